@@ -1,0 +1,118 @@
+#include "editor/Editor.h"
+
+#include "editor/PresetPalettes.h"
+#include "model/ConsoleColor.h"
+
+#include <utility>
+
+void Editor::LoadShippedTemplate(TBitmap &bitmap)
+{
+    bitmap.LoadFromResourceName(QStringLiteral("Bitmap_1"));
+}
+
+Editor::Editor(EditorViewSink &view, ColorDialog &colorDialog, RandomGenerator &random, Clock clock)
+    : m_view(view), m_colorDialog(colorDialog), m_random(random), m_clock(std::move(clock))
+{
+}
+
+void Editor::InitEditor()
+{
+    m_random.Seed(static_cast<std::uint32_t>(m_clock()));
+
+    loadTemplate(templateBitmap);
+    picture.width = templateBitmap.Width();
+    picture.height = templateBitmap.Height();
+    picture.AllocateIndexes();
+    templateBitmap.SetPixelFormat(pf24bit);
+    picture.BuildFromBitmap(templateBitmap, picture.Indexes());
+
+    for (std::size_t k = 0; k < 3; ++k)
+        state.templateIndex[k] = picture.IndexOfColor(MarkerGreens[k]);
+
+    for (std::size_t k = 0; k < 3; ++k)
+        state.currentColors[k] = SnapToConsole(StartColors[k]);
+    for (std::size_t k = 0; k < 3; ++k)
+        state.history.entries[k].fill(state.currentColors[k]);
+
+    RefreshView();
+}
+
+void Editor::RefreshView()
+{
+    EditorView view;
+    view.colors = state.currentColors;
+    for (std::size_t k = 0; k < 3; ++k)
+        view.swatches[k] = PaintSwatch(state.currentColors[k]);
+
+    for (std::size_t k = 0; k < 3; ++k)
+        picture.SetColorAt(state.templateIndex[k], state.currentColors[k]);
+    // The view gets its own reference to the pixels; the next Render writes a fresh picture.
+    view.picture = picture.Render().Image();
+
+    for (std::size_t k = 0; k < 3; ++k)
+        view.codes[k] = ColorCode(state.currentColors[k]);
+
+    m_view.ShowView(view);
+}
+
+void Editor::PushHistory()
+{
+    for (std::size_t k = 0; k < 3; ++k) {
+        auto &entries = state.history.entries[k];
+        for (std::size_t i = kHistoryDepth - 1; i > 0; --i)
+            entries[i] = entries[i - 1];
+        entries[0] = state.currentColors[k];
+    }
+}
+
+void Editor::PopHistory()
+{
+    for (std::size_t k = 0; k < 3; ++k) {
+        auto &entries = state.history.entries[k];
+        state.currentColors[k] = entries[0];
+        // Position 9 keeps its value: the oldest state is repeated, never lost to an empty slot.
+        for (std::size_t i = 1; i < kHistoryDepth; ++i)
+            entries[i - 1] = entries[i];
+    }
+}
+
+void Editor::PickColor(int k)
+{
+    m_colorDialog.Color = Color(k);
+    if (!m_colorDialog.Execute())
+        return;
+    PushHistory();
+    ColorRef(k) = SnapToConsole(m_colorDialog.Color);
+    RefreshView();
+}
+
+void Editor::LoadPreset(int n)
+{
+    const PresetPalette &preset = PresetPalettes.at(static_cast<std::size_t>(n - 1));
+    PushHistory();
+    for (std::size_t k = 0; k < 3; ++k)
+        state.currentColors[k] = SnapToConsole(preset.colors[k]);
+    RefreshView();
+}
+
+void Editor::RandomPalette()
+{
+    PushHistory();
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::int32_t r = m_random.Next();
+        state.currentColors[k] = SnapToConsole(static_cast<TColor>(r) % 16777216u);
+    }
+    RefreshView();
+}
+
+void Editor::CopyColor(int source, int target)
+{
+    ColorRef(target) = Color(source);
+    RefreshView();
+}
+
+void Editor::UndoChange()
+{
+    PopHistory();
+    RefreshView();
+}

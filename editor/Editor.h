@@ -1,0 +1,57 @@
+#pragma once
+
+#include "editor/EditorState.h"
+#include "editor/RandomGenerator.h"
+#include "model/IndexedImage.h"
+#include "platform/Dialogs.h"
+#include "platform/TBitmap.h"
+
+#include <functional>
+
+// The editor's live data and every command that changes the three colours.
+// It knows no widget: the view, the colour dialog and the random source are handed in.
+class Editor
+{
+public:
+    // The template's car bodies are painted in these greens; colour k replaces marker k.
+    static constexpr std::array<TColor, 3> MarkerGreens{0x00BD00, 0x006A00, 0x002000};
+    static constexpr std::array<TColor, 3> StartColors{0x4924DB, 0x0000BD, 0x00008F};
+
+    using TemplateLoader = std::function<void(TBitmap &)>;
+    static void LoadShippedTemplate(TBitmap &bitmap);
+
+    Editor(EditorViewSink &view, ColorDialog &colorDialog, RandomGenerator &random, Clock clock = SystemClock);
+
+    EditorState state;
+    IndexedImage picture;
+    TBitmap templateBitmap;
+    // Where the template comes from; the shipped picture unless a test says otherwise.
+    TemplateLoader loadTemplate = LoadShippedTemplate;
+
+    // Start-up: loads the template, finds the marker greens, sets the start colours,
+    // fills the history and shows the first view.
+    void InitEditor();
+    void RefreshView();
+    // Drops the template picture once the window closes; only start-up needs it.
+    void ReleaseTemplate() { templateBitmap.Clear(); }
+
+    void PushHistory();
+    void PopHistory();
+
+    // Colour numbers k, source, target run 1 to 3; preset numbers n run 1 to 8.
+    void PickColor(int k);
+    void LoadPreset(int n);
+    void RandomPalette();
+    void CopyColor(int source, int target);
+    void UndoChange();
+
+    TColor Color(int k) const { return state.currentColors.at(static_cast<std::size_t>(k - 1)); }
+
+private:
+    TColor &ColorRef(int k) { return state.currentColors.at(static_cast<std::size_t>(k - 1)); }
+
+    EditorViewSink &m_view;
+    ColorDialog &m_colorDialog;
+    RandomGenerator &m_random;
+    Clock m_clock;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The program's two modal boxes, both with one OK button and the application's title.
+// A plain message: no icon.
+void ShowMessageBox(const QString &text);
+// An error: the error icon.
+void ShowErrorBox(const QString &text);

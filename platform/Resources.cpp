@@ -1,0 +1,22 @@
+#include "platform/Resources.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString ResourcePath(const QString &name)
+{
+    // Resources are stored under their upper-case names, with whatever picture suffix they carry.
+    const QDir dir(QStringLiteral(":/resources"));
+    const QString wanted = name.toUpper();
+    for (const QFileInfo &entry : dir.entryInfoList(QDir::Files)) {
+        if (entry.completeBaseName().toUpper() == wanted)
+            return entry.filePath();
+    }
+    return {};
+}
+
+QImage LoadResourceImage(const QString &name)
+{
+    const QString path = ResourcePath(name);
+    return path.isEmpty() ? QImage() : QImage(path);
+}

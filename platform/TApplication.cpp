@@ -1,0 +1,82 @@
+#include "platform/TApplication.h"
+
+#include "platform/Exception.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Messages.h"
+
+#include <QWidget>
+
+TApplication *Application = nullptr;
+
+namespace {
+const QString kTitle = QStringLiteral("KVZ [SMD] car color editor");
+}
+
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("kvz-color-editor"));
+    setApplicationVersion(QStringLiteral("1.3.0.4"));
+    setDesktopFileName(QStringLiteral("kvz-color-editor"));
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    // Windows go before the application object they were created on.
+    while (!m_forms.empty())
+        m_forms.pop_back();
+    SetMessageHandler({});
+    Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    SetMessageHandler([](const QString &text) { ShowMessageBox(text); });
+}
+
+void TApplication::Adopt(std::unique_ptr<QWidget> form)
+{
+    if (!m_mainForm)
+        m_mainForm = form.get();
+    m_forms.push_back(std::move(form));
+}
+
+void TApplication::Run()
+{
+    if (!m_mainForm)
+        return;
+    m_mainForm->show();
+    exec();
+}
+
+void TApplication::ShowException(const std::exception &error)
+{
+    ShowErrorBox(QString::fromStdString(error.what()));
+}
+
+void TApplication::HandleException()
+{
+    try {
+        throw;
+    } catch (const std::exception &error) {
+        ShowException(error);
+    } catch (...) {
+        // Not one of ours and without a message: shown all the same, with an empty text.
+        ShowException(Exception(QString()));
+    }
+}
+
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        HandleException();
+        return false;
+    }
+}
+
+QString TApplication::Title()
+{
+    return kTitle;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+#include <exception>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QWidget;
+class TApplication;
+
+// The one application object, as the windows' code knows it; null before it exists.
+extern TApplication *Application;
+
+// The application object: creates the windows, runs the message loop, and shows
+// every exception that escapes an event handler in a modal error box, after which
+// the program goes on. No exception ever crosses Qt's own frames.
+class TApplication : public QApplication
+{
+public:
+    TApplication(int &argc, char **argv);
+    ~TApplication() override;
+
+    void Initialize();
+    // Kept for the shape of the start-up sequence; every Qt top-level window has its own taskbar entry.
+    bool MainFormOnTaskBar = false;
+
+    // Creates a window; the first one created is the main window, shown by Run.
+    template <class Form>
+    void CreateForm(Form *&reference)
+    {
+        auto form = std::make_unique<Form>(nullptr);
+        reference = form.get();
+        Adopt(std::move(form));
+    }
+    QWidget *MainForm() const { return m_mainForm; }
+
+    // Shows the main window and runs the message loop until it closes.
+    void Run();
+
+    // The standard error box: the message and one OK button.
+    void ShowException(const std::exception &error);
+    // Shows whatever exception is in flight; call it from inside a catch block.
+    void HandleException();
+
+    // Runs an event handler; an exception it throws is shown instead of propagating.
+    template <class Handler>
+    static void Guard(Handler &&handler)
+    {
+        try {
+            std::forward<Handler>(handler)();
+        } catch (...) {
+            if (!Application)
+                throw; // no window system to show it on: the caller decides
+            Application->HandleException();
+        }
+    }
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    static QString Title();
+
+private:
+    void Adopt(std::unique_ptr<QWidget> form);
+
+    std::vector<std::unique_ptr<QWidget>> m_forms;
+    QWidget *m_mainForm = nullptr;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "editor/EditorState.h"
+#include "editor/RandomGenerator.h"
+#include "platform/Dialogs.h"
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+// Stand-ins for the editor's collaborators in tests without windows.
+
+// Keeps every view the editor delivered.
+class RecordingView : public EditorViewSink
+{
+public:
+    void ShowView(const EditorView &view) override
+    {
+        EditorView copy = view;
+        copy.picture = view.picture.copy(); // detach: later renders must not reach the record
+        views.push_back(copy);
+    }
+    const EditorView &Last() const { return views.back(); }
+    std::vector<EditorView> views;
+};
+
+// Answers the colour dialog from a script: a colour means OK with it, nothing means Cancel.
+class ScriptedColorDialog : public ColorDialog
+{
+public:
+    bool Execute() override
+    {
+        shownWith.push_back(Color);
+        if (answers.empty() || !answers.front().has_value()) {
+            if (!answers.empty())
+                answers.pop_front();
+            return false;
+        }
+        Color = *answers.front();
+        answers.pop_front();
+        return true;
+    }
+    std::deque<std::optional<TColor>> answers;
+    std::vector<TColor> shownWith;
+};
+
+// Hands out fixed draws and remembers the seed it was given.
+class ScriptedRandom : public RandomGenerator
+{
+public:
+    void Seed(std::uint32_t value) override { seed = value; }
+    std::int32_t Next() override
+    {
+        ++drawn;
+        if (draws.empty())
+            return 0;
+        const std::int32_t r = draws.front();
+        draws.pop_front();
+        return r;
+    }
+    std::deque<std::int32_t> draws;
+    std::uint32_t seed = 0;
+    int drawn = 0;
+};

@@ -1,0 +1,365 @@
+#include "editor/Editor.h"
+#include "editor/PresetPalettes.h"
+#include "model/ConsoleColor.h"
+#include "support/EditorFixtures.h"
+
+#include <QGuiApplication>
+#include <QTest>
+
+using Colors = std::array<TColor, 3>;
+Q_DECLARE_METATYPE(Colors)
+
+namespace {
+
+constexpr Colors kStart{0x4924DB, 0x0000B6, 0x000092};
+
+// An editor with scripted collaborators, started up on the shipped template.
+struct StartedEditor
+{
+    explicit StartedEditor(std::time_t now = 1'700'000'000) : editor(view, dialog, random, [now] { return now; })
+    {
+        editor.InitEditor();
+    }
+    Colors colors() const { return editor.state.currentColors; }
+    Colors historyAt(std::size_t i) const
+    {
+        const auto &h = editor.state.history.entries;
+        return {h[0][i], h[1][i], h[2][i]};
+    }
+
+    RecordingView view;
+    ScriptedColorDialog dialog;
+    ScriptedRandom random;
+    Editor editor;
+};
+
+// Swatch pixels are either the one-pixel black outline or the colour.
+void VerifySwatch(const QImage &swatch, TColor colour)
+{
+    QCOMPARE(swatch.size(), QSize(26, 13));
+    const QRgb inside = qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
+    for (int y = 0; y < 13; ++y)
+        for (int x = 0; x < 26; ++x) {
+            const bool outline = x == 0 || y == 0 || x == 25 || y == 12;
+            QCOMPARE(swatch.pixel(x, y), outline ? qRgb(0, 0, 0) : inside);
+        }
+}
+
+int CountPixels(const QImage &picture, TColor colour)
+{
+    const QRgb wanted = qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            count += picture.pixel(x, y) == wanted;
+    return count;
+}
+
+} // namespace
+
+class TestEditor : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startUpState();
+    void startUpViewShowsStartColours();
+    void refreshWithoutChangeIsIdentical();
+    void viewKeepsItsOwnPicture();
+    void swatchesCarryNoEarlierColour();
+    void templateWithoutMarkerGreen();
+    void presets_data();
+    void presets();
+    void undo_data();
+    void undo();
+    void tenDeepHistoryRepeatsOldestState();
+    void pickColorOpensOnCurrentColourAndSnaps();
+    void randomDraws_data();
+    void randomDraws();
+    void randomSeededFromClockInWholeSeconds();
+};
+
+void TestEditor::startUpState()
+{
+    StartedEditor s;
+    QCOMPARE(s.colors(), kStart);
+    QCOMPARE(s.editor.state.templateIndex, (std::array<std::int32_t, 3>{8, 7, 6}));
+    for (std::size_t i = 0; i < kHistoryDepth; ++i)
+        QCOMPARE(s.historyAt(i), kStart);
+    QCOMPARE(s.random.seed, 1'700'000'000u);
+    QCOMPARE(s.view.views.size(), std::size_t{1});
+}
+
+void TestEditor::startUpViewShowsStartColours()
+{
+    StartedEditor s;
+    const EditorView &view = s.view.Last();
+    QCOMPARE(view.codes, (std::array<QString, 3>{"042C", "000A", "0008"}));
+    for (std::size_t k = 0; k < 3; ++k)
+        VerifySwatch(view.swatches[k], kStart[k]);
+    QCOMPARE(view.picture.size(), QSize(330, 290));
+    // The marker greens are gone; the car bodies show the three colours.
+    for (TColor green : Editor::MarkerGreens)
+        QCOMPARE(CountPixels(view.picture, green), 0);
+    for (TColor colour : kStart)
+        QVERIFY(CountPixels(view.picture, colour) > 0);
+}
+
+void TestEditor::refreshWithoutChangeIsIdentical()
+{
+    StartedEditor s;
+    s.editor.RefreshView();
+    s.editor.RefreshView();
+    const EditorView &a = s.view.views[1];
+    const EditorView &b = s.view.views[2];
+    QCOMPARE(a.picture, b.picture);
+    QCOMPARE(a.codes, b.codes);
+    for (std::size_t k = 0; k < 3; ++k)
+        QCOMPARE(a.swatches[k], b.swatches[k]);
+}
+
+void TestEditor::viewKeepsItsOwnPicture()
+{
+    // A viewer that keeps the picture it was given without copying it.
+    struct SharingView : EditorViewSink
+    {
+        void ShowView(const EditorView &view) override { kept.push_back(view.picture); }
+        std::vector<QImage> kept;
+    } view;
+    ScriptedColorDialog dialog;
+    ScriptedRandom random;
+    Editor editor(view, dialog, random);
+    editor.InitEditor();
+    const QImage first = view.kept.back().copy();
+    editor.LoadPreset(1);
+    QCOMPARE(view.kept.front(), first);
+    QVERIFY(view.kept.back() != first);
+}
+
+void TestEditor::swatchesCarryNoEarlierColour()
+{
+    StartedEditor s;
+    s.editor.LoadPreset(5);
+    s.editor.LoadPreset(1);
+    for (std::size_t k = 0; k < 3; ++k)
+        VerifySwatch(s.view.Last().swatches[k], PresetPalettes[0].colors[k]);
+}
+
+void TestEditor::templateWithoutMarkerGreen()
+{
+    RecordingView view;
+    ScriptedColorDialog dialog;
+    ScriptedRandom random;
+    Editor editor(view, dialog, random);
+    // The shipped template with colour 2's green painted over in colour 3's.
+    editor.loadTemplate = [](TBitmap &bitmap) {
+        Editor::LoadShippedTemplate(bitmap);
+        QImage image = bitmap.Image();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) == qRgb(0, 0x6A, 0))
+                    image.setPixel(x, y, qRgb(0, 0x20, 0));
+        bitmap.Assign(image);
+    };
+    editor.InitEditor();
+    QCOMPARE(editor.state.templateIndex[1], -1);
+    const std::vector<TColor> tableBefore = editor.picture.table.colors;
+    const QImage pictureBefore = view.Last().picture;
+
+    editor.LoadPreset(1);
+    const EditorView &after = view.Last();
+    QCOMPARE(after.codes[1], QStringLiteral("0222"));
+    VerifySwatch(after.swatches[1], 0x242424);
+    QCOMPARE(CountPixels(after.picture, 0x242424), 0);
+    // Only the two entries that exist were written.
+    QCOMPARE(editor.picture.table.colors.size(), tableBefore.size());
+    QCOMPARE(editor.picture.table.colors[static_cast<std::size_t>(editor.state.templateIndex[0])], TColor{0x494949});
+    QCOMPARE(editor.picture.table.colors[static_cast<std::size_t>(editor.state.templateIndex[2])], TColor{0x000000});
+
+    // With colour 2 changed alone, the picture does not change at all.
+    editor.LoadPreset(3);
+    const QImage restored = view.Last().picture;
+    editor.state.currentColors[1] = 0xFFFFFF;
+    editor.RefreshView();
+    QCOMPARE(view.Last().picture, restored);
+    QCOMPARE(view.Last().codes[1], QStringLiteral("0EEE"));
+    QCOMPARE(restored, pictureBefore);
+}
+
+void TestEditor::presets_data()
+{
+    QTest::addColumn<int>("preset");
+    QTest::addColumn<Colors>("colors");
+    QTest::addColumn<QStringList>("codes");
+    QTest::newRow("Black palette") << 1 << Colors{0x494949, 0x242424, 0x000000} << QStringList{"0444", "0222", "0000"};
+    QTest::newRow("Blue palette") << 2 << Colors{0xDB926D, 0xDB4949, 0xB62424} << QStringList{"0C86", "0C44", "0A22"};
+    QTest::newRow("Red palette") << 3 << Colors{0x4924DB, 0x0000B6, 0x000092} << QStringList{"042C", "000A", "0008"};
+    QTest::newRow("Green palette") << 4 << Colors{0x00B600, 0x006D00, 0x002400} << QStringList{"00A0", "0060", "0020"};
+    QTest::newRow("Yellow palette") << 5 << Colors{0x00DBFF, 0x006DB6, 0x002492} << QStringList{"00CE", "006A", "0028"};
+    QTest::newRow("Opp 1 palette") << 6 << Colors{0x6D0092, 0x49006D, 0x240049} << QStringList{"0608", "0406", "0204"};
+    QTest::newRow("Opp 2 palette") << 7 << Colors{0x929292, 0x6D6D6D, 0x494949} << QStringList{"0888", "0666", "0444"};
+    QTest::newRow("Opp 3 palette") << 8 << Colors{0x9249DB, 0x9249B6, 0x6D2492} << QStringList{"084C", "084A", "0628"};
+}
+
+void TestEditor::presets()
+{
+    QFETCH(int, preset);
+    QFETCH(Colors, colors);
+    QFETCH(QStringList, codes);
+    StartedEditor s;
+    s.editor.LoadPreset(preset);
+    QCOMPARE(s.colors(), colors);
+    QCOMPARE(s.historyAt(0), kStart);
+    const EditorView &view = s.view.Last();
+    for (std::size_t k = 0; k < 3; ++k) {
+        QCOMPARE(view.codes[k], codes[static_cast<qsizetype>(k)]);
+        VerifySwatch(view.swatches[k], colors[k]);
+    }
+    QCOMPARE(QString(PresetPalettes[static_cast<std::size_t>(preset - 1)].caption), QString(QTest::currentDataTag()));
+}
+
+// A step of an undo scenario: a command, then the colours expected afterwards.
+enum class Step { Preset1, Preset3, Preset5, CopyColor2Into1, PickOk, PickSameOk, PickCancel, Undo };
+using Steps = std::vector<std::pair<Step, Colors>>;
+Q_DECLARE_METATYPE(Steps)
+
+void TestEditor::undo_data()
+{
+    constexpr Colors black{0x494949, 0x242424, 0x000000};
+    constexpr Colors yellow{0x00DBFF, 0x006DB6, 0x002492};
+    QTest::addColumn<Steps>("steps");
+    QTest::newRow("undo after start-up") << Steps{{Step::Undo, kStart}};
+    QTest::newRow("copy is not recorded")
+        << Steps{{Step::Preset1, black}, {Step::CopyColor2Into1, {0x242424, 0x242424, 0}}, {Step::Undo, kStart}};
+    QTest::newRow("copy before any change")
+        << Steps{{Step::CopyColor2Into1, {0x0000B6, 0x0000B6, 0x000092}}, {Step::Undo, kStart}};
+    QTest::newRow("cancelled dialog records nothing")
+        << Steps{{Step::Preset1, black}, {Step::Preset5, yellow}, {Step::PickCancel, yellow}, {Step::Undo, black}};
+    QTest::newRow("confirmed dialog records")
+        << Steps{{Step::Preset1, black}, {Step::PickOk, {0x0000B6, 0x242424, 0}}, {Step::Undo, black}};
+    QTest::newRow("confirming the same colour still records")
+        << Steps{{Step::Preset1, black}, {Step::PickSameOk, black}, {Step::Undo, black}, {Step::Undo, kStart}};
+    QTest::newRow("red palette after start-up is recorded")
+        << Steps{{Step::Preset5, yellow}, {Step::Preset3, kStart}, {Step::Undo, yellow}, {Step::Undo, kStart}};
+}
+
+void TestEditor::undo()
+{
+    QFETCH(Steps, steps);
+    StartedEditor s;
+    for (const auto &[step, expected] : steps) {
+        switch (step) {
+        case Step::Preset1: s.editor.LoadPreset(1); break;
+        case Step::Preset3: s.editor.LoadPreset(3); break;
+        case Step::Preset5: s.editor.LoadPreset(5); break;
+        case Step::CopyColor2Into1: s.editor.CopyColor(2, 1); break;
+        case Step::PickOk:
+            s.dialog.answers.push_back(TColor{0x0000BD});
+            s.editor.PickColor(1);
+            break;
+        case Step::PickSameOk:
+            s.dialog.answers.push_back(s.colors()[0]);
+            s.editor.PickColor(1);
+            break;
+        case Step::PickCancel:
+            s.dialog.answers.push_back(std::nullopt);
+            s.editor.PickColor(2);
+            break;
+        case Step::Undo: s.editor.UndoChange(); break;
+        }
+        QCOMPARE(s.colors(), expected);
+        QCOMPARE(s.view.Last().colors, expected);
+    }
+}
+
+void TestEditor::tenDeepHistoryRepeatsOldestState()
+{
+    // S0 is the start-up state; eleven recorded changes give S1 to S11.
+    StartedEditor s;
+    std::vector<Colors> states{s.colors()};
+    for (int i = 1; i <= 11; ++i) {
+        s.random.draws = {i, 1000 * i, 70000 * i};
+        s.editor.RandomPalette();
+        states.push_back(s.colors());
+    }
+    for (int i = 10; i >= 1; --i) {
+        s.editor.UndoChange();
+        QCOMPARE(s.colors(), states[static_cast<std::size_t>(i)]);
+    }
+    // S0 is gone: the oldest kept state repeats.
+    s.editor.UndoChange();
+    QCOMPARE(s.colors(), states[1]);
+    s.editor.UndoChange();
+    QCOMPARE(s.colors(), states[1]);
+}
+
+void TestEditor::pickColorOpensOnCurrentColourAndSnaps()
+{
+    StartedEditor s;
+    const std::size_t viewsBefore = s.view.views.size();
+    s.dialog.answers = {std::nullopt};
+    s.editor.PickColor(3);
+    QCOMPARE(s.dialog.shownWith.back(), TColor{0x000092});
+    QCOMPARE(s.view.views.size(), viewsBefore); // a cancel refreshes nothing
+
+    s.dialog.answers = {TColor{0x0000BD}};
+    s.editor.PickColor(2);
+    QCOMPARE(s.dialog.shownWith.back(), TColor{0x0000B6});
+    s.dialog.answers = {TColor{0x0000BD}};
+    s.editor.PickColor(1);
+    QCOMPARE(s.colors()[0], TColor{0x0000B6});
+    QCOMPARE(s.view.Last().codes[0], QStringLiteral("000A"));
+    QCOMPARE(s.view.views.size(), viewsBefore + 2);
+}
+
+void TestEditor::randomDraws_data()
+{
+    QTest::addColumn<std::int32_t>("draw");
+    QTest::addColumn<TColor>("colour");
+    QTest::newRow("0 is black") << 0 << TColor{0x000000};
+    QTest::newRow("largest is white") << 2147483647 << TColor{0xFFFFFF};
+    QTest::newRow("low 24 bits only") << 0x0000BD + 16777216 << TColor{0x0000B6};
+    QTest::newRow("bits 0-7 are red") << 0x000080 << TColor{0x000092};
+    QTest::newRow("bits 16-23 are blue") << 0x7F800000 << TColor{0x920000};
+}
+
+void TestEditor::randomDraws()
+{
+    QFETCH(std::int32_t, draw);
+    QFETCH(TColor, colour);
+    StartedEditor s;
+    s.random.draws = {draw, draw, draw};
+    s.editor.RandomPalette();
+    QCOMPARE(s.random.drawn, 3);
+    QCOMPARE(s.colors(), (Colors{colour, colour, colour}));
+    QCOMPARE(s.historyAt(0), kStart);
+    QCOMPARE(s.view.Last().codes[0], ColorCode(colour));
+}
+
+void TestEditor::randomSeededFromClockInWholeSeconds()
+{
+    // Two starts in the same second draw the same palettes; another second draws others.
+    auto palettes = [](std::time_t now) {
+        RecordingView view;
+        ScriptedColorDialog dialog;
+        StandardRandom random;
+        Editor editor(view, dialog, random, [now] { return now; });
+        editor.InitEditor();
+        std::vector<Colors> drawn;
+        for (int i = 0; i < 5; ++i) {
+            editor.RandomPalette();
+            drawn.push_back(editor.state.currentColors);
+        }
+        return drawn;
+    };
+    QCOMPARE(palettes(1'765'000'000), palettes(1'765'000'000));
+    QVERIFY(palettes(1'765'000'000) != palettes(1'765'000'001));
+}
+
+int main(int argc, char *argv[])
+{
+    // Painting swatches needs the GUI side of Qt, though no window opens.
+    QGuiApplication app(argc, argv);
+    TestEditor test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_editor.moc"

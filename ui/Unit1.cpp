@@ -1,0 +1,169 @@
+#include "ui/Unit1.h"
+
+#include "platform/Fonts.h"
+#include "platform/MessageBoxes.h"
+#include "platform/TApplication.h"
+#include "ui/AboutText.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLayout>
+#include <QMenu>
+#include <QPushButton>
+
+TForm1 *Form1 = nullptr;
+
+TForm1::TForm1(QWidget *Owner, RandomGenerator *random, Clock clock) : QMainWindow(Owner)
+{
+    setupUi(this);
+    setFont(FormFont());
+    setWindowIcon(QIcon(QStringLiteral(":/resources/MAINICON.png")));
+    FixWindowFrame();
+    CreateDialogs();
+    CreatePopupMenus();
+    WireEvents();
+
+    if (!random) {
+        m_ownRandom = std::make_unique<StandardRandom>();
+        random = m_ownRandom.get();
+    }
+    m_editor = std::make_unique<Editor>(*this, *ColorDialog1, *random, std::move(clock));
+
+    // The window's creation reports a failed start-up and goes on with what was done.
+    TApplication::Guard([this] { FormCreate(this); });
+    Button8->setFocus();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FixWindowFrame()
+{
+    // A single fixed frame: minimise and close, no maximise, no resizing.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    for (QLabel *label : {Label1, Label2, Label3})
+        label->adjustSize();
+}
+
+void TForm1::CreateDialogs()
+{
+    ColorDialog1 = new TColorDialog(this);
+    ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
+
+    SavePictureDialog1 = new TSaveDialog(this);
+    SavePictureDialog1->setObjectName(QStringLiteral("SavePictureDialog1"));
+    SavePictureDialog1->DefaultExt = QStringLiteral("png");
+    SavePictureDialog1->FileName = QStringLiteral("KVZpal");
+    SavePictureDialog1->Filter = QStringLiteral("Portable Network Graphics (*.png)|*.png");
+    SavePictureDialog1->Options = ofOverwritePrompt | ofHideReadOnly | ofEnableSizing;
+
+    SaveDialog1 = new TSaveDialog(this);
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->DefaultExt = QStringLiteral("bin");
+    SaveDialog1->FileName = QStringLiteral("Kavazor_(U)_[!].bin");
+    SaveDialog1->Filter = QStringLiteral("Kavazor_(U)_[!].bin|Kavazor_(U)_[!].bin|*.bin|*.bin|*.*|*.*");
+    SaveDialog1->Options = ofHideReadOnly | ofPathMustExist | ofFileMustExist | ofEnableSizing;
+}
+
+void TForm1::CreatePopupMenus()
+{
+    auto makeMenu = [this](const char *name, QAction *first, QAction *second, TImage *swatch) {
+        auto *menu = new QMenu(this);
+        menu->setObjectName(QLatin1String(name));
+        menu->addAction(first);
+        menu->addAction(second);
+        swatch->PopupMenu = menu;
+        return menu;
+    };
+    PopupMenu1 = makeMenu("PopupMenu1", Copyfromcolor21, Copyfromcolor31, Image2);
+    PopupMenu2 = makeMenu("PopupMenu2", Copyfromcolor11, Copyfromcolor32, Image3);
+    PopupMenu3 = makeMenu("PopupMenu3", Copyfromcolor12, Copyfromcolor22, Image4);
+}
+
+void TForm1::WireEvents()
+{
+    // Each event calls its handler with the control as sender; an exception from a
+    // handler ends in the error box, never in Qt's event loop.
+    auto onClick = [this](auto *control, void (TForm1::*handler)(QObject *)) {
+        auto run = [this, control, handler] { TApplication::Guard([&] { (this->*handler)(control); }); };
+        if constexpr (std::is_base_of_v<QAction, std::remove_pointer_t<decltype(control)>>)
+            connect(control, &QAction::triggered, this, run);
+        else if constexpr (std::is_base_of_v<QAbstractButton, std::remove_pointer_t<decltype(control)>>)
+            connect(control, &QAbstractButton::clicked, this, run);
+        else
+            connect(control, &TImage::clicked, this, run);
+    };
+    onClick(Image2, &TForm1::Image2Click);
+    onClick(Image3, &TForm1::Image3Click);
+    onClick(Image4, &TForm1::Image4Click);
+    onClick(Button1, &TForm1::Button1Click);
+    onClick(Button2, &TForm1::Button2Click);
+    onClick(Button3, &TForm1::Button3Click);
+    onClick(Button4, &TForm1::Button4Click);
+    onClick(Button5, &TForm1::Button5Click);
+    onClick(Button6, &TForm1::Button6Click);
+    onClick(Button7, &TForm1::Button7Click);
+    onClick(Button8, &TForm1::Button8Click);
+    onClick(Button9, &TForm1::Button9Click);
+    onClick(Button10, &TForm1::Button10Click);
+    onClick(Copyfromcolor21, &TForm1::Copyfromcolor21Click);
+    onClick(Copyfromcolor31, &TForm1::Copyfromcolor31Click);
+    onClick(Copyfromcolor11, &TForm1::Copyfromcolor11Click);
+    onClick(Copyfromcolor32, &TForm1::Copyfromcolor32Click);
+    onClick(Copyfromcolor12, &TForm1::Copyfromcolor12Click);
+    onClick(Copyfromcolor22, &TForm1::Copyfromcolor22Click);
+    onClick(SaveImageAs2, &TForm1::SaveImageAs2Click);
+    onClick(Help1, &TForm1::Help1Click);
+    onClick(About2, &TForm1::About2Click);
+}
+
+void TForm1::ShowView(const EditorView &view)
+{
+    Image2->SetPicture(view.swatches[0]);
+    Image3->SetPicture(view.swatches[1]);
+    Image4->SetPicture(view.swatches[2]);
+    Image1->SetPicture(view.picture);
+    QLabel *const codeLabels[] = {Label4, Label5, Label6};
+    for (std::size_t k = 0; k < 3; ++k) {
+        codeLabels[k]->setText(view.codes[k]);
+        codeLabels[k]->adjustSize(); // grows to the right of its swatch to show the whole code
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    int action = 0;
+    TApplication::Guard([&] { FormClose(this, action); });
+    event->accept();
+}
+
+void TForm1::FormCreate(QObject *) { m_editor->InitEditor(); }
+void TForm1::FormClose(QObject *, int &) { m_editor->ReleaseTemplate(); }
+
+void TForm1::Image2Click(QObject *) { m_editor->PickColor(1); }
+void TForm1::Image3Click(QObject *) { m_editor->PickColor(2); }
+void TForm1::Image4Click(QObject *) { m_editor->PickColor(3); }
+
+void TForm1::Button1Click(QObject *) { m_editor->LoadPreset(1); }
+void TForm1::Button2Click(QObject *) { m_editor->LoadPreset(2); }
+void TForm1::Button3Click(QObject *) { m_editor->LoadPreset(3); }
+void TForm1::Button4Click(QObject *) { m_editor->LoadPreset(4); }
+void TForm1::Button5Click(QObject *) { m_editor->LoadPreset(5); }
+void TForm1::Button6Click(QObject *) { m_editor->LoadPreset(6); }
+void TForm1::Button7Click(QObject *) { m_editor->LoadPreset(7); }
+void TForm1::Button8Click(QObject *) { m_editor->LoadPreset(8); }
+void TForm1::Button9Click(QObject *) { m_editor->RandomPalette(); }
+void TForm1::Button10Click(QObject *) { m_editor->UndoChange(); }
+
+void TForm1::Copyfromcolor21Click(QObject *) { m_editor->CopyColor(2, 1); }
+void TForm1::Copyfromcolor31Click(QObject *) { m_editor->CopyColor(3, 1); }
+void TForm1::Copyfromcolor11Click(QObject *) { m_editor->CopyColor(1, 2); }
+void TForm1::Copyfromcolor32Click(QObject *) { m_editor->CopyColor(3, 2); }
+void TForm1::Copyfromcolor12Click(QObject *) { m_editor->CopyColor(1, 3); }
+void TForm1::Copyfromcolor22Click(QObject *) { m_editor->CopyColor(2, 3); }
+
+void TForm1::SaveImageAs2Click(QObject *) {}
+
+void TForm1::Help1Click(QObject *) { ShowMessageBox(AboutText::Help); }
+void TForm1::About2Click(QObject *) { ShowMessageBox(AboutText::About()); }

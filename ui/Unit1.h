@@ -1,0 +1,76 @@
+#pragma once
+
+#include "editor/Editor.h"
+#include "editor/RandomGenerator.h"
+#include "platform/TColorDialog.h"
+#include "platform/TSaveDialog.h"
+
+#include "ui_Unit1.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QMenu;
+
+// The main window: the recoloured picture, the three swatches with their codes, the
+// preset, random and undo buttons, the menu, and the dialogs the commands use.
+// Every handler is one line into the editor or the ROM and picture commands.
+class TForm1 : public QMainWindow, public Ui::TForm1, public EditorViewSink
+{
+    Q_OBJECT
+public:
+    // Tests hand in their own random source and clock; the program uses the defaults.
+    explicit TForm1(QWidget *Owner = nullptr, RandomGenerator *random = nullptr, Clock clock = SystemClock);
+    ~TForm1() override;
+
+    TColorDialog *ColorDialog1 = nullptr;
+    TSaveDialog *SavePictureDialog1 = nullptr;
+    TSaveDialog *SaveDialog1 = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QMenu *PopupMenu2 = nullptr;
+    QMenu *PopupMenu3 = nullptr;
+
+    Editor &editor() { return *m_editor; }
+
+    void FormCreate(QObject *Sender);
+    void FormClose(QObject *Sender, int &Action);
+    void Image2Click(QObject *Sender);
+    void Image3Click(QObject *Sender);
+    void Image4Click(QObject *Sender);
+    void About2Click(QObject *Sender);
+    void Button1Click(QObject *Sender);
+    void Button2Click(QObject *Sender);
+    void Button3Click(QObject *Sender);
+    void Button9Click(QObject *Sender);
+    void Button4Click(QObject *Sender);
+    void Button5Click(QObject *Sender);
+    void SaveImageAs2Click(QObject *Sender);
+    void Button6Click(QObject *Sender);
+    void Button7Click(QObject *Sender);
+    void Button8Click(QObject *Sender);
+    void Help1Click(QObject *Sender);
+    void Copyfromcolor21Click(QObject *Sender);
+    void Copyfromcolor31Click(QObject *Sender);
+    void Copyfromcolor11Click(QObject *Sender);
+    void Copyfromcolor32Click(QObject *Sender);
+    void Copyfromcolor12Click(QObject *Sender);
+    void Copyfromcolor22Click(QObject *Sender);
+    void Button10Click(QObject *Sender);
+
+    void ShowView(const EditorView &view) override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void CreateDialogs();
+    void CreatePopupMenus();
+    void FixWindowFrame();
+    void WireEvents();
+
+    std::unique_ptr<StandardRandom> m_ownRandom;
+    std::unique_ptr<Editor> m_editor;
+};
+
+extern TForm1 *Form1;
