@@ -1,16 +1,15 @@
 #include "platform/TApplication.h"
 #include "ui/Unit1.h"
+#include "ui/Unit2.h"
 
 int main(int argc, char *argv[])
 {
     TApplication application(argc, argv);
-    try {
+    return RunGuarded([] {
         Application->Initialize();
         Application->MainFormOnTaskBar = true;
         Application->CreateForm(Form1);
+        Application->CreateForm(Form2);
         Application->Run();
-    } catch (...) {
-        Application->HandleException();
-    }
-    return 0;
+    });
 }

@@ -80,3 +80,14 @@ QString TApplication::Title()
 {
     return kTitle;
 }
+
+int RunGuarded(const std::function<void()> &body)
+{
+    try {
+        body();
+    } catch (...) {
+        if (Application)
+            Application->HandleException();
+    }
+    return 0;
+}

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -68,3 +69,7 @@ private:
     std::vector<std::unique_ptr<QWidget>> m_forms;
     QWidget *m_mainForm = nullptr;
 };
+
+// The program's outermost guard: runs the start-up and the message loop, shows an
+// exception that reaches it in the error box, and returns the exit code, always 0.
+int RunGuarded(const std::function<void()> &body);

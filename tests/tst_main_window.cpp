@@ -1,29 +1,142 @@
+#include "editor/PresetPalettes.h"
 #include "platform/TApplication.h"
+#include "platform/TBitmap.h"
 #include "support/EditorFixtures.h"
 #include "support/ModalDriver.h"
+#include "support/QuietOffscreen.h"
+#include "ui/AboutText.h"
 #include "ui/Unit1.h"
 
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+
+using Colors = std::array<TColor, 3>;
+Q_DECLARE_METATYPE(Colors)
+
+namespace {
+
+constexpr Colors kStart{0x4924DB, 0x0000B6, 0x000092};
+
+QRgb Rgb(TColor c)
+{
+    return qRgb(RedOf(c), GreenOf(c), BlueOf(c));
+}
+
+// Where the template's marker greens are: -1 for other pixels, else the colour number - 1.
+std::vector<int> MarkerMap(const QImage &picture)
+{
+    std::vector<int> map;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            int marker = -1;
+            for (int k = 0; k < 3; ++k)
+                if (picture.pixel(x, y) == Rgb(Editor::MarkerGreens[static_cast<std::size_t>(k)]))
+                    marker = k;
+            map.push_back(marker);
+        }
+    return map;
+}
+
+QImage ShippedTemplate()
+{
+    TBitmap bitmap;
+    bitmap.LoadFromResourceName(QStringLiteral("Bitmap_1"));
+    return bitmap.Image();
+}
+
+QPushButton *OkButtonOf(QWidget *dialog)
+{
+    auto *box = dialog->findChild<QDialogButtonBox *>();
+    return box ? qobject_cast<QPushButton *>(box->button(QDialogButtonBox::Ok)) : nullptr;
+}
+
+// Answers the colour dialog as a user would: checks where it opened, types a
+// colour into its HTML field, presses OK. Records the colour it opened on.
+void AnswerColorDialog(const QString &html, QColor *openedOn)
+{
+    ModalDriver::WhenModal([html, openedOn](QWidget *modal) {
+        auto *dialog = qobject_cast<QColorDialog *>(modal);
+        QVERIFY2(dialog, "the colour dialog did not open");
+        *openedOn = dialog->currentColor();
+        QLineEdit *htmlField = nullptr;
+        for (QLineEdit *edit : dialog->findChildren<QLineEdit *>())
+            if (edit->text().startsWith(u'#'))
+                htmlField = edit;
+        QVERIFY(htmlField);
+        htmlField->selectAll();
+        QTest::keyClicks(htmlField, html);
+        QTest::mouseClick(OkButtonOf(dialog), Qt::LeftButton);
+    });
+}
+
+void CancelColorDialog(QColor *openedOn)
+{
+    ModalDriver::WhenModal([openedOn](QWidget *modal) {
+        auto *dialog = qobject_cast<QColorDialog *>(modal);
+        QVERIFY2(dialog, "the colour dialog did not open");
+        *openedOn = dialog->currentColor();
+        auto *box = dialog->findChild<QDialogButtonBox *>();
+        QTest::mouseClick(box->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+}
+
+} // namespace
 
 class TestMainWindow : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { InstallQuietOffscreenMessages(); }
     void init();
     void cleanup();
-    void showsStartUpView();
+
+    void windowFrame();
+    void controlsSitWhereDesigned_data();
+    void controlsSitWhereDesigned();
+    void codeLabelsShowWholeCode();
+    void tabOrderAndInitialFocus();
+    void menuTree();
+    void popupMenusOfferTheOtherTwoColours_data();
+    void popupMenusOfferTheOtherTwoColours();
+    void dialogSettings();
+    void helpAndAbout();
+
+    void startUpView();
+    void presetButtons_data();
+    void presetButtons();
+    void undoThroughTheWindow();
+    void colourDialogSnapsOrCancels();
+    void randomButtonDrawsThreeValues();
+
+    void handlerExceptionShowsErrorBoxAndGoesOn();
+    void startUpExceptionLeavesWindowOpen();
+    void outermostGuardReturnsZero();
 
 private:
+    TForm1 &form() { return *m_form; }
+    Colors colors() { return m_form->editor().state.currentColors; }
+    QStringList codes() { return {m_form->Label4->text(), m_form->Label5->text(), m_form->Label6->text()}; }
+    QImage shownPicture() { return m_form->Image1->Picture().toImage(); }
+    void click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+
     std::unique_ptr<TForm1> m_form;
     ScriptedRandom m_random;
 };
 
 void TestMainWindow::init()
 {
+    m_random = ScriptedRandom();
     m_form = std::make_unique<TForm1>(nullptr, &m_random);
     Form1 = m_form.get();
     m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QApplication::setActiveWindow(m_form.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
 }
 
 void TestMainWindow::cleanup()
@@ -33,12 +146,399 @@ void TestMainWindow::cleanup()
     m_form.reset();
 }
 
-void TestMainWindow::showsStartUpView()
+void TestMainWindow::windowFrame()
 {
-    QCOMPARE(m_form->Label4->text(), QStringLiteral("042C"));
-    QCOMPARE(m_form->Label5->text(), QStringLiteral("000A"));
-    QCOMPARE(m_form->Label6->text(), QStringLiteral("0008"));
-    QCOMPARE(m_form->Image1->Picture().size(), QSize(330, 290));
+    QCOMPARE(form().windowTitle(), QStringLiteral("KVZ [SMD] car color editor v1.3.0.4"));
+    QCOMPARE(form().centralWidget()->size(), QSize(459, 305));
+    QCOMPARE(form().centralWidget()->y(), form().menuBar()->height());
+    QCOMPARE(form().size(), QSize(459, 305 + form().menuBar()->height()));
+    const Qt::WindowFlags flags = form().windowFlags();
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(form().minimumSize(), form().maximumSize());
+    const QSize before = form().size();
+    form().resize(800, 600);
+    QCOMPARE(form().size(), before);
+    QVERIFY(!form().windowIcon().isNull());
+    QCOMPARE(form().windowIcon().availableSizes().value(0), QSize(32, 32));
+}
+
+void TestMainWindow::controlsSitWhereDesigned_data()
+{
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+    auto row = [](const char *name, const char *parent, int x, int y, int w, int h, const char *caption) {
+        QTest::newRow(name) << QString(parent) << QRect(x, y, w, h) << QString(caption);
+    };
+    row("Image1", "", 8, 8, 330, 290, "");
+    row("Image2", "", 393, 8, 26, 13, "");
+    row("Image3", "", 393, 23, 26, 13, "");
+    row("Image4", "", 393, 38, 26, 13, "");
+    row("GroupBox1", "", 349, 60, 102, 196, "Load default:");
+    row("Button8", "GroupBox1", 3, 172, 96, 20, "Opp 3 palette");
+    row("Button7", "GroupBox1", 3, 151, 96, 20, "Opp 2 palette");
+    row("Button6", "GroupBox1", 3, 132, 96, 20, "Opp 1 palette");
+    row("Button5", "GroupBox1", 3, 100, 96, 20, "Yellow palette");
+    row("Button4", "GroupBox1", 3, 79, 96, 20, "Green palette");
+    row("Button3", "GroupBox1", 3, 59, 96, 20, "Red palette");
+    row("Button2", "GroupBox1", 3, 38, 96, 20, "Blue palette");
+    row("Button1", "GroupBox1", 3, 18, 96, 20, "Black palette");
+    row("Button9", "", 352, 262, 96, 20, "Random palette");
+    row("Button10", "", 408, 281, 40, 17, "Undo");
+    // Labels size themselves to their text: only their top-left corner is fixed.
+    row("Label1", "", 349, 8, -1, -1, "Color 1:");
+    row("Label2", "", 349, 23, -1, -1, "Color 2:");
+    row("Label3", "", 349, 38, -1, -1, "Color 3:");
+    row("Label4", "", 425, 8, -1, -1, "042C");
+    row("Label5", "", 425, 23, -1, -1, "000A");
+    row("Label6", "", 425, 38, -1, -1, "0008");
+}
+
+void TestMainWindow::controlsSitWhereDesigned()
+{
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+    auto *control = form().findChild<QWidget *>(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(control);
+    QVERIFY(control->isVisible());
+    QVERIFY(control->isEnabled());
+    QWidget *expectedParent = parent.isEmpty() ? form().centralWidget() : form().findChild<QWidget *>(parent);
+    QCOMPARE(control->parentWidget(), expectedParent);
+    QCOMPARE(control->pos(), geometry.topLeft());
+    if (geometry.width() > 0)
+        QCOMPARE(control->size(), geometry.size());
+    if (auto *button = qobject_cast<QAbstractButton *>(control))
+        QCOMPARE(button->text(), caption);
+    if (auto *label = qobject_cast<QLabel *>(control))
+        QCOMPARE(label->text(), caption);
+    if (auto *group = qobject_cast<QGroupBox *>(control))
+        QCOMPARE(group->title(), caption);
+}
+
+void TestMainWindow::codeLabelsShowWholeCode()
+{
+    click(form().Button2); // "0C86", "0C44": wide digits
+    for (QLabel *label : {form().Label4, form().Label5, form().Label6}) {
+        QCOMPARE(label->x(), 425);
+        QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+        QVERIFY(label->geometry().right() < 459);
+        QVERIFY(label->x() > form().Image2->geometry().right());
+    }
+    // The captions beside them do not run into the swatches.
+    for (QLabel *label : {form().Label1, form().Label2, form().Label3})
+        QVERIFY(label->geometry().right() < form().Image2->x());
+}
+
+void TestMainWindow::tabOrderAndInitialFocus()
+{
+    QCOMPARE(QApplication::focusWidget(), form().Button8);
+    const QList<QWidget *> order{form().Button7, form().Button6, form().Button5, form().Button4, form().Button3,
+                                 form().Button2, form().Button1, form().Button9, form().Button10, form().Button8};
+    for (QWidget *next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    // Enter presses the focused button, and only that one.
+    form().Button1->setFocus();
+    QTest::keyClick(form().Button1, Qt::Key_Return);
+    QCOMPARE(codes(), (QStringList{"0444", "0222", "0000"}));
+}
+
+void TestMainWindow::menuTree()
+{
+    QMenuBar *bar = form().menuBar();
+    QCOMPARE(bar->objectName(), QStringLiteral("MainMenu1"));
+    QCOMPARE(bar->actions().size(), 1);
+    QMenu *menu = bar->actions().first()->menu();
+    QCOMPARE(menu->objectName(), QStringLiteral("About1"));
+    QCOMPARE(menu->title(), QStringLiteral("Menu"));
+
+    // Names and captions of a menu's items, checking that none has a separator,
+    // shortcut, check mark or disabled state.
+    auto describe = [](QMenu *m) {
+        QStringList items;
+        for (QAction *action : m->actions()) {
+            if (action->isSeparator() || !action->shortcut().isEmpty() || action->isCheckable() || !action->isEnabled())
+                items << QStringLiteral("<unexpected item state>");
+            const QString name = action->menu() ? action->menu()->objectName() : action->objectName();
+            items << name + u'=' + action->text();
+        }
+        return items;
+    };
+    QCOMPARE(describe(menu), (QStringList{"ApplynewcolortoROM1=Apply new color to ROM", "SaveImageAs2=Save Image As...",
+                                          "Help1=Help", "About2=About"}));
+    QCOMPARE(describe(menu->actions().first()->menu()),
+             (QStringList{"Blackpalette1=Black palette", "BluePalette1=Blue palette", "RedPalette1=Red palette",
+                          "GreenPAlette1=Green palette", "Yellowpalete1=Yellow palette",
+                          "Opponent1palette1=Opponent 1 palette", "Opponent2palette1=Opponent 2 palette",
+                          "Oponent3palette1=Opponent 3 palette", "HackbyQe1=Hack by Qe_"}));
+}
+
+void TestMainWindow::popupMenusOfferTheOtherTwoColours_data()
+{
+    QTest::addColumn<QString>("swatch");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<Colors>("afterFirstItem");
+    // Start from the "Blue palette", three different colours.
+    QTest::newRow("colour 1") << "Image2" << "PopupMenu1"
+                              << QStringList{"Copyfromcolor21=Copy from color 2", "Copyfromcolor31=Copy from color 3"}
+                              << Colors{0xDB4949, 0xDB4949, 0xB62424};
+    QTest::newRow("colour 2") << "Image3" << "PopupMenu2"
+                              << QStringList{"Copyfromcolor11=Copy from color 1", "Copyfromcolor32=Copy from color 3"}
+                              << Colors{0xDB926D, 0xDB926D, 0xB62424};
+    QTest::newRow("colour 3") << "Image4" << "PopupMenu3"
+                              << QStringList{"Copyfromcolor12=Copy from color 1", "Copyfromcolor22=Copy from color 2"}
+                              << Colors{0xDB926D, 0xDB4949, 0xDB926D};
+}
+
+void TestMainWindow::popupMenusOfferTheOtherTwoColours()
+{
+    QFETCH(QString, swatch);
+    QFETCH(QString, menu);
+    QFETCH(QStringList, items);
+    QFETCH(Colors, afterFirstItem);
+    click(form().Button2);
+    auto *image = form().findChild<TImage *>(swatch);
+    QVERIFY(image);
+    // A right click opens the swatch's own menu at the pointer.
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), image->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(image, &event);
+    QMenu *popup = image->PopupMenu;
+    QVERIFY(popup);
+    QCOMPARE(popup->objectName(), menu);
+    QTRY_VERIFY(popup->isVisible());
+    QStringList shown;
+    for (QAction *a : popup->actions())
+        shown << a->objectName() + u'=' + a->text();
+    QCOMPARE(shown, items);
+    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(popup->actions().first()).center());
+    QTRY_VERIFY(!popup->isVisible());
+    QCOMPARE(colors(), afterFirstItem);
+    // A left click does not open the menu; it opens the colour dialog (answered with Cancel).
+    QColor openedOn;
+    CancelColorDialog(&openedOn);
+    QTest::mouseClick(image, Qt::LeftButton);
+    QVERIFY(openedOn.isValid());
+    QCOMPARE(colors(), afterFirstItem);
+}
+
+void TestMainWindow::dialogSettings()
+{
+    QCOMPARE(form().SaveDialog1->FileName, QStringLiteral("Kavazor_(U)_[!].bin"));
+    QCOMPARE(form().SaveDialog1->DefaultExt, QStringLiteral("bin"));
+    QCOMPARE(form().SaveDialog1->Filter, QStringLiteral("Kavazor_(U)_[!].bin|Kavazor_(U)_[!].bin|*.bin|*.bin|*.*|*.*"));
+    QCOMPARE(form().SaveDialog1->Options, unsigned(ofHideReadOnly | ofPathMustExist | ofFileMustExist | ofEnableSizing));
+    QCOMPARE(form().SavePictureDialog1->FileName, QStringLiteral("KVZpal"));
+    QCOMPARE(form().SavePictureDialog1->DefaultExt, QStringLiteral("png"));
+    QCOMPARE(form().SavePictureDialog1->Filter, QStringLiteral("Portable Network Graphics (*.png)|*.png"));
+    QCOMPARE(form().SavePictureDialog1->Options, unsigned(ofOverwritePrompt | ofHideReadOnly | ofEnableSizing));
+}
+
+void TestMainWindow::helpAndAbout()
+{
+    struct Case
+    {
+        QAction *item;
+        QString text;
+    };
+    const QString about = QStringLiteral("KVZ [SMD] car color editor\n\n%1\n\n\nThanks to: Qe_\n%2")
+                              .arg(AboutText::MakerAddress, AboutText::ForumThreadAddress);
+    for (const Case &c : {Case{form().Help1, QStringLiteral("Click on colored rectangles to change colors")},
+                          Case{form().About2, about}}) {
+        QString shown;
+        QString title;
+        QMessageBox::Icon icon = QMessageBox::Critical;
+        int buttons = 0;
+        ModalDriver::WhenModal([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            title = box->windowTitle();
+            icon = box->icon();
+            buttons = int(box->buttons().size());
+            shown = ModalDriver::AcceptMessageBox(modal);
+        });
+        const Colors before = colors();
+        c.item->trigger();
+        QCOMPARE(shown, c.text);
+        QCOMPARE(title, TApplication::Title());
+        QCOMPARE(icon, QMessageBox::NoIcon);
+        QCOMPARE(buttons, 1);
+        QCOMPARE(colors(), before);
+    }
+    QCOMPARE(about.split(u'\n').size(), 7);
+}
+
+void TestMainWindow::startUpView()
+{
+    QCOMPARE(colors(), kStart);
+    QCOMPARE(codes(), (QStringList{"042C", "000A", "0008"}));
+    const QImage swatch = form().Image2->Picture().toImage();
+    QCOMPARE(swatch.size(), QSize(26, 13));
+    QCOMPARE(swatch.pixel(0, 0), qRgb(0, 0, 0));
+    QCOMPARE(swatch.pixel(12, 6), Rgb(kStart[0]));
+    QCOMPARE(shownPicture().size(), QSize(330, 290));
+}
+
+void TestMainWindow::presetButtons_data()
+{
+    QTest::addColumn<int>("preset");
+    QTest::addColumn<QStringList>("codes");
+    QTest::newRow("Black palette") << 1 << QStringList{"0444", "0222", "0000"};
+    QTest::newRow("Blue palette") << 2 << QStringList{"0C86", "0C44", "0A22"};
+    QTest::newRow("Red palette") << 3 << QStringList{"042C", "000A", "0008"};
+    QTest::newRow("Green palette") << 4 << QStringList{"00A0", "0060", "0020"};
+    QTest::newRow("Yellow palette") << 5 << QStringList{"00CE", "006A", "0028"};
+    QTest::newRow("Opp 1 palette") << 6 << QStringList{"0608", "0406", "0204"};
+    QTest::newRow("Opp 2 palette") << 7 << QStringList{"0888", "0666", "0444"};
+    QTest::newRow("Opp 3 palette") << 8 << QStringList{"084C", "084A", "0628"};
+}
+
+void TestMainWindow::presetButtons()
+{
+    QFETCH(int, preset);
+    QFETCH(QStringList, codes);
+    auto *button = form().findChild<QPushButton *>(QStringLiteral("Button%1").arg(preset));
+    QCOMPARE(button->text(), QString::fromLatin1(QTest::currentDataTag()));
+    click(button);
+    QCOMPARE(this->codes(), codes);
+    const Colors &expected = PresetPalettes[static_cast<std::size_t>(preset - 1)].colors;
+    TImage *swatches[] = {form().Image2, form().Image3, form().Image4};
+    const QImage templ = ShippedTemplate();
+    const std::vector<int> markers = MarkerMap(templ);
+    const QImage shown = shownPicture();
+    for (std::size_t k = 0; k < 3; ++k) {
+        const TColor snapped = preset == 3 ? kStart[k] : expected[k];
+        QCOMPARE(swatches[k]->Picture().toImage().pixel(5, 5), Rgb(snapped));
+    }
+    // The car bodies show the preset; every other pixel is the template's own.
+    std::size_t at = 0;
+    for (int y = 0; y < 290; ++y)
+        for (int x = 0; x < 330; ++x, ++at) {
+            const int marker = markers[at];
+            const QRgb want = marker < 0 ? templ.pixel(x, y) : Rgb(colors()[static_cast<std::size_t>(marker)]);
+            if (shown.pixel(x, y) != want)
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is wrong").arg(x).arg(y)));
+        }
+}
+
+void TestMainWindow::undoThroughTheWindow()
+{
+    // Eleven recorded changes, then eleven undos: the oldest kept state repeats.
+    std::vector<Colors> states{colors()};
+    QAbstractButton *buttons[] = {form().Button1, form().Button2, form().Button4, form().Button5, form().Button6,
+                                  form().Button7, form().Button8, form().Button1, form().Button2, form().Button4,
+                                  form().Button5};
+    for (QAbstractButton *b : buttons) {
+        click(b);
+        states.push_back(colors());
+    }
+    // A copy between the changes is not recorded.
+    form().Copyfromcolor21->trigger();
+    for (int i = 10; i >= 1; --i) {
+        click(form().Button10);
+        QCOMPARE(colors(), states[static_cast<std::size_t>(i)]);
+    }
+    click(form().Button10);
+    QCOMPARE(colors(), states[1]);
+    QCOMPARE(codes(), (QStringList{"0444", "0222", "0000"}));
+}
+
+void TestMainWindow::colourDialogSnapsOrCancels()
+{
+    QColor openedOn;
+    AnswerColorDialog(QStringLiteral("#bd0000"), &openedOn);
+    QTest::mouseClick(form().Image3, Qt::LeftButton);
+    QCOMPARE(openedOn, QColor(182, 0, 0)); // opens on colour 2 as it is
+    QCOMPARE(colors()[1], TColor{0x0000B6});
+    QCOMPARE(codes()[1], QStringLiteral("000A"));
+
+    AnswerColorDialog(QStringLiteral("#1234fe"), &openedOn);
+    QTest::mouseClick(form().Image2, Qt::LeftButton);
+    QCOMPARE(openedOn, QColor(219, 36, 73));
+    QCOMPARE(colors()[0], TColor{0xFF2400}); // red 0x12 snaps to 0, green 0x34 to 36, blue 0xFE to 255
+    QCOMPARE(codes()[0], QStringLiteral("0E20"));
+
+    const Colors before = colors();
+    const QImage pictureBefore = shownPicture();
+    CancelColorDialog(&openedOn);
+    QTest::mouseClick(form().Image4, Qt::LeftButton);
+    QCOMPARE(openedOn, QColor(146, 0, 0));
+    QCOMPARE(colors(), before);
+    QCOMPARE(shownPicture(), pictureBefore);
+    // The cancel recorded nothing: undo goes back past the two confirmed picks, one at a time.
+    click(form().Button10);
+    QCOMPARE(colors(), (Colors{0x4924DB, 0x0000B6, 0x000092}));
+}
+
+void TestMainWindow::randomButtonDrawsThreeValues()
+{
+    m_random.draws = {0, 2147483647, 0x0000BD + 16777216};
+    click(form().Button9);
+    QCOMPARE(m_random.drawn, 3);
+    QCOMPARE(colors(), (Colors{0x000000, 0xFFFFFF, 0x0000B6}));
+    QCOMPARE(codes(), (QStringList{"0000", "0EEE", "000A"}));
+    click(form().Button10);
+    QCOMPARE(colors(), kStart);
+}
+
+void TestMainWindow::handlerExceptionShowsErrorBoxAndGoesOn()
+{
+    m_random.failure = "random source failed";
+    QString shown;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    ModalDriver::WhenModal([&](QWidget *modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal))
+            icon = box->icon();
+        shown = ModalDriver::AcceptMessageBox(modal);
+    });
+    click(form().Button9);
+    QCOMPARE(shown, QStringLiteral("random source failed"));
+    QCOMPARE(icon, QMessageBox::Critical);
+    QVERIFY(form().isVisible());
+    // The handler ended where it threw: the state was recorded, nothing else changed.
+    QCOMPARE(colors(), kStart);
+    m_random.failure = nullptr;
+    click(form().Button1);
+    QCOMPARE(codes(), (QStringList{"0444", "0222", "0000"}));
+}
+
+void TestMainWindow::startUpExceptionLeavesWindowOpen()
+{
+    QString shown;
+    ModalDriver::WhenModal([&](QWidget *modal) { shown = ModalDriver::AcceptMessageBox(modal); });
+    ScriptedRandom random;
+    // The clock is read first at start-up; its failure stops the start-up there.
+    TForm1 broken(nullptr, &random, []() -> std::time_t { throw Exception(QStringLiteral("no clock")); });
+    QCOMPARE(shown, QStringLiteral("no clock"));
+    broken.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&broken));
+    QCOMPARE(broken.Label4->text(), QString());
+    QVERIFY(broken.Image1->Picture().isNull());
+}
+
+void TestMainWindow::outermostGuardReturnsZero()
+{
+    struct Case
+    {
+        std::function<void()> body;
+        QString message;
+    };
+    const Case cases[] = {
+        {[] { throw Exception(QStringLiteral("start-up failed")); }, QStringLiteral("start-up failed")},
+        {[] { throw 42; }, QString()},
+        {[] {}, QStringLiteral("<none>")},
+    };
+    for (const Case &c : cases) {
+        QString shown = QStringLiteral("<none>");
+        if (c.message != QStringLiteral("<none>"))
+            ModalDriver::WhenModal([&](QWidget *modal) { shown = ModalDriver::AcceptMessageBox(modal); });
+        QCOMPARE(RunGuarded(c.body), 0);
+        QCOMPARE(shown, c.message);
+    }
 }
 
 int main(int argc, char *argv[])

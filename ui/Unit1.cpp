@@ -3,7 +3,9 @@
 #include "platform/Fonts.h"
 #include "platform/MessageBoxes.h"
 #include "platform/TApplication.h"
+#include "rom/PatchCommands.h"
 #include "ui/AboutText.h"
+#include "ui/Unit2.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -113,6 +115,15 @@ void TForm1::WireEvents()
     onClick(Copyfromcolor32, &TForm1::Copyfromcolor32Click);
     onClick(Copyfromcolor12, &TForm1::Copyfromcolor12Click);
     onClick(Copyfromcolor22, &TForm1::Copyfromcolor22Click);
+    onClick(Blackpalette1, &TForm1::Blackpalette1Click);
+    onClick(BluePalette1, &TForm1::BluePalette1Click);
+    onClick(RedPalette1, &TForm1::RedPalette1Click);
+    onClick(GreenPAlette1, &TForm1::GreenPAlette1Click);
+    onClick(Yellowpalete1, &TForm1::Yellowpalete1Click);
+    onClick(Opponent1palette1, &TForm1::Opponent1palette1Click);
+    onClick(Opponent2palette1, &TForm1::Opponent2palette1Click);
+    onClick(Oponent3palette1, &TForm1::Oponent3palette1Click);
+    onClick(HackbyQe1, &TForm1::HackbyQe1Click);
     onClick(SaveImageAs2, &TForm1::SaveImageAs2Click);
     onClick(Help1, &TForm1::Help1Click);
     onClick(About2, &TForm1::About2Click);
@@ -162,6 +173,21 @@ void TForm1::Copyfromcolor11Click(QObject *) { m_editor->CopyColor(1, 2); }
 void TForm1::Copyfromcolor32Click(QObject *) { m_editor->CopyColor(3, 2); }
 void TForm1::Copyfromcolor12Click(QObject *) { m_editor->CopyColor(1, 3); }
 void TForm1::Copyfromcolor22Click(QObject *) { m_editor->CopyColor(2, 3); }
+
+void TForm1::Blackpalette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 0); }
+void TForm1::BluePalette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 1); }
+void TForm1::RedPalette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 2); }
+void TForm1::GreenPAlette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 3); }
+void TForm1::Yellowpalete1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 4); }
+void TForm1::Opponent1palette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 5); }
+void TForm1::Opponent2palette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 6); }
+void TForm1::Oponent3palette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 7); }
+void TForm1::HackbyQe1Click(QObject *) { Form2->ShowModalOver(this); }
+
+bool TForm1::PatchExtendedPalette(int slot)
+{
+    return ::PatchExtendedPalette(*SaveDialog1, m_editor->state.currentColors, slot);
+}
 
 void TForm1::SaveImageAs2Click(QObject *) {}
 

@@ -50,6 +50,14 @@ public:
     void Button7Click(QObject *Sender);
     void Button8Click(QObject *Sender);
     void Help1Click(QObject *Sender);
+    void Blackpalette1Click(QObject *Sender);
+    void BluePalette1Click(QObject *Sender);
+    void RedPalette1Click(QObject *Sender);
+    void GreenPAlette1Click(QObject *Sender);
+    void Yellowpalete1Click(QObject *Sender);
+    void Opponent1palette1Click(QObject *Sender);
+    void Opponent2palette1Click(QObject *Sender);
+    void Oponent3palette1Click(QObject *Sender);
     void Copyfromcolor21Click(QObject *Sender);
     void Copyfromcolor31Click(QObject *Sender);
     void Copyfromcolor11Click(QObject *Sender);
@@ -57,6 +65,11 @@ public:
     void Copyfromcolor12Click(QObject *Sender);
     void Copyfromcolor22Click(QObject *Sender);
     void Button10Click(QObject *Sender);
+    void HackbyQe1Click(QObject *Sender);
+
+    // Writes the current colours into an extended palette of the ROM file that
+    // SaveDialog1 last chose; the dialog's "Patch!" calls it.
+    bool PatchExtendedPalette(int slot);
 
     void ShowView(const EditorView &view) override;
 

@@ -3,6 +3,7 @@
 #include "editor/EditorState.h"
 #include "editor/RandomGenerator.h"
 #include "platform/Dialogs.h"
+#include "platform/Exception.h"
 
 #include <deque>
 #include <optional>
@@ -44,13 +45,15 @@ public:
     std::vector<TColor> shownWith;
 };
 
-// Hands out fixed draws and remembers the seed it was given.
+// Hands out fixed draws and remembers the seed it was given; throws while failure is set.
 class ScriptedRandom : public RandomGenerator
 {
 public:
     void Seed(std::uint32_t value) override { seed = value; }
     std::int32_t Next() override
     {
+        if (failure)
+            throw Exception(QString::fromUtf8(failure));
         ++drawn;
         if (draws.empty())
             return 0;
@@ -61,4 +64,5 @@ public:
     std::deque<std::int32_t> draws;
     std::uint32_t seed = 0;
     int drawn = 0;
+    const char *failure = nullptr;
 };
