@@ -19,6 +19,7 @@ TForm2::TForm2(QWidget *Owner) : QDialog(Owner)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(157, 125);
     UpDown1->Max = 23;
+    Edit1->setFocus(); // the number has the focus whenever the dialog first opens
     connect(Button1, &QPushButton::clicked, this, [this] { TApplication::Guard([this] { Button1Click(Button1); }); });
     connect(UpDown1, &TUpDown::Click, this,
             [this](TUDBtnType button) { TApplication::Guard([&] { UpDown1Click(UpDown1, button); }); });

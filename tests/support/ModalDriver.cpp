@@ -2,38 +2,49 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 namespace ModalDriver {
 
 namespace {
-void Poll(std::function<void(QWidget *)> action, QWidget *previous, QDeadlineTimer deadline)
+// previous is guarded: a dialog that is gone must not be mistaken for a new one
+// that happens to be built at the same address.
+void Poll(std::function<void(QWidget *)> action, QPointer<QWidget> previous, bool hadPrevious,
+          QDeadlineTimer deadline, Expect expect)
 {
     QWidget *modal = QApplication::activeModalWidget();
-    if (modal && modal != previous && modal->isVisible()) {
+    const bool isPrevious = hadPrevious && previous && modal == previous.data();
+    if (modal && !isPrevious && modal->isVisible()) {
         action(modal);
         return;
     }
     if (deadline.hasExpired()) {
-        qWarning("ModalDriver: no modal dialog appeared");
+        if (expect == Expect::Required)
+            qWarning("ModalDriver: no modal dialog appeared");
         return;
     }
-    QTimer::singleShot(10, [action = std::move(action), previous, deadline]() mutable {
-        Poll(std::move(action), previous, deadline);
+    QTimer::singleShot(10, [=, action = std::move(action)]() mutable {
+        Poll(std::move(action), previous, hadPrevious, deadline, expect);
     });
 }
 } // namespace
 
-void WhenModal(std::function<void(QWidget *)> action, int timeoutMs)
+void WhenModal(std::function<void(QWidget *)> action, int timeoutMs, Expect expect)
 {
     // A dialog already open when the call is queued is not the one awaited.
-    QWidget *previous = QApplication::activeModalWidget();
-    QTimer::singleShot(0, [action = std::move(action), previous, timeoutMs]() mutable {
-        Poll(std::move(action), previous, QDeadlineTimer(timeoutMs));
+    QPointer<QWidget> previous = QApplication::activeModalWidget();
+    const bool hadPrevious = !previous.isNull();
+    QTimer::singleShot(0, [=, action = std::move(action)]() mutable {
+        Poll(std::move(action), previous, hadPrevious, QDeadlineTimer(timeoutMs), expect);
     });
 }
 
@@ -49,6 +60,57 @@ QString AcceptMessageBox(QWidget *modal)
     else
         box->accept();
     return text;
+}
+
+void SelectFileFilter(QWidget *fileDialog, int index)
+{
+    // Stepped with the arrow keys, as a user would: the dialog follows the filter
+    // box's activation, not a change made behind its back.
+    auto *filters = fileDialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    while (filters->currentIndex() < index)
+        QTest::keyClick(filters, Qt::Key_Down);
+    while (filters->currentIndex() > index)
+        QTest::keyClick(filters, Qt::Key_Up);
+}
+
+bool AnswerFileDialog(QWidget *modal, const QString &path)
+{
+    auto *dialog = qobject_cast<QFileDialog *>(modal);
+    if (!dialog) {
+        qWarning("ModalDriver: expected a file dialog, found %s", modal->metaObject()->className());
+        return false;
+    }
+    // Pasted rather than typed key by key: the field completes names as they are
+    // typed, and its guesses would end up in the path.
+    auto *nameField = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    nameField->selectAll();
+    nameField->insert(path);
+    QAbstractButton *accept = nullptr;
+    if (auto *box = dialog->findChild<QDialogButtonBox *>())
+        for (QAbstractButton *button : box->buttons())
+            if (box->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                accept = button;
+    // The dialog refuses a name it cannot take (a missing file, one its filter hides):
+    // give up with Cancel rather than leave the test waiting on an open dialog.
+    if (!accept || !QTest::qWaitFor([accept] { return accept->isEnabled(); }, 2000)) {
+        qWarning("ModalDriver: the file dialog does not accept %s", qPrintable(path));
+        CancelDialog(modal);
+        return false;
+    }
+    QTest::mouseClick(accept, Qt::LeftButton);
+    return true;
+}
+
+void CancelDialog(QWidget *modal)
+{
+    if (auto *box = modal->findChild<QDialogButtonBox *>()) {
+        if (QAbstractButton *cancel = box->button(QDialogButtonBox::Cancel)) {
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            return;
+        }
+    }
+    if (auto *dialog = qobject_cast<QDialog *>(modal))
+        dialog->reject();
 }
 
 void CloseStrayWindows()

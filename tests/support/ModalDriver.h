@@ -10,10 +10,24 @@
 // and hands it to the action, which clicks or types as a user would.
 namespace ModalDriver {
 
-void WhenModal(std::function<void(QWidget *)> action, int timeoutMs = 5000);
+// Required: a warning when none appears in time. Optional: a box that may or may
+// not come (a test that checks that nothing is shown waits with this).
+enum class Expect { Required, Optional };
+void WhenModal(std::function<void(QWidget *)> action, int timeoutMs = 5000, Expect expect = Expect::Required);
 
 // The text of a message box and a click on its OK button.
 QString AcceptMessageBox(QWidget *modal);
+
+// Picks a file dialog's filter with the keyboard.
+void SelectFileFilter(QWidget *fileDialog, int index);
+
+// Puts path into a file dialog's name field and presses its accept button, as a
+// user pasting a path would. False, and the dialog cancelled, when the dialog does
+// not take the name.
+bool AnswerFileDialog(QWidget *modal, const QString &path);
+
+// Presses a dialog's Cancel button.
+void CancelDialog(QWidget *modal);
 
 // Every top-level window is closed between tests, so a stray dialog cannot
 // answer for the next test.

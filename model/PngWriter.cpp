@@ -1,0 +1,98 @@
+#include "model/PngWriter.h"
+
+#include "platform/Exception.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <csetjmp>
+#include <cstring>
+
+namespace {
+
+// What libpng's callbacks work on. Plain data only: libpng leaves by longjmp.
+struct PngSink
+{
+    QByteArray *bytes;
+    char error[200];
+};
+
+void AppendBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    auto *sink = static_cast<PngSink *>(png_get_io_ptr(png));
+    bool appended = true;
+    // No C++ exception may unwind through libpng's C frames: turn it into libpng's own error.
+    try {
+        sink->bytes->append(reinterpret_cast<const char *>(data), static_cast<qsizetype>(length));
+    } catch (...) {
+        appended = false;
+    }
+    if (!appended)
+        png_error(png, "Out of memory");
+}
+
+void FlushNothing(png_structp) {}
+
+[[noreturn]] void StoreError(png_structp png, png_const_charp message)
+{
+    auto *sink = static_cast<PngSink *>(png_get_error_ptr(png));
+    std::strncpy(sink->error, message, sizeof sink->error - 1);
+    png_longjmp(png, 1);
+}
+
+void IgnoreWarning(png_structp, png_const_charp) {}
+
+// Every libpng call that can fail runs here, under setjmp. This frame holds nothing
+// with a destructor, so the longjmp back into it skips no cleanup.
+bool WriteRows(png_structp png, png_infop info, PngSink *sink, const QImage *rows, bool bgr)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_write_fn(png, sink, AppendBytes, FlushNothing);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(rows->width()), static_cast<png_uint_32>(rows->height()), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // The preview is flat-coloured pixel art: unfiltered rows keep its long runs and
+    // repeated rows for deflate to find, where the prediction filters would scatter them.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, Z_BEST_COMPRESSION);
+    png_set_compression_mem_level(png, MAX_MEM_LEVEL);
+    png_write_info(png, info);
+    if (bgr)
+        png_set_bgr(png);
+    for (int y = 0; y < rows->height(); ++y)
+        png_write_row(png, rows->constScanLine(y));
+    png_write_end(png, nullptr);
+    return true;
+}
+
+// Frees libpng's structures however the encoding ends.
+struct PngWriteStruct
+{
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~PngWriteStruct() { png_destroy_write_struct(&png, &info); }
+};
+
+} // namespace
+
+QByteArray EncodePng(const QImage &picture)
+{
+    // libpng reads rows of red, green, blue, or of blue, green, red when told so;
+    // the editor's pictures are the latter. Anything else is converted once.
+    const bool bgr = picture.format() == QImage::Format_BGR888;
+    const QImage rows = bgr || picture.format() == QImage::Format_RGB888
+                            ? picture
+                            : picture.convertToFormat(QImage::Format_RGB888);
+
+    QByteArray bytes;
+    PngSink sink{&bytes, {}};
+    PngWriteStruct s;
+    s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, StoreError, IgnoreWarning);
+    if (s.png)
+        s.info = png_create_info_struct(s.png);
+    if (!s.png || !s.info)
+        throw Exception(QStringLiteral("Cannot encode the picture as PNG. Out of memory"));
+    if (!WriteRows(s.png, s.info, &sink, &rows, bgr))
+        throw Exception(QStringLiteral("Cannot encode the picture as PNG. %1").arg(QString::fromUtf8(sink.error)));
+    return bytes;
+}

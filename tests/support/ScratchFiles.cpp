@@ -1,0 +1,68 @@
+#include "support/ScratchFiles.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace ScratchFiles {
+
+QByteArray Pattern(qint64 size)
+{
+    QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(0xF1 + (i * 7 + i / 4093) % 15);
+    return bytes;
+}
+
+bool WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray Overlaid(QByteArray content, qint64 offset, const QByteArray &bytes)
+{
+    const auto at = static_cast<qsizetype>(offset);
+    if (content.size() < at + bytes.size())
+        content.append(QByteArray(at + bytes.size() - content.size(), '\0'));
+    std::copy(bytes.begin(), bytes.end(), content.begin() + at);
+    return content;
+}
+
+qint64 FirstDifference(const QByteArray &a, const QByteArray &b)
+{
+    const auto mismatch = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    if (mismatch.first == a.end() && mismatch.second == b.end())
+        return -1;
+    return mismatch.first - a.begin();
+}
+
+bool HasHoles(const QString &path)
+{
+#ifdef Q_OS_LINUX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    // The first hole at or after 0 is the end of the file unless there is a real one.
+    const off_t hole = ::lseek(fd, 0, SEEK_HOLE);
+    ::close(fd);
+    return hole >= 0 && hole < end;
+#else
+    Q_UNUSED(path);
+    return false;
+#endif
+}
+
+} // namespace ScratchFiles

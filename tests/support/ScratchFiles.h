@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Files for tests that patch bytes in place.
+namespace ScratchFiles {
+
+// size bytes of 0xF1-0xFF only: never zero and never a byte of a palette record
+// (those stay at or below 0xEE), so a byte missed, misplaced or zeroed shows.
+QByteArray Pattern(qint64 size);
+
+bool WriteFile(const QString &path, const QByteArray &bytes);
+// The whole file; empty when it cannot be read.
+QByteArray ReadFile(const QString &path);
+
+// content with bytes laid over it from offset on, zero-filled up to offset if it
+// is shorter: what a file should read after a patch.
+QByteArray Overlaid(QByteArray content, qint64 offset, const QByteArray &bytes);
+
+// Index of the first byte where a and b differ (the shorter length if one is a
+// prefix of the other), or -1 when they are equal. Keeps failures readable where
+// comparing megabytes would print them.
+qint64 FirstDifference(const QByteArray &a, const QByteArray &b);
+
+// True when some range of the file is a hole, bytes the file system only pretends
+// are zero. Always false where holes cannot be asked for.
+bool HasHoles(const QString &path);
+
+} // namespace ScratchFiles

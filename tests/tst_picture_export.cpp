@@ -1,0 +1,584 @@
+#include "editor/Editor.h"
+#include "model/ConsoleColor.h"
+#include "model/PictureExport.h"
+#include "model/PngWriter.h"
+#include "platform/Exception.h"
+#include "support/ChildProcess.h"
+#include "support/EditorFixtures.h"
+#include "support/ScratchFiles.h"
+#include "support/ScriptedFileDialog.h"
+
+#include <QDirIterator>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <png.h>
+#include <zlib.h>
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using Colors = std::array<TColor, 3>;
+
+namespace {
+
+constexpr Colors kStart{0x4924DB, 0x0000B6, 0x000092};
+
+QRgb Rgb(TColor c)
+{
+    return qRgb(RedOf(c), GreenOf(c), BlueOf(c));
+}
+
+// A stand-in for the template: sky with grey poles, a road, car bodies in the three
+// marker greens, a white line (so white exists outside the codes), and the empty
+// black cell at the bottom right (x 218-329, y 144-289).
+QImage SyntheticTemplate()
+{
+    QImage image(330, 290, QImage::Format_BGR888);
+    for (int y = 0; y < 290; ++y)
+        for (int x = 0; x < 330; ++x) {
+            QRgb c = y < 100 ? (x % 40 < 5 ? qRgb(128, 128, 128) : qRgb(88, 144, 216)) : qRgb(109, 109, 109);
+            if (y == 60)
+                c = qRgb(255, 255, 255);
+            if (y >= 110 && y < 130 && x >= 20 && x < 80)
+                c = Rgb(Editor::MarkerGreens[0]);
+            if (y >= 110 && y < 130 && x >= 100 && x < 160)
+                c = Rgb(Editor::MarkerGreens[1]);
+            if (y >= 200 && y < 230 && x >= 20 && x < 80)
+                c = Rgb(Editor::MarkerGreens[2]);
+            if (y >= 200 && y < 230 && x >= 100 && x < 140)
+                c = Rgb(Editor::MarkerGreens[0]);
+            if (x >= 218 && y >= 144)
+                c = qRgb(0, 0, 0);
+            image.setPixel(x, y, c);
+        }
+    return image;
+}
+
+int CountPixels(const QImage &picture, TColor colour)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            count += picture.pixel(x, y) == Rgb(colour);
+    return count;
+}
+
+// Every entry below dir (hidden ones too), relative and sorted: what an export left behind.
+QStringList Tree(const QString &dir)
+{
+    QStringList entries;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << QDir(dir).relativeFilePath(it.next());
+    entries.sort();
+    return entries;
+}
+
+// A PNG file taken apart: its chunk list walked here from the bytes, its pixels
+// decoded by libpng. problem names the first thing wrong, if any.
+struct DecodedPng
+{
+    QStringList chunks;
+    // IHDR's fields: width, height, bit depth, colour type, compression, filter, interlace.
+    QList<quint32> header;
+    QImage image;
+    QString problem;
+};
+
+DecodedPng ReadPng(const QByteArray &bytes)
+{
+    DecodedPng png;
+    const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    if (!bytes.startsWith(signature)) {
+        png.problem = QStringLiteral("no PNG signature");
+        return png;
+    }
+    qsizetype at = signature.size();
+    while (at < bytes.size()) {
+        if (bytes.size() - at < 12) {
+            png.problem = QStringLiteral("truncated chunk at %1").arg(at);
+            return png;
+        }
+        const auto length = qFromBigEndian<quint32>(bytes.constData() + at);
+        const QByteArray type = bytes.mid(at + 4, 4);
+        if (length > bytes.size() - at - 12) {
+            png.problem = QStringLiteral("chunk %1 runs past the end").arg(QString::fromLatin1(type));
+            return png;
+        }
+        const QByteArray typeAndData = bytes.mid(at + 4, 4 + length);
+        const auto crc = qFromBigEndian<quint32>(bytes.constData() + at + 8 + length);
+        const auto expectedCrc =
+            crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(typeAndData.constData()),
+                  static_cast<uInt>(typeAndData.size()));
+        if (crc != expectedCrc) {
+            png.problem = QStringLiteral("bad CRC on chunk %1").arg(QString::fromLatin1(type));
+            return png;
+        }
+        png.chunks << QString::fromLatin1(type);
+        if (type == "IHDR" && length == 13) {
+            const char *d = bytes.constData() + at + 8;
+            png.header = {qFromBigEndian<quint32>(d), qFromBigEndian<quint32>(d + 4)};
+            for (int i = 8; i < 13; ++i)
+                png.header << static_cast<quint8>(d[i]);
+        }
+        at += 12 + static_cast<qsizetype>(length);
+        if (type == "IEND")
+            break;
+    }
+    if (at != bytes.size()) {
+        png.problem = QStringLiteral("%1 bytes after IEND").arg(bytes.size() - at);
+        return png;
+    }
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.constData(), static_cast<std::size_t>(bytes.size()))) {
+        png.problem = QString::fromUtf8(image.message);
+        return png;
+    }
+    image.format = PNG_FORMAT_RGB;
+    png.image = QImage(static_cast<int>(image.width), static_cast<int>(image.height), QImage::Format_RGB888);
+    if (!png_image_finish_read(&image, nullptr, png.image.bits(), static_cast<png_int_32>(png.image.bytesPerLine()),
+                               nullptr))
+        png.problem = QString::fromUtf8(image.message);
+    return png;
+}
+
+#define READ_PNG(name, bytes)                                                                                          \
+    const DecodedPng name = ReadPng(bytes);                                                                            \
+    QVERIFY2(name.problem.isEmpty(), qPrintable(name.problem))
+
+void VerifyTruecolourFile(const DecodedPng &png, int width, int height)
+{
+    // IHDR, one or more IDAT, IEND: nothing else.
+    QVERIFY2(QRegularExpression(QStringLiteral("^IHDR( IDAT)+ IEND$")).match(png.chunks.join(' ')).hasMatch(),
+             qPrintable(png.chunks.join(' ')));
+    const QList<quint32> header{quint32(width), quint32(height), 8, 2, 0, 0, 0};
+    QCOMPARE(png.header, header);
+}
+
+// Pixels where the export differs from the shown picture, top row first.
+QList<QPoint> ChangedPixels(const QImage &exported, const QImage &shown)
+{
+    QList<QPoint> changed;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (exported.pixel(x, y) != shown.pixel(x, y))
+                changed << QPoint(x, y);
+    return changed;
+}
+
+// The export is the shown picture plus pure white glyph pixels, all of them in the
+// black bottom-right cell at x 265 and beyond, y 200 and beyond.
+void VerifyOnlyCodesAdded(const QImage &exported, const QImage &shown)
+{
+    QCOMPARE(exported.size(), shown.size());
+    const QList<QPoint> changed = ChangedPixels(exported, shown);
+    QVERIFY(!changed.isEmpty());
+    for (const QPoint &p : changed) {
+        QVERIFY2(p.x() >= 265 && p.x() <= 329 && p.y() >= 200 && p.y() <= 289,
+                 qPrintable(QStringLiteral("glyph pixel at %1,%2").arg(p.x()).arg(p.y())));
+        QCOMPARE(shown.pixel(p), qRgb(0, 0, 0));
+        QCOMPARE(exported.pixel(p), qRgb(255, 255, 255));
+    }
+}
+
+// The glyph pixels of the code line whose character cells start at y = top,
+// relative to (265, top).
+QList<QPoint> LineGlyphs(const QImage &exported, const QImage &shown, int top)
+{
+    QList<QPoint> glyphs;
+    for (const QPoint &p : ChangedPixels(exported, shown))
+        if (p.y() >= top && p.y() < top + 12)
+            glyphs << p - QPoint(265, top);
+    return glyphs;
+}
+
+// Runs of consecutive rows that hold glyph pixels: (first row, last row).
+QList<std::pair<int, int>> RowBands(const QList<QPoint> &glyphs)
+{
+    QList<std::pair<int, int>> bands;
+    for (const QPoint &p : glyphs) {
+        if (!bands.isEmpty() && p.y() <= bands.last().second + 1)
+            bands.last().second = std::max(bands.last().second, p.y());
+        else
+            bands.append({p.y(), p.y()});
+    }
+    return bands;
+}
+
+// Exports as a user choosing path in the save dialog would; returns the file written.
+QByteArray ExportToFile(const QString &path, const QImage &shown, const Colors &colours)
+{
+    ScriptedFileDialog dialog;
+    dialog.answers = {path};
+    ExportPicture(dialog, shown, colours);
+    return ScratchFiles::ReadFile(path);
+}
+
+QImage Filled(QSize size, QImage::Format format)
+{
+    QImage image(size, format);
+    // Distinct red, green and blue everywhere: a swapped channel or shifted row shows.
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * 5 + y * 71 + 90) % 256, (x * y + 200) % 256));
+    return image;
+}
+
+} // namespace
+
+class TestPictureExport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void encoderKeepsEveryPixel_data();
+    void encoderKeepsEveryPixel();
+    void encoderReportsLibpngError();
+    void exportWritesTruecolourPngOfShownPicture();
+    void codesStackedInColourOrder();
+    void nextExportShowsChangedColour();
+    void shownPictureUnchanged_data();
+    void shownPictureUnchanged();
+    void cancelWritesNothing();
+    void existingFileReplacedWhole();
+    void failureKeepsFolderAsItWas_data();
+    void failureKeepsFolderAsItWas();
+    void pipeWrittenInPlaceNotReplaced_data();
+    void pipeWrittenInPlaceNotReplaced();
+    void shippedTemplate();
+};
+
+void TestPictureExport::encoderKeepsEveryPixel_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::newRow("BGR888, the editor's pictures") << Filled({330, 290}, QImage::Format_BGR888);
+    QTest::newRow("RGB888, padded rows") << Filled({7, 3}, QImage::Format_RGB888);
+    QTest::newRow("RGB32") << Filled({33, 5}, QImage::Format_RGB32);
+    QTest::newRow("ARGB32, opaque") << Filled({5, 4}, QImage::Format_ARGB32);
+    QTest::newRow("single pixel") << Filled({1, 1}, QImage::Format_BGR888);
+}
+
+void TestPictureExport::encoderKeepsEveryPixel()
+{
+    QFETCH(QImage, picture);
+    READ_PNG(png, EncodePng(picture));
+    VerifyTruecolourFile(png, picture.width(), picture.height());
+    QCOMPARE(png.image, picture.convertToFormat(QImage::Format_RGB888));
+}
+
+void TestPictureExport::encoderReportsLibpngError()
+{
+    // A null picture has no width: libpng refuses its header and the error comes
+    // back as an Exception, by way of the longjmp.
+    try {
+        EncodePng(QImage());
+        QFAIL("no exception");
+    } catch (const Exception &e) {
+        QVERIFY2(e.Message().startsWith("Cannot encode the picture as PNG. ") && e.Message().size() > 34,
+                 qPrintable(e.Message()));
+    }
+    // The export then creates no file.
+    QTemporaryDir tmp;
+    ScriptedFileDialog dialog;
+    dialog.answers = {tmp.filePath("KVZpal.png")};
+    QVERIFY_THROWS_EXCEPTION(Exception, ExportPicture(dialog, QImage(), kStart));
+    QCOMPARE(Tree(tmp.path()), QStringList());
+}
+
+void TestPictureExport::exportWritesTruecolourPngOfShownPicture()
+{
+    QTemporaryDir tmp;
+    const QImage shown = SyntheticTemplate();
+    ScriptedFileDialog dialog;
+    dialog.FileName = QStringLiteral("KVZpal");
+    dialog.answers = {tmp.filePath("KVZpal.png")};
+    ExportPicture(dialog, shown, kStart);
+    QCOMPARE(dialog.shownWith, QStringList{"KVZpal"});
+    QCOMPARE(Tree(tmp.path()), QStringList{"KVZpal.png"});
+
+    READ_PNG(png, ScratchFiles::ReadFile(tmp.filePath("KVZpal.png")));
+    VerifyTruecolourFile(png, 330, 290);
+    VerifyOnlyCodesAdded(png.image, shown);
+}
+
+void TestPictureExport::codesStackedInColourOrder()
+{
+    const QImage shown = SyntheticTemplate();
+    const Colors colours{0xFFFFFF, 0x000000, 0x4924DB}; // 0EEE, 0000, 042C
+    QTemporaryDir tmp;
+    READ_PNG(png, ExportToFile(tmp.filePath("codes.png"), shown, colours));
+
+    // Three bands of glyph rows, one per line, each starting at or just below its
+    // line's top and ending before the next line.
+    const QList<std::pair<int, int>> bands = RowBands(ChangedPixels(png.image, shown));
+    QCOMPARE(bands.size(), 3);
+    for (int k = 0; k < 3; ++k) {
+        const int top = 200 + 12 * k;
+        QVERIFY2(bands[k].first >= top && bands[k].first <= top + 4, qPrintable(QString::number(bands[k].first)));
+        QVERIFY2(bands[k].second < top + 12, qPrintable(QString::number(bands[k].second)));
+        // Each line starts at x 265: its first glyph column is there or a pixel or two right.
+        const QList<QPoint> glyphs = LineGlyphs(png.image, shown, top);
+        const int left = std::min_element(glyphs.begin(), glyphs.end(), [](QPoint a, QPoint b) {
+                             return a.x() < b.x();
+                         })->x();
+        QVERIFY2(left >= 0 && left <= 2, qPrintable(QString::number(left)));
+    }
+
+    // Line k shows the code of colour k: the same glyphs as a picture printed with
+    // that colour alone, which shows them on all three lines alike.
+    QList<QList<QPoint>> alone;
+    for (std::size_t k = 0; k < 3; ++k) {
+        const TColor c = colours[k];
+        const QImage reference = PictureWithCodes(shown, {c, c, c});
+        alone << LineGlyphs(reference, shown, 200);
+        QCOMPARE(LineGlyphs(reference, shown, 212), alone.last());
+        QCOMPARE(LineGlyphs(reference, shown, 224), alone.last());
+    }
+    QVERIFY(alone[0] != alone[1] && alone[1] != alone[2] && alone[0] != alone[2]);
+    for (int k = 0; k < 3; ++k)
+        QCOMPARE(LineGlyphs(png.image, shown, 200 + 12 * k), alone[k]);
+}
+
+void TestPictureExport::nextExportShowsChangedColour()
+{
+    RecordingView view;
+    ScriptedColorDialog colourDialog;
+    ScriptedRandom random;
+    Editor editor(view, colourDialog, random);
+    editor.loadTemplate = [](TBitmap &bitmap) { bitmap.Assign(SyntheticTemplate()); };
+    editor.InitEditor();
+    const int bodies1 = CountPixels(SyntheticTemplate(), Editor::MarkerGreens[0]);
+
+    QTemporaryDir tmp;
+    const QImage firstShown = view.Last().picture;
+    READ_PNG(first, ExportToFile(tmp.filePath("first.png"), firstShown, editor.state.currentColors));
+
+    colourDialog.answers = {TColor{0x00FF00}}; // code 00E0
+    editor.PickColor(1);
+    QCOMPARE(view.Last().codes[0], QStringLiteral("00E0"));
+    const QImage secondShown = view.Last().picture;
+    READ_PNG(second, ExportToFile(tmp.filePath("second.png"), secondShown, editor.state.currentColors));
+    VerifyOnlyCodesAdded(second.image, secondShown);
+
+    // The car bodies of colour 1 show the new colour, and nothing shows the old one.
+    QCOMPARE(CountPixels(first.image, kStart[0]), bodies1);
+    QCOMPARE(CountPixels(second.image, 0x00FF00), bodies1);
+    QCOMPARE(CountPixels(second.image, kStart[0]), 0);
+
+    // The top line changed to the new code; the other two lines stayed.
+    const QImage alone = PictureWithCodes(secondShown, {0x00FF00, 0x00FF00, 0x00FF00});
+    QVERIFY(LineGlyphs(first.image, firstShown, 200) != LineGlyphs(second.image, secondShown, 200));
+    QCOMPARE(LineGlyphs(second.image, secondShown, 200), LineGlyphs(alone, secondShown, 200));
+    for (int top : {212, 224})
+        QCOMPARE(LineGlyphs(second.image, secondShown, top), LineGlyphs(first.image, firstShown, top));
+}
+
+void TestPictureExport::shownPictureUnchanged_data()
+{
+    QTest::addColumn<QImage::Format>("format");
+    QTest::newRow("BGR888, as rendered") << QImage::Format_BGR888;
+    // Converting to the format the picture already has shares its pixels.
+    QTest::newRow("RGB888, shared by a conversion") << QImage::Format_RGB888;
+    QTest::newRow("RGB32") << QImage::Format_RGB32;
+}
+
+void TestPictureExport::shownPictureUnchanged()
+{
+    QFETCH(QImage::Format, format);
+    const QImage shown = SyntheticTemplate().convertToFormat(format);
+    const QImage before = shown.copy();
+    QTemporaryDir tmp;
+    READ_PNG(png, ExportToFile(tmp.filePath("KVZpal.png"), shown, kStart));
+    VerifyOnlyCodesAdded(png.image, before);
+    QCOMPARE(shown, before);
+    QCOMPARE(PictureWithCodes(shown, kStart), png.image);
+    QCOMPARE(shown, before);
+}
+
+void TestPictureExport::cancelWritesNothing()
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("KVZpal.png");
+    QVERIFY(ScratchFiles::WriteFile(path, "an older picture"));
+    // Cancel on a proposal of an existing file, then on a new name.
+    ScriptedFileDialog dialog;
+    dialog.answers = {std::nullopt, std::nullopt};
+    dialog.FileName = path;
+    ExportPicture(dialog, SyntheticTemplate(), kStart);
+    dialog.FileName = tmp.filePath("new.png");
+    ExportPicture(dialog, SyntheticTemplate(), kStart);
+    QCOMPARE(dialog.shownWith, (QStringList{path, tmp.filePath("new.png")}));
+    QCOMPARE(Tree(tmp.path()), QStringList{"KVZpal.png"});
+    QCOMPARE(ScratchFiles::ReadFile(path), QByteArray("an older picture"));
+}
+
+void TestPictureExport::existingFileReplacedWhole()
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("KVZpal.png");
+    QVERIFY(ScratchFiles::WriteFile(path, QByteArray(100000, 'x'))); // longer than the new picture: no old tail may remain
+    const QImage shown = SyntheticTemplate();
+    READ_PNG(png, ExportToFile(path, shown, kStart));
+    VerifyOnlyCodesAdded(png.image, shown);
+    QCOMPARE(Tree(tmp.path()), QStringList{"KVZpal.png"});
+}
+
+void TestPictureExport::failureKeepsFolderAsItWas_data()
+{
+    QTest::addColumn<QString>("folder");   // made before the export, if not empty
+    QTest::addColumn<bool>("readOnly");    // folder without write permission, export without root's rights
+    QTest::addColumn<QString>("target");   // relative to the scratch folder
+    QTest::addColumn<QByteArray>("older"); // a file already at target, if not empty
+    QTest::addColumn<int>("sizeLimit");    // largest file the export may write, if not 0
+    QTest::addColumn<QString>("message");  // %1: the target's full path
+
+    const QString cannotCreate = QStringLiteral("Cannot create file \"%1\". ");
+    const QString cannotWrite = QStringLiteral("Cannot write file \"%1\". ");
+    QTest::newRow("missing folder") << "" << false << "missing/KVZpal.png" << QByteArray() << 0
+                                    << cannotCreate + "No such file or directory";
+    QTest::newRow("name of a folder") << "KVZpal.png" << false << "KVZpal.png" << QByteArray() << 0
+                                      << cannotCreate + "Is a directory";
+    QTest::newRow("folder without write permission")
+        << "locked" << true << "locked/KVZpal.png" << QByteArray() << 0 << cannotCreate + "Permission denied";
+    QTest::newRow("older picture in folder without write permission")
+        << "locked" << true << "locked/KVZpal.png" << QByteArray("an older picture") << 0
+        << cannotCreate + "Permission denied";
+    QTest::newRow("disk full") << "" << false << "KVZpal.png" << QByteArray() << 64 << cannotWrite + "File too large";
+    QTest::newRow("disk full over older picture") << "" << false << "KVZpal.png" << QByteArray("an older picture")
+                                                  << 64 << cannotWrite + "File too large";
+}
+
+void TestPictureExport::failureKeepsFolderAsItWas()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, target);
+    QFETCH(QByteArray, older);
+    QFETCH(int, sizeLimit);
+    QFETCH(QString, message);
+
+    QTemporaryDir tmp;
+    // "nobody" must reach the scratch folder to be refused inside it.
+    QVERIFY(QFile::setPermissions(tmp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                  | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    if (!folder.isEmpty())
+        QVERIFY(QDir(tmp.path()).mkpath(folder));
+    const QString path = tmp.filePath(target);
+    if (!older.isEmpty())
+        QVERIFY(ScratchFiles::WriteFile(path, older));
+    const QString lockedFolder = readOnly ? tmp.filePath(folder) : QString();
+    const auto unlock = qScopeGuard([&] {
+        if (!lockedFolder.isEmpty())
+            QFile::setPermissions(lockedFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    if (readOnly)
+        QVERIFY(QFile::setPermissions(lockedFolder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    const QStringList before = Tree(tmp.path());
+    const QImage shown = SyntheticTemplate();
+
+    // Permission bits do not stop root: the child gives root up before it exports.
+    // It reports the message it got, or what went wrong before.
+    const std::optional<QByteArray> report = ChildProcess::Run([&]() -> QByteArray {
+        if (readOnly && ChildProcess::IsRoot() && !ChildProcess::BecomeNobody())
+            return "cannot become nobody";
+        if (sizeLimit != 0 && !ChildProcess::LimitFileSize(sizeLimit))
+            return "cannot limit the file size";
+        ScriptedFileDialog dialog;
+        dialog.answers = {path};
+        try {
+            ExportPicture(dialog, shown, kStart);
+        } catch (const Exception &e) {
+            return e.what();
+        }
+        return "no exception";
+    });
+    QVERIFY(report.has_value());
+    QCOMPARE(QString::fromUtf8(*report), message.arg(path));
+    // No file created, no temporary file left, an older picture intact.
+    QCOMPARE(Tree(tmp.path()), before);
+    if (!older.isEmpty())
+        QCOMPARE(ScratchFiles::ReadFile(path), older);
+}
+
+void TestPictureExport::pipeWrittenInPlaceNotReplaced_data()
+{
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("named directly") << false;
+    QTest::newRow("through a symbolic link") << true;
+}
+
+void TestPictureExport::pipeWrittenInPlaceNotReplaced()
+{
+    // A device cannot be replaced by a renamed file, and must not be. A named pipe
+    // in a scratch folder stands in for one: replacing it would harm nothing.
+    QFETCH(bool, throughLink);
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("pipe.png");
+    QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    if (throughLink)
+        QVERIFY(QFile::link(path, tmp.filePath("link.png")));
+    const QStringList entries = Tree(tmp.path());
+    const int reader = open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    const auto closeReader = qScopeGuard([reader] { close(reader); });
+
+    const QImage shown = SyntheticTemplate();
+    ScriptedFileDialog dialog;
+    dialog.answers = {throughLink ? tmp.filePath("link.png") : path};
+    ExportPicture(dialog, shown, kStart);
+
+    QByteArray received;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(reader, buffer, sizeof buffer)) > 0)
+        received.append(buffer, n);
+    struct stat status{};
+    QVERIFY(lstat(QFile::encodeName(path).constData(), &status) == 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
+    QCOMPARE(Tree(tmp.path()), entries);
+    READ_PNG(png, received);
+    VerifyOnlyCodesAdded(png.image, shown);
+}
+
+void TestPictureExport::shippedTemplate()
+{
+    RecordingView view;
+    ScriptedColorDialog colourDialog;
+    ScriptedRandom random;
+    Editor editor(view, colourDialog, random);
+    editor.InitEditor();
+    const QImage shown = view.Last().picture;
+
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("KVZpal.png");
+    READ_PNG(png, ExportToFile(path, shown, editor.state.currentColors));
+    VerifyTruecolourFile(png, 330, 290);
+    VerifyOnlyCodesAdded(png.image, shown);
+
+    // KVZ_EXPORT_LOOK=/some/file.png keeps a copy to look at.
+    const QString look = qEnvironmentVariable("KVZ_EXPORT_LOOK");
+    if (!look.isEmpty()) {
+        QFile::remove(look);
+        QVERIFY(QFile::copy(path, look));
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    // Printing the codes needs fonts, the GUI side of Qt, though no window opens.
+    QGuiApplication app(argc, argv);
+    TestPictureExport test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_picture_export.moc"

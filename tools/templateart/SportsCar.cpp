@@ -1,0 +1,32 @@
+#include "templateart/DisplayCase.h"
+#include "templateart/RunningGear.h"
+#include "templateart/Vehicles.h"
+
+namespace Vehicles {
+
+// A low wedge: long sloping bonnet, short glasshouse, rear wing on struts.
+void drawSportsCar(PixelCanvas &layer)
+{
+    constexpr int Left = 4;
+    constexpr int Top = 40;
+    layer.drawSprite(Left, Top, {
+        "WllllllllW...................................",
+        "mmmmmmmmmm..........mlllllll.................",
+        "..d....d..........mlKgWgggKgl................",
+        "..d....d........mlKgWggggKggggl..............",
+        "llllllllllllllmlKggggggggKgggggKllll.........",
+        "lWWllllllllllllllllllllllllllllllllllllll....",
+        "llllllllllllllllllllllllllllllllllllllllllll.",
+        "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+        "mmmmmmmmmmmmmmmmmmKKKKKKmmmmmmmmmmmmmmmmmmmmm",
+        "mmmmmmmmmmmmmmmmmmKDDDDKmmmmmmmmmmmmmmmmmmmmm",
+        "ddddddddddddddddddddddddddddddddddddddddddddd",
+        ".ddddddddddddddddddddddddddddddddddddddddddd.",
+    });
+    const int wheelTop = DisplayCase::GroundRow - 9;
+    RunningGear::cutWheelArch(layer, Left + 4, wheelTop, 10);
+    RunningGear::cutWheelArch(layer, Left + 32, wheelTop, 10);
+    layer.outline(Ink::Black);
+}
+
+} // namespace Vehicles
