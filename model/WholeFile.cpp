@@ -1,6 +1,7 @@
 #include "model/WholeFile.h"
 
 #include "platform/Exception.h"
+#include "platform/FileSync.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,8 +10,6 @@
 
 #include <cerrno>
 #include <system_error>
-
-#include <unistd.h>
 
 namespace {
 
@@ -78,7 +77,7 @@ void WriteWholeFile(const QString &path, const QByteArray &contents)
     // Leaving by an exception, the QSaveFile removes its temporary file.
     WriteAll(file, shownPath, contents);
     // commit() syncs too, but goes on to rename whatever the sync reports.
-    if (::fsync(file.handle()) != 0)
+    if (!SyncToStorage(file))
         CannotWrite(shownPath, SystemReason(errno));
     if (!file.commit())
         CannotWrite(shownPath, file.errorString());

@@ -1,7 +1,7 @@
 #include "rom/PaletteWriter.h"
 
 #include "platform/Messages.h"
-#include "rom/FileSync.h"
+#include "platform/FileSync.h"
 #include "rom/PaletteRecord.h"
 
 #include <QByteArray>

@@ -2,6 +2,7 @@
 #include "platform/TApplication.h"
 #include "rom/PaletteRecord.h"
 #include "support/EditorFixtures.h"
+#include "support/FileSizeCap.h"
 #include "support/ModalDriver.h"
 #include "support/QuietOffscreen.h"
 #include "support/ScratchFiles.h"
@@ -16,10 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-
-#include <sys/resource.h>
-
-#include <csignal>
 
 namespace {
 
@@ -82,35 +79,6 @@ void AnswerRomDialog(DialogRun &run, const QString &path)
         run.accepted = ModalDriver::AnswerFileDialog(modal, path);
     });
 }
-
-// While it lives, files this process writes cannot grow past a few kilobytes: a
-// patch that has to lengthen a short ROM then fails the way a full disk fails it,
-// for root too. Only the soft limit is lowered, so it can be put back.
-class FileSizeCap
-{
-public:
-    FileSizeCap()
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_previousSignal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit capped = m_saved;
-        capped.rlim_cur = 4096;
-        m_active = ::setrlimit(RLIMIT_FSIZE, &capped) == 0;
-    }
-    ~FileSizeCap()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_previousSignal);
-    }
-    FileSizeCap(const FileSizeCap &) = delete;
-    FileSizeCap &operator=(const FileSizeCap &) = delete;
-    bool active() const { return m_active; }
-
-private:
-    rlimit m_saved{};
-    void (*m_previousSignal)(int) = nullptr;
-    bool m_active = false;
-};
 
 // A 16-byte ROM: every patch has to lengthen it.
 const QByteArray kShortRom("0123456789abcdef");
@@ -304,7 +272,7 @@ void TestRomWindow::filtersMatchTheRomName()
 void TestRomWindow::failedWriteShowsOnlyTheFailure()
 {
     QVERIFY(ScratchFiles::WriteFile(romPath(), kShortRom));
-    FileSizeCap cap;
+    FileSizeCap cap(4096); // a short ROM's zero fill runs into it
     QVERIFY(cap.active());
     DialogRun run;
     AnswerRomDialog(run, romPath());
@@ -473,7 +441,7 @@ void TestRomWindow::extendedCancelOrFailureKeepsDialogOpen()
         QTest::mouseClick(m_form2->Button1, Qt::LeftButton);
         openAfterCancel = dialog->isVisible();
         cancelLeftRomAlone = ScratchFiles::FirstDifference(rom(), m_original) == -1;
-        FileSizeCap cap;
+        FileSizeCap cap(4096); // a short ROM's zero fill runs into it
         QVERIFY(ScratchFiles::WriteFile(romPath(), kShortRom));
         AnswerRomDialog(failed, romPath());
         QTest::mouseClick(m_form2->Button1, Qt::LeftButton);

@@ -1,5 +1,6 @@
 #include "ui/Unit1.h"
 
+#include "model/PictureExport.h"
 #include "platform/Fonts.h"
 #include "platform/MessageBoxes.h"
 #include "platform/TApplication.h"
@@ -189,7 +190,10 @@ bool TForm1::PatchExtendedPalette(int slot)
     return ::PatchExtendedPalette(*SaveDialog1, m_editor->state.currentColors, slot);
 }
 
-void TForm1::SaveImageAs2Click(QObject *) {}
+void TForm1::SaveImageAs2Click(QObject *)
+{
+    ExportPicture(*SavePictureDialog1, Image1->Picture().toImage(), m_editor->state.currentColors);
+}
 
 void TForm1::Help1Click(QObject *) { ShowMessageBox(AboutText::Help); }
 void TForm1::About2Click(QObject *) { ShowMessageBox(AboutText::About()); }

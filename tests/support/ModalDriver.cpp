@@ -83,6 +83,10 @@ bool AnswerFileDialog(QWidget *modal, const QString &path)
     // Pasted rather than typed key by key: the field completes names as they are
     // typed, and its guesses would end up in the path.
     auto *nameField = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    // The field has the focus as it would under a user's hands: only then does the
+    // dialog drop the file selected in its list in favour of the name typed.
+    QApplication::setActiveWindow(dialog);
+    nameField->setFocus();
     nameField->selectAll();
     nameField->insert(path);
     QAbstractButton *accept = nullptr;

@@ -1,4 +1,4 @@
-#include "rom/FileSync.h"
+#include "platform/FileSync.h"
 
 #include <QFileDevice>
 
