@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# The real editor on a real X server, driven from outside as a user would drive it:
+# "Yellow palette", "Undo", then Menu > Apply new color to ROM > Black palette into a
+# scratch ROM through the real file dialog, OK on the message, and the window closed.
+# The picture on screen is held against the core's own rendering at each step.
+#
+# usage: editor_session.sh EDITOR RENDER_PREVIEW CLOSE_WINDOW
+# Exit 77 (skipped) only when no X server can be started.
+set -euo pipefail
+
+editor=$1 render=$2 close_window=$3
+work=$(mktemp -d)
+xvfb_pid=''
+editor_pid=''
+cleanup() {
+  [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+skip() { echo "SKIP: $*" >&2; exit 77; }
+
+for tool in Xvfb xdotool import compare; do
+  command -v "$tool" >/dev/null || skip "no X server can be started here: $tool is not installed"
+done
+
+# A private X server on the first free display number.
+for n in $(seq 90 140); do
+  [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 50); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && break 2
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=''
+done
+[ -n "$xvfb_pid" ] || skip "no X server can be started here: $(tail -n 1 "$work/xvfb.log" 2>/dev/null)"
+
+# A 2 MiB scratch ROM of 0xF5 bytes, and what it must read after the patch.
+rom="$work/game.bin"
+head -c 2097152 /dev/zero | tr '\0' '\365' >"$rom"
+cp "$rom" "$work/expected.bin"
+printf '\x04\x2c\x00\x0a\x00\x08' | dd of="$work/expected.bin" bs=1 seek=$((0x67B8)) conv=notrunc status=none
+
+export QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+cd "$work"
+"$editor" >"$work/editor.log" 2>&1 &
+editor_pid=$!
+
+# Polls for a visible window whose title matches; xdotool's own --sync gives up
+# when a menu closes under it while it searches.
+wait_for_window() { # title regex, seconds
+  for _ in $(seq $(($2 * 10))); do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+window=$(wait_for_window '^KVZ \[SMD\] car color editor v1\.3\.0\.4$' 30) || fail "the editor's window did not appear"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+client_y=$((Y + HEIGHT - 305)) # the client area lies below the menu bar
+menu_height=$((HEIGHT - 305))
+
+click_at() { # x y inside the client area
+  xdotool mousemove $((X + $1)) $((client_y + $2)) click 1
+}
+
+# Waits until the picture area shows exactly what the core renders for a preset.
+expect_picture() { # preset name
+  "$render" "$1" "$work/core.png" || fail "the core could not render preset $1"
+  for _ in $(seq 50); do
+    import -window root -crop "330x290+$((X + 8))+$((client_y + 8))" +repage "$work/shown.png"
+    differing=$(compare -metric AE "$work/shown.png" "$work/core.png" null: 2>&1 || true)
+    [ "$differing" = "0" ] && return 0
+    sleep 0.1
+  done
+  fail "after $2 the picture differs from the core's rendering in $differing pixels"
+}
+
+expect_picture 0 "start-up"
+click_at $((349 + 3 + 48)) $((60 + 100 + 10)) # "Yellow palette" in the group box
+expect_picture 5 "Yellow palette"
+click_at $((408 + 20)) $((281 + 8)) # "Undo"
+expect_picture 0 "Undo"
+
+# Menu > Apply new color to ROM > Black palette, by mouse then keyboard.
+xdotool mousemove $((X + 20)) $((Y + menu_height / 2)) click 1
+sleep 0.3
+xdotool key Down Return
+sleep 0.3
+xdotool key Return
+
+wait_for_window '^Save As$' 15 >/dev/null || fail "the ROM file dialog did not open"
+sleep 0.3
+xdotool key ctrl+a
+xdotool type --delay 15 "$rom"
+xdotool key Return
+
+message=$(wait_for_window '^KVZ \[SMD\] car color editor$' 15) || fail "no message box followed the patch"
+sleep 0.3
+import -window "$message" "$work/message.png"
+xdotool key Return
+
+cmp -s "$rom" "$work/expected.bin" || fail "the ROM does not read 04 2C 00 0A 00 08 at 0x67B8 with every other byte kept: $(cmp "$rom" "$work/expected.bin" 2>&1 | head -n 1)"
+
+"$close_window" "$window" || fail "could not ask the window to close"
+for _ in $(seq 100); do
+  kill -0 "$editor_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$editor_pid" 2>/dev/null && fail "the editor did not end after its window was closed"
+status=0
+wait "$editor_pid" || status=$?
+editor_pid=''
+[ "$status" -eq 0 ] || fail "the editor ended with exit status $status"
+echo "PASS: the editor patched the ROM, showed the core's pictures, and closed with status 0"
