@@ -1,0 +1,144 @@
+#include "cli/ColorArguments.h"
+
+#include "cli/CliError.h"
+#include "cli/ConsoleWords.h"
+#include "editor/PresetPalettes.h"
+#include "model/ConsoleColor.h"
+#include "rom/PaletteRecord.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+bool IsHex(const QString &text, qsizetype minDigits, qsizetype maxDigits)
+{
+    static const QRegularExpression hexDigits(QStringLiteral("^[0-9A-Fa-f]+$"));
+    return text.size() >= minDigits && text.size() <= maxDigits && hexDigits.match(text).hasMatch();
+}
+
+QString Quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+TColor ParseCode(const QString &text)
+{
+    const auto word = static_cast<std::uint16_t>(text.toUInt(nullptr, 16));
+    if (word & 0xF000)
+        throw UsageError(QStringLiteral("colour %1 is not a console colour: a colour code starts with 0")
+                             .arg(Quoted(text)));
+    if (!IsConsoleWord(word)) {
+        // Name the first odd digit: that is the one the user has to change.
+        for (qsizetype i = 1; i < 4; ++i) {
+            const QChar digit = text.at(i).toUpper();
+            if (QString(digit).toUInt(nullptr, 16) % 2 != 0)
+                throw UsageError(QStringLiteral("colour %1 is not a console colour: digit %2 is odd "
+                                                "(the console's digits are 0 2 4 6 8 A C E)")
+                                     .arg(Quoted(text), digit));
+        }
+    }
+    return ColorOfWord(word);
+}
+
+// The normal form of a preset name: lower case, no spaces, no " palette", and
+// "opponent" shortened to the buttons' "opp".
+QString PresetNameKey(QString name)
+{
+    name = name.toLower();
+    name.remove(QRegularExpression(QStringLiteral("\\s+")));
+    if (name.endsWith(QLatin1String("palette")))
+        name.chop(7);
+    if (name.startsWith(QLatin1String("opponent")))
+        name.replace(0, 8, QStringLiteral("opp"));
+    return name;
+}
+
+} // namespace
+
+TColor ParseColor(const QString &text)
+{
+    if (text.startsWith(QLatin1Char('#'))) {
+        const QString digits = text.mid(1);
+        if (!IsHex(digits, 6, 6))
+            throw UsageError(QStringLiteral("colour %1 is malformed: a web colour is # and six hexadecimal digits")
+                                 .arg(Quoted(text)));
+        const uint rgb = digits.toUInt(nullptr, 16);
+        return SnapToConsole(RgbToColor(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                                        static_cast<std::uint8_t>(rgb)));
+    }
+    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        const QString digits = text.mid(2);
+        if (!IsHex(digits, 1, 8))
+            throw UsageError(QStringLiteral("colour %1 is malformed: a TColor is 0x and up to six hexadecimal digits")
+                                 .arg(Quoted(text)));
+        const uint value = digits.toUInt(nullptr, 16);
+        if (value > 0xFFFFFF)
+            throw UsageError(QStringLiteral("colour %1 is out of range: a TColor is 0x00BBGGRR, at most 0xFFFFFF")
+                                 .arg(Quoted(text)));
+        return SnapToConsole(static_cast<TColor>(value));
+    }
+    if (IsHex(text, 4, 4))
+        return ParseCode(text);
+    throw UsageError(QStringLiteral("colour %1 is malformed: use a colour code (042C), #RRGGBB or a TColor (0x4924DB)")
+                         .arg(Quoted(text)));
+}
+
+RomSlot ParseSlot(const QString &text)
+{
+    const QString key = text.toLower();
+    for (const RomSlot &slot : StandardSlots())
+        if (slot.Key() == key)
+            return slot;
+    static const QRegularExpression extended(QStringLiteral("^ext([1-9][0-9]?)$"));
+    const QRegularExpressionMatch match = extended.match(key);
+    if (match.hasMatch()) {
+        const int number = match.captured(1).toInt();
+        if (ExtendedSlot::IsValid(number - 1))
+            return {RomSlot::Kind::Extended, number - 1};
+    }
+    throw UsageError(QStringLiteral("unknown slot %1: use black, blue, red, green, yellow, opponent1, opponent2, "
+                                    "opponent3 or ext1 to ext%2")
+                         .arg(Quoted(text))
+                         .arg(ExtendedSlot::Count));
+}
+
+int ParsePreset(const QString &text)
+{
+    const QString key = PresetNameKey(text);
+    for (std::size_t i = 0; i < PresetPalettes.size(); ++i)
+        if (!key.isEmpty() && key == PresetNameKey(QString::fromLatin1(PresetPalettes[i].caption)))
+            return static_cast<int>(i) + 1;
+    throw UsageError(QStringLiteral("unknown preset %1: use black, blue, red, green, yellow, opp1, opp2 or opp3 "
+                                    "(or a button caption such as \"Yellow palette\")")
+                         .arg(Quoted(text)));
+}
+
+QString PresetKey(int preset)
+{
+    return PresetNameKey(QString::fromLatin1(PresetPalettes.at(static_cast<std::size_t>(preset - 1)).caption));
+}
+
+PaletteChoice ParsePaletteChoice(const QStringList &colorArguments, const std::optional<QString> &preset)
+{
+    PaletteChoice choice;
+    if (preset) {
+        if (!colorArguments.isEmpty())
+            throw UsageError(QStringLiteral("give three colours or --preset, not both (extra argument %1)")
+                                 .arg(Quoted(colorArguments.first())));
+        choice.preset = ParsePreset(*preset);
+        // The same snapping as the editor's "Load default" buttons.
+        const PresetPalette &palette = PresetPalettes.at(static_cast<std::size_t>(choice.preset - 1));
+        for (std::size_t k = 0; k < 3; ++k)
+            choice.colors[k] = SnapToConsole(palette.colors[k]);
+        return choice;
+    }
+    if (colorArguments.size() != 3) {
+        if (colorArguments.size() > 3)
+            throw UsageError(QStringLiteral("too many colours: %1 is a fourth one").arg(Quoted(colorArguments.at(3))));
+        throw UsageError(QStringLiteral("expected three colours or --preset NAME, got %1 colour(s)")
+                             .arg(colorArguments.size()));
+    }
+    for (std::size_t k = 0; k < 3; ++k)
+        choice.colors[k] = ParseColor(colorArguments.at(static_cast<qsizetype>(k)));
+    return choice;
+}

@@ -1,0 +1,41 @@
+#include "cli/CliError.h"
+#include "cli/ColorArguments.h"
+#include "cli/CommandParser.h"
+#include "cli/Commands.h"
+#include "cli/HelpTexts.h"
+#include "cli/Output.h"
+#include "cli/PreviewExport.h"
+#include "model/ConsoleColor.h"
+#include "model/WholeFile.h"
+#include "platform/Exception.h"
+
+int RunExport(const QStringList &arguments)
+{
+    CommandParser command({QStringLiteral("kvz-color export OUT.png COLOR1 COLOR2 COLOR3"),
+                           QStringLiteral("kvz-color export OUT.png --preset NAME")},
+                          QStringLiteral("Saves the editor's preview of the five vehicles in those colours, with\n"
+                                         "the three colour codes printed on it: the same PNG file, byte for byte,\n"
+                                         "as the editor's \"Save Image As...\". An existing OUT.png is replaced."),
+                          HelpTexts::Join({HelpTexts::Colors(), HelpTexts::Presets(), HelpTexts::ExitStatus()}));
+    const QCommandLineOption presetOption = PresetOption();
+    command.parser().addOption(presetOption);
+    if (!command.Parse(arguments.mid(1)))
+        return static_cast<int>(ExitCode::Success);
+
+    const QStringList given =
+        command.Positionals({QStringLiteral("OUT.png"), QStringLiteral("colours")}, 1, 4);
+    const QString path = given.at(0);
+    if (path.isEmpty())
+        throw UsageError(QStringLiteral("the output file name is empty"));
+    const PaletteChoice choice = ParsePaletteChoice(given.mid(1), command.OptionalValue(presetOption));
+
+    try {
+        WriteWholeFile(path, PreviewPng(choice));
+    } catch (const Exception &error) {
+        // Already one line: Cannot create file "<full path>". <reason>
+        throw FileError(error.Message());
+    }
+    PrintOut(QStringLiteral("%1: %2 %3 %4\n")
+                 .arg(path, ColorCode(choice.colors[0]), ColorCode(choice.colors[1]), ColorCode(choice.colors[2])));
+    return static_cast<int>(ExitCode::Success);
+}

@@ -1,0 +1,83 @@
+#include "cli/CliError.h"
+#include "cli/CommandParser.h"
+#include "cli/Commands.h"
+#include "cli/HelpTexts.h"
+#include "cli/Output.h"
+
+#include <QLatin1String>
+
+#include <cstring>
+#include <exception>
+
+namespace {
+
+using CommandFunction = int (*)(const QStringList &);
+
+struct Command
+{
+    const char *name;
+    CommandFunction run;
+};
+
+constexpr Command kCommands[] = {
+    {"show", RunShow},
+    {"patch", RunPatch},
+    {"export", RunExport},
+    {"checksum", RunChecksum},
+};
+
+const QString kCommandList = QStringLiteral(
+    "Commands:\n"
+    "  show ROM [--extended] [--json]        print the palettes stored in ROM\n"
+    "  patch ROM SLOT COLOR1 COLOR2 COLOR3   write three colours into a palette\n"
+    "  patch ROM SLOT --preset NAME          write a preset into a palette\n"
+    "  export OUT.png COLOR1 COLOR2 COLOR3   save the preview picture in those colours\n"
+    "  export OUT.png --preset NAME          save it in a preset's colours\n"
+    "  checksum ROM [--fix]                  check or fix the header checksum\n"
+    "\n"
+    "\"kvz-color COMMAND --help\" tells more about a command.\n");
+
+int RunProgram(const QStringList &arguments)
+{
+    CommandParser program({QStringLiteral("kvz-color COMMAND [options] ARGUMENTS...")},
+                          QStringLiteral("Reads and patches the car palettes of KVZ ROM images, and saves the\n"
+                                         "KVZ car colour editor's preview picture, from scripts."),
+                          HelpTexts::Join({kCommandList, HelpTexts::Colors(), HelpTexts::Slots(), HelpTexts::Presets(),
+                                           HelpTexts::ExitStatus()}));
+    // Everything after the command word is the command's own business.
+    program.parser().setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    if (!program.Parse(arguments))
+        return static_cast<int>(ExitCode::Success);
+    const QStringList rest = program.parser().positionalArguments();
+    if (rest.isEmpty())
+        throw UsageError(QStringLiteral("no command given; \"kvz-color --help\" lists them"));
+    for (const Command &command : kCommands)
+        if (rest.first() == QLatin1String(command.name))
+            return command.run(QStringList{arguments.first()} + rest);
+    throw UsageError(QStringLiteral("unknown command \"%1\"; \"kvz-color --help\" lists them").arg(rest.first()));
+}
+
+} // namespace
+
+int RunCommandLine(const QStringList &arguments)
+{
+    try {
+        return RunProgram(arguments);
+    } catch (const CliError &error) {
+        PrintError(error.Message());
+        return static_cast<int>(error.Code());
+    } catch (const std::exception &error) {
+        // Nothing the core throws is about the command line: the file side failed.
+        PrintError(QString::fromLocal8Bit(error.what()));
+        return static_cast<int>(ExitCode::FileError);
+    }
+}
+
+bool CommandLineDraws(int argc, const char *const *argv)
+{
+    // The command is the first word that is no option; only export prints text on a picture.
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] != '-')
+            return std::strcmp(argv[i], "export") == 0;
+    return false;
+}

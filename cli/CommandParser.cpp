@@ -1,0 +1,77 @@
+#include "cli/CommandParser.h"
+
+#include "cli/CliError.h"
+#include "cli/Output.h"
+
+#include <QCoreApplication>
+
+CommandParser::CommandParser(QStringList usage, QString description, QString notes)
+    : m_usage(std::move(usage)), m_notes(std::move(notes))
+{
+    m_parser.setApplicationDescription(description);
+    // Not addHelpOption(): its --help-all promises Qt's own options, which mean nothing here.
+    m_parser.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
+                                          QStringLiteral("Shows this help.")));
+    m_parser.addOption(QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")},
+                                          QStringLiteral("Shows the program's version.")));
+}
+
+bool CommandParser::Parse(const QStringList &arguments)
+{
+    if (!m_parser.parse(arguments))
+        throw UsageError(m_parser.errorText());
+    if (m_parser.isSet(QStringLiteral("help"))) {
+        PrintOut(HelpText());
+        return false;
+    }
+    if (m_parser.isSet(QStringLiteral("version"))) {
+        PrintOut(VersionText() + QLatin1Char('\n'));
+        return false;
+    }
+    return true;
+}
+
+QStringList CommandParser::Positionals(const QStringList &names, qsizetype min, qsizetype max) const
+{
+    const QStringList given = m_parser.positionalArguments();
+    if (given.size() < min)
+        throw UsageError(QStringLiteral("missing %1 (see --help)").arg(names.at(given.size())));
+    if (given.size() > max)
+        throw UsageError(QStringLiteral("unexpected argument \"%1\" (see --help)").arg(given.at(max)));
+    return given;
+}
+
+std::optional<QString> CommandParser::OptionalValue(const QCommandLineOption &option) const
+{
+    if (!m_parser.isSet(option))
+        return std::nullopt;
+    return m_parser.value(option);
+}
+
+QString CommandParser::HelpText() const
+{
+    // QCommandLineParser's own usage line knows nothing of commands: ours replaces
+    // it, and its options table follows.
+    QString text;
+    for (qsizetype i = 0; i < m_usage.size(); ++i)
+        text += (i == 0 ? QStringLiteral("Usage: ") : QStringLiteral("       ")) + m_usage.at(i) + QLatin1Char('\n');
+    text += m_parser.applicationDescription() + QLatin1String("\n\n");
+    const QString generated = m_parser.helpText();
+    const qsizetype options = generated.indexOf(QLatin1String("Options:"));
+    text += generated.mid(options).trimmed() + QLatin1Char('\n');
+    if (!m_notes.isEmpty())
+        text += QLatin1Char('\n') + m_notes;
+    return text;
+}
+
+QCommandLineOption PresetOption()
+{
+    return QCommandLineOption(QStringLiteral("preset"),
+                              QStringLiteral("Use the colours of the preset <name> instead of three colours."),
+                              QStringLiteral("name"));
+}
+
+QString VersionText()
+{
+    return QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion();
+}

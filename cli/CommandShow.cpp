@@ -1,0 +1,133 @@
+#include "cli/CliError.h"
+#include "cli/CommandParser.h"
+#include "cli/Commands.h"
+#include "cli/HelpTexts.h"
+#include "cli/Output.h"
+#include "cli/RomFile.h"
+#include "cli/RomPalettes.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+QString StatusText(const SlotRecord &record)
+{
+    switch (record.status) {
+    case SlotRecord::Status::Colors:
+        return record.Codes()[0] + QLatin1Char(' ') + record.Codes()[1] + QLatin1Char(' ') + record.Codes()[2];
+    case SlotRecord::Status::PastEnd:
+        return QStringLiteral("past the end of the file");
+    case SlotRecord::Status::NotAColor:
+        return QStringLiteral("not a console colour (%1)").arg(record.BytesText());
+    }
+    return {};
+}
+
+QString StatusKey(SlotRecord::Status status)
+{
+    switch (status) {
+    case SlotRecord::Status::Colors:
+        return QStringLiteral("ok");
+    case SlotRecord::Status::PastEnd:
+        return QStringLiteral("past-end");
+    case SlotRecord::Status::NotAColor:
+        return QStringLiteral("not-a-colour");
+    }
+    return {};
+}
+
+QJsonObject SlotJson(const SlotRecord &record)
+{
+    QJsonObject object{
+        {QStringLiteral("slot"), record.slot.Key()},
+        {QStringLiteral("name"), record.slot.Name()},
+        {QStringLiteral("offset"), record.slot.Offset()},
+        {QStringLiteral("offsetHex"), OffsetText(record.slot.Offset())},
+        {QStringLiteral("status"), StatusKey(record.status)},
+    };
+    if (record.slot.kind == RomSlot::Kind::Extended)
+        object.insert(QStringLiteral("number"), record.slot.index + 1);
+    if (record.status != SlotRecord::Status::PastEnd)
+        object.insert(QStringLiteral("bytes"), record.BytesText());
+    if (record.status == SlotRecord::Status::Colors) {
+        const auto codes = record.Codes();
+        object.insert(QStringLiteral("codes"), QJsonArray{codes[0], codes[1], codes[2]});
+    }
+    return object;
+}
+
+std::vector<SlotRecord> ReadAll(const QByteArray &rom, const std::vector<RomSlot> &wanted)
+{
+    std::vector<SlotRecord> records;
+    for (const RomSlot &slot : wanted)
+        records.push_back(ReadSlotRecord(rom, slot));
+    return records;
+}
+
+QString TextReport(const QString &path, qint64 size, const std::vector<SlotRecord> &standard,
+                   const std::vector<SlotRecord> &extended, bool withExtended)
+{
+    QString text = QStringLiteral("%1: %2 bytes\nStandard palettes:\n").arg(path).arg(size);
+    for (const SlotRecord &record : standard)
+        text += QStringLiteral("  %1 %2  %3\n")
+                    .arg(record.slot.Name(), -19)
+                    .arg(OffsetText(record.slot.Offset()), -6)
+                    .arg(StatusText(record));
+    if (withExtended) {
+        text += QStringLiteral("Extended palettes:\n");
+        for (const SlotRecord &record : extended)
+            text += QStringLiteral("  %1  %2  %3\n")
+                        .arg(record.slot.index + 1, 2)
+                        .arg(OffsetText(record.slot.Offset()))
+                        .arg(StatusText(record));
+    }
+    return text;
+}
+
+QString JsonReport(const QString &path, qint64 size, const std::vector<SlotRecord> &standard,
+                   const std::vector<SlotRecord> &extended, bool withExtended)
+{
+    QJsonArray standardArray;
+    for (const SlotRecord &record : standard)
+        standardArray.append(SlotJson(record));
+    QJsonObject report{{QStringLiteral("file"), path}, {QStringLiteral("size"), size},
+                       {QStringLiteral("standard"), standardArray}};
+    if (withExtended) {
+        QJsonArray extendedArray;
+        for (const SlotRecord &record : extended)
+            extendedArray.append(SlotJson(record));
+        report.insert(QStringLiteral("extended"), extendedArray);
+    }
+    return QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Indented));
+}
+
+} // namespace
+
+int RunShow(const QStringList &arguments)
+{
+    CommandParser command({QStringLiteral("kvz-color show ROM [--extended] [--json]")},
+                          QStringLiteral("Prints the car palettes stored in ROM: the eight of the game in the\n"
+                                         "order of the editor's patch menu, with their offsets and colour codes.\n"
+                                         "A slot past the end of the file, or holding a word that is no console\n"
+                                         "colour, says so; the others still print."),
+                          HelpTexts::Join({HelpTexts::Slots(), HelpTexts::ExitStatus()}));
+    const QCommandLineOption extendedOption(QStringLiteral("extended"),
+                                            QStringLiteral("Also print the 24 extended palettes, numbered 1 to 24."));
+    const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("Print the same as JSON."));
+    command.parser().addOption(extendedOption);
+    command.parser().addOption(jsonOption);
+    if (!command.Parse(arguments.mid(1)))
+        return static_cast<int>(ExitCode::Success);
+    const QString path = command.Positionals({QStringLiteral("ROM")}, 1, 1).at(0);
+    const bool withExtended = command.parser().isSet(extendedOption);
+
+    // Only the file's start up to the last slot matters, however large the file.
+    const RomFile::Contents rom = RomFile::Read(path, PaletteReach(withExtended));
+    const auto standard = ReadAll(rom.bytes, StandardSlots());
+    const auto extended = withExtended ? ReadAll(rom.bytes, ExtendedSlots()) : std::vector<SlotRecord>{};
+    PrintOut(command.parser().isSet(jsonOption) ? JsonReport(path, rom.size, standard, extended, withExtended)
+                                                : TextReport(path, rom.size, standard, extended, withExtended));
+    return static_cast<int>(ExitCode::Success);
+}

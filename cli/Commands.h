@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStringList>
+
+// The commands. Each takes its arguments with the program and command names
+// first ("kvz-color", "show", ...), prints its result, and returns the exit status;
+// a failure is thrown as a CliError.
+int RunShow(const QStringList &arguments);
+int RunPatch(const QStringList &arguments);
+int RunExport(const QStringList &arguments);
+int RunChecksum(const QStringList &arguments);
+
+// The whole command line: picks the command, answers --help and --version, and
+// turns every CliError into its one line on standard error and its exit status.
+int RunCommandLine(const QStringList &arguments);
+
+// Whether this command line draws text and so needs a QGuiApplication.
+bool CommandLineDraws(int argc, const char *const *argv);

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// The program's only ways to the terminal.
+
+// Text as it is, on standard output.
+void PrintOut(const QString &text);
+// One line on standard error, after the program's name: "kvz-color: <line>".
+void PrintError(const QString &line);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/TColor.h"
+
+#include <QString>
+
+#include <array>
+#include <vector>
+
+// A palette record's place in the ROM as the command line names it: one of the
+// game's eight palettes ("black" ... "opponent3") or one of the 24 extended ones
+// of the modified ROM ("ext1" ... "ext24").
+struct RomSlot
+{
+    enum class Kind { Standard, Extended };
+    Kind kind = Kind::Standard;
+    int index = 0; // StandardSlot 0-7 or ExtendedSlot 0-23
+
+    qint64 Offset() const;
+    // The word the command line uses: "black", "opponent1", "ext3".
+    QString Key() const;
+    // What a person reads: the patch menu's caption, or "Extended palette 3".
+    QString Name() const;
+    // Writes the three colours here through the editor's own writer, which reports
+    // a failure with ShowMessage. True once the record is on the storage device.
+    bool Write(const QString &romPath, const std::array<TColor, 3> &colors) const;
+
+    friend bool operator==(const RomSlot &, const RomSlot &) = default;
+};
+
+// An offset as ROM hackers write it: "0x67B8".
+QString OffsetText(qint64 offset);
+
+// The eight standard slots in patch menu order, then the 24 extended ones.
+std::vector<RomSlot> StandardSlots();
+std::vector<RomSlot> ExtendedSlots();

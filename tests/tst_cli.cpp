@@ -1,0 +1,807 @@
+#include "platform/TApplication.h"
+#include "support/ChildProcess.h"
+#include "support/EditorFixtures.h"
+#include "support/ModalDriver.h"
+#include "support/QuietOffscreen.h"
+#include "support/ScratchFiles.h"
+#include "ui/Unit1.h"
+
+#include <QColorDialog>
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <grp.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
+
+// kvz-color run as a script runs it: a separate process, its exit status, its
+// standard output and error, and the files it leaves behind.
+
+using namespace ScratchFiles;
+
+namespace {
+
+const QString kProgram = QStringLiteral(KVZ_CLI_PATH);
+constexpr int kDropRootFailed = 125; // the child could not be set up as asked
+
+// Who runs the program: the test's own user, or one who cannot get past file
+// permissions (root is made nobody for that run, as the writer's tests do).
+enum class As { Caller, Unprivileged };
+
+struct Outcome
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+struct RunOptions
+{
+    QString workingDirectory;
+    As as = As::Caller;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // When not 0, no file the program writes can grow past this size: a write past
+    // it fails the way a full disk fails it.
+    rlim_t fileSizeCap = 0;
+};
+
+Outcome Run(const QStringList &arguments, const RunOptions &options = {})
+{
+    QProcess process;
+    process.setProgram(kProgram);
+    process.setArguments(arguments);
+    process.setProcessEnvironment(options.environment);
+    if (!options.workingDirectory.isEmpty())
+        process.setWorkingDirectory(options.workingDirectory);
+#ifdef Q_OS_UNIX
+    const bool dropRoot = options.as == As::Unprivileged && ChildProcess::IsRoot();
+    const rlim_t cap = options.fileSizeCap;
+    // Runs in the child between fork and exec; both settings outlive the exec.
+    process.setChildProcessModifier([dropRoot, cap] {
+        if (dropRoot && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(kDropRootFailed);
+        if (cap != 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{cap, cap};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                ::_exit(kDropRootFailed);
+        }
+    });
+#endif
+    process.start();
+    Outcome outcome;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return outcome;
+    outcome.exitCode = process.exitCode();
+    outcome.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    outcome.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return outcome;
+}
+
+QByteArray Digest(const QString &path)
+{
+    return QCryptographicHash::hash(ReadFile(path), QCryptographicHash::Sha256);
+}
+
+// "04 2C 00 0A 00 08"
+QString Spaced(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex(' ').toUpper());
+}
+
+// The header checksum worked out here, not with the program's code: the file from
+// 0x200 on, padded to whole words, read as big-endian words and summed.
+quint16 ExpectedChecksum(const QByteArray &rom)
+{
+    QByteArray tail = rom.mid(0x200);
+    if (tail.size() % 2 != 0)
+        tail.append('\0');
+    QDataStream stream(tail);
+    stream.setByteOrder(QDataStream::BigEndian);
+    quint32 sum = 0;
+    while (!stream.atEnd()) {
+        quint16 word = 0;
+        stream >> word;
+        sum += word;
+    }
+    return static_cast<quint16>(sum & 0xFFFF);
+}
+
+// "0x1A2B"
+QString Hex4(quint16 word)
+{
+    return QStringLiteral("0x") + QString::number(word, 16).rightJustified(4, u'0').toUpper();
+}
+
+QByteArray WordBytes(quint16 word)
+{
+    return QByteArray::fromHex(QByteArray::number(word, 16).rightJustified(4, '0'));
+}
+
+// Everything the program writes on standard error for a failure: one line, its name first.
+bool IsOneErrorLine(const QString &err)
+{
+    return err.startsWith(QLatin1String("kvz-color: ")) && err.endsWith(QLatin1Char('\n')) && err.count(u'\n') == 1;
+}
+
+QString Describe(const Outcome &outcome)
+{
+    return QStringLiteral("exit %1\nstdout: %2\nstderr: %3").arg(outcome.exitCode).arg(outcome.out, outcome.err);
+}
+
+// Lets nobody through the folder to find the files, whose own permissions then decide.
+void OpenFolderToOthers(const QString &folder)
+{
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                      | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+}
+
+// The main window as a user drives it: colours chosen in the colour dialog, presets
+// with their buttons, the picture saved with "Save Image As...".
+class EditorWindow
+{
+public:
+    EditorWindow() : m_form(nullptr, &m_random)
+    {
+        Form1 = &m_form;
+        m_form.show();
+        QApplication::setActiveWindow(&m_form);
+    }
+    ~EditorWindow()
+    {
+        ModalDriver::CloseStrayWindows();
+        Form1 = nullptr;
+    }
+    EditorWindow(const EditorWindow &) = delete;
+    EditorWindow &operator=(const EditorWindow &) = delete;
+
+    bool Ready() { return QTest::qWaitForWindowActive(&m_form); }
+
+    void PressPreset(int button)
+    {
+        auto *preset = m_form.findChild<QPushButton *>(QStringLiteral("Button%1").arg(button));
+        QVERIFY(preset);
+        QTest::mouseClick(preset, Qt::LeftButton);
+    }
+
+    // Clicks colour k's swatch and types html into the dialog's HTML field.
+    void PickColor(int k, const QString &html)
+    {
+        ModalDriver::WhenModal([html](QWidget *modal) {
+            auto *dialog = qobject_cast<QColorDialog *>(modal);
+            QVERIFY2(dialog, "the colour dialog did not open");
+            QLineEdit *htmlField = nullptr;
+            for (QLineEdit *edit : dialog->findChildren<QLineEdit *>())
+                if (edit->text().startsWith(u'#'))
+                    htmlField = edit;
+            QVERIFY(htmlField);
+            htmlField->selectAll();
+            QTest::keyClicks(htmlField, html);
+            auto *box = dialog->findChild<QDialogButtonBox *>();
+            QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        TImage *const swatches[] = {m_form.Image2, m_form.Image3, m_form.Image4};
+        QTest::mouseClick(swatches[k - 1], Qt::LeftButton);
+    }
+
+    bool SaveImageAs(const QString &path)
+    {
+        bool accepted = false;
+        ModalDriver::WhenModal([&accepted, path](QWidget *modal) {
+            QVERIFY2(qobject_cast<QFileDialog *>(modal), "the picture dialog did not open");
+            accepted = ModalDriver::AnswerFileDialog(modal, path);
+        });
+        m_form.SaveImageAs2->trigger();
+        return accepted;
+    }
+
+    QStringList Codes() const { return {m_form.Label4->text(), m_form.Label5->text(), m_form.Label6->text()}; }
+
+private:
+    ScriptedRandom m_random;
+    TForm1 m_form;
+};
+
+// A ROM of the writer tests' pattern: 0xF1-0xFF bytes, never a colour word, so a
+// slot nobody wrote reads as "not a console colour".
+struct RomFixture
+{
+    QByteArray bytes;
+    void Put(qint64 offset, const char *hexRecord)
+    {
+        bytes = Overlaid(bytes, offset, QByteArray::fromHex(hexRecord));
+    }
+};
+
+// The file show reads in most tests: every standard slot, and the extended ones
+// up to ext9, with ext10 cut off three bytes into its record.
+RomFixture ShowFixture()
+{
+    RomFixture rom{Pattern(0x10F132 + 3)};
+    rom.Put(0x67B8, "042C000A0008"); // black
+    rom.Put(0x6778, "0C860EEE0000"); // blue
+    // red keeps the pattern
+    rom.Put(0x6818, "00A000600020"); // green
+    rom.Put(0x67D8, "00CE006A0029"); // yellow: one odd bit in the third word
+    rom.Put(0x6878, "060804060204"); // opponent 1
+    rom.Put(0x6858, "000000000000"); // opponent 2
+    rom.Put(0x6798, "084C084A0628"); // opponent 3
+    rom.Put(0x10F012, "0EEE0EEE0EEE"); // ext1; ext2-ext8 keep the pattern
+    rom.Put(0x10F112, "042C000A0008"); // ext9
+    return rom;
+}
+
+qint64 ExtendedOffset(int number)
+{
+    return 0x10F012 + 32 * (number - 1);
+}
+
+} // namespace
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void helpAndVersion_data();
+    void helpAndVersion();
+
+    void showPrintsEveryStandardSlot();
+    void showExtendedNumbersTheSlots();
+    void showJson();
+    void showShortFiles_data();
+    void showShortFiles();
+
+    void patchEverySlotKind_data();
+    void patchEverySlotKind();
+    void patchLengthensAShortFileAsTheEditorDoes();
+    void patchReportsTheWritersFailure();
+
+    void exportMatchesTheEditor_data();
+    void exportMatchesTheEditor();
+    void exportWithoutDisplay();
+
+    void checksum_data();
+    void checksum();
+
+    void errors_data();
+    void errors();
+
+private:
+    QString romPath() const { return m_dir->filePath(QStringLiteral("rom.bin")); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestCli::initTestCase()
+{
+    InstallQuietOffscreenMessages();
+    QVERIFY2(QFileInfo(kProgram).isExecutable(), qPrintable(kProgram));
+}
+
+void TestCli::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestCli::helpAndVersion_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("firstLine");
+    QTest::addColumn<QString>("mentions");
+
+    const QString version = QStringLiteral("kvz-color 1.3.0.4");
+    QTest::newRow("program --help") << QStringList{"--help"} << "Usage: kvz-color COMMAND [options] ARGUMENTS..."
+                                    << "checksum ROM [--fix]";
+    QTest::newRow("program -h") << QStringList{"-h"} << "Usage: kvz-color COMMAND [options] ARGUMENTS..."
+                                << "0x00BBGGRR";
+    QTest::newRow("show --help") << QStringList{"show", "--help"} << "Usage: kvz-color show ROM [--extended] [--json]"
+                                 << "--json";
+    QTest::newRow("patch --help") << QStringList{"patch", "--help"}
+                                  << "Usage: kvz-color patch ROM SLOT COLOR1 COLOR2 COLOR3" << "opponent3";
+    QTest::newRow("patch help beats bad arguments")
+        << QStringList{"patch", "rom.bin", "purple", "--help"} << "Usage: kvz-color patch ROM SLOT COLOR1 COLOR2 COLOR3"
+        << "--preset <name>";
+    QTest::newRow("export --help") << QStringList{"export", "-h"}
+                                   << "Usage: kvz-color export OUT.png COLOR1 COLOR2 COLOR3" << "Opp 3 palette";
+    QTest::newRow("checksum --help") << QStringList{"checksum", "--help"} << "Usage: kvz-color checksum ROM [--fix]"
+                                     << "0x18E";
+    QTest::newRow("program --version") << QStringList{"--version"} << version << version;
+    QTest::newRow("show --version") << QStringList{"show", "--version"} << version << version;
+    QTest::newRow("export -v") << QStringList{"export", "-v"} << version << version;
+}
+
+void TestCli::helpAndVersion()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, firstLine);
+    QFETCH(QString, mentions);
+    const Outcome run = Run(arguments);
+    QVERIFY2(run.exitCode == 0, qPrintable(Describe(run)));
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.out.section(QLatin1Char('\n'), 0, 0), firstLine);
+    QVERIFY2(run.out.contains(mentions), qPrintable(run.out));
+}
+
+void TestCli::showPrintsEveryStandardSlot()
+{
+    const RomFixture rom = ShowFixture();
+    QVERIFY(WriteFile(romPath(), rom.bytes));
+    RunOptions inFolder;
+    inFolder.workingDirectory = m_dir->path();
+    const Outcome run = Run({"show", "rom.bin"}, inFolder);
+    QVERIFY2(run.exitCode == 0, qPrintable(Describe(run)));
+    QCOMPARE(run.err, QString());
+    const QStringList expected{
+        QStringLiteral("rom.bin: %1 bytes").arg(rom.bytes.size()),
+        "Standard palettes:",
+        "  Black palette       0x67B8  042C 000A 0008",
+        "  Blue palette        0x6778  0C86 0EEE 0000",
+        "  Red palette         0x67F8  not a console colour (" + Spaced(rom.bytes.mid(0x67F8, 6)) + ")",
+        "  Green palette       0x6818  00A0 0060 0020",
+        "  Yellow palette      0x67D8  not a console colour (00 CE 00 6A 00 29)",
+        "  Opponent 1 palette  0x6878  0608 0406 0204",
+        "  Opponent 2 palette  0x6858  0000 0000 0000",
+        "  Opponent 3 palette  0x6798  084C 084A 0628",
+        "",
+    };
+    QCOMPARE(run.out.split(QLatin1Char('\n')), expected);
+    QCOMPARE(ReadFile(romPath()), rom.bytes);
+}
+
+void TestCli::showExtendedNumbersTheSlots()
+{
+    const RomFixture rom = ShowFixture();
+    QVERIFY(WriteFile(romPath(), rom.bytes));
+    const Outcome run = Run({"show", "--extended", romPath()});
+    QVERIFY2(run.exitCode == 0, qPrintable(Describe(run)));
+    const QStringList lines = run.out.split(QLatin1Char('\n'));
+    // The standard part as without --extended, then a heading and 24 lines.
+    QCOMPARE(lines.size(), 10 + 1 + 24 + 1);
+    QCOMPARE(lines.at(2), QStringLiteral("  Black palette       0x67B8  042C 000A 0008"));
+    QCOMPARE(lines.at(10), QStringLiteral("Extended palettes:"));
+    for (int n = 1; n <= 24; ++n) {
+        QString state;
+        if (n == 1)
+            state = QStringLiteral("0EEE 0EEE 0EEE");
+        else if (n == 9)
+            state = QStringLiteral("042C 000A 0008");
+        else if (n < 10)
+            state = "not a console colour (" + Spaced(rom.bytes.mid(ExtendedOffset(n), 6)) + ")";
+        else
+            state = QStringLiteral("past the end of the file"); // ext10 only partly, the rest not at all
+        const QString expected = QStringLiteral("  %1  0x%2  %3")
+                                     .arg(n, 2)
+                                     .arg(QString::number(ExtendedOffset(n), 16).toUpper(), state);
+        QCOMPARE(lines.at(10 + n), expected);
+    }
+    QCOMPARE(lines.at(11), QStringLiteral("   1  0x10F012  0EEE 0EEE 0EEE"));
+    QCOMPARE(lines.at(34), QStringLiteral("  24  0x10F2F2  past the end of the file"));
+}
+
+void TestCli::showJson()
+{
+    const RomFixture rom = ShowFixture();
+    QVERIFY(WriteFile(romPath(), rom.bytes));
+    const Outcome run = Run({"show", romPath(), "--json", "--extended"});
+    QVERIFY2(run.exitCode == 0, qPrintable(Describe(run)));
+    QJsonParseError error;
+    const QJsonObject report = QJsonDocument::fromJson(run.out.toUtf8(), &error).object();
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+    QCOMPARE(report.value("file").toString(), romPath());
+    QCOMPARE(report.value("size").toInteger(), qint64(rom.bytes.size()));
+
+    const QJsonArray standard = report.value("standard").toArray();
+    QStringList keys;
+    for (const QJsonValue &slot : standard)
+        keys << slot.toObject().value("slot").toString();
+    QCOMPARE(keys, (QStringList{"black", "blue", "red", "green", "yellow", "opponent1", "opponent2", "opponent3"}));
+
+    const QJsonObject black = standard.at(0).toObject();
+    QCOMPARE(black.value("name").toString(), QStringLiteral("Black palette"));
+    QCOMPARE(black.value("offset").toInteger(), qint64(0x67B8));
+    QCOMPARE(black.value("offsetHex").toString(), QStringLiteral("0x67B8"));
+    QCOMPARE(black.value("status").toString(), QStringLiteral("ok"));
+    QCOMPARE(black.value("codes").toArray(), (QJsonArray{"042C", "000A", "0008"}));
+    QCOMPARE(black.value("bytes").toString(), QStringLiteral("04 2C 00 0A 00 08"));
+    const QJsonObject yellow = standard.at(4).toObject();
+    QCOMPARE(yellow.value("status").toString(), QStringLiteral("not-a-colour"));
+    QCOMPARE(yellow.value("bytes").toString(), QStringLiteral("00 CE 00 6A 00 29"));
+    QVERIFY(!yellow.contains("codes"));
+
+    const QJsonArray extended = report.value("extended").toArray();
+    QCOMPARE(extended.size(), 24);
+    const QJsonObject ext9 = extended.at(8).toObject();
+    QCOMPARE(ext9.value("slot").toString(), QStringLiteral("ext9"));
+    QCOMPARE(ext9.value("number").toInt(), 9);
+    QCOMPARE(ext9.value("offset").toInteger(), qint64(0x10F112));
+    QCOMPARE(ext9.value("codes").toArray(), (QJsonArray{"042C", "000A", "0008"}));
+    const QJsonObject ext10 = extended.at(9).toObject();
+    QCOMPARE(ext10.value("status").toString(), QStringLiteral("past-end"));
+    QVERIFY(!ext10.contains("bytes"));
+    QVERIFY(!ext10.contains("codes"));
+    QCOMPARE(extended.at(1).toObject().value("status").toString(), QStringLiteral("not-a-colour"));
+
+    // Without --extended the key is absent rather than empty.
+    const Outcome plain = Run({"show", romPath(), "--json"});
+    const QJsonObject plainReport = QJsonDocument::fromJson(plain.out.toUtf8()).object();
+    QCOMPARE(plainReport.value("standard").toArray(), standard);
+    QVERIFY(!plainReport.contains("extended"));
+}
+
+void TestCli::showShortFiles_data()
+{
+    QTest::addColumn<QByteArray>("rom");
+    QTest::addColumn<QStringList>("states"); // per standard slot, in menu order
+
+    const QString past = QStringLiteral("past the end of the file");
+    QTest::newRow("empty") << QByteArray() << QStringList(8, past);
+    // Blue (0x6778) and opponent 3 (0x6798) lie inside; black (0x67B8) is cut off after three bytes.
+    RomFixture cut{QByteArray(0x67BB, '\0')};
+    cut.Put(0x6778, "042C000A0008");
+    cut.Put(0x6798, "0EEE00000000");
+    QTest::newRow("ends inside black's record")
+        << cut.bytes << QStringList{past, "042C 000A 0008", past, past, past, past, past, "0EEE 0000 0000"};
+}
+
+void TestCli::showShortFiles()
+{
+    QFETCH(QByteArray, rom);
+    QFETCH(QStringList, states);
+    QVERIFY(WriteFile(romPath(), rom));
+    const Outcome run = Run({"show", romPath()});
+    QVERIFY2(run.exitCode == 0, qPrintable(Describe(run)));
+    QCOMPARE(run.err, QString());
+    const QStringList lines = run.out.split(QLatin1Char('\n')).mid(2, 8);
+    QCOMPARE(lines.size(), 8);
+    for (qsizetype i = 0; i < 8; ++i)
+        QVERIFY2(lines.at(i).endsWith(QStringLiteral("  ") + states.at(i)), qPrintable(lines.at(i)));
+    QCOMPARE(ReadFile(romPath()), rom);
+}
+
+void TestCli::patchEverySlotKind_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // after "patch ROM"
+    QTest::addColumn<qint64>("offset");
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QString>("report");
+
+    auto row = [](const char *name, const QStringList &arguments, qint64 offset, const char *record,
+                  const char *report) {
+        QTest::newRow(name) << arguments << offset << QByteArray::fromHex(record) << QString::fromLatin1(report);
+    };
+    // Colours in each form: a code, a web colour (red first), a TColor (red last).
+    row("black, codes", {"black", "042C", "000A", "0008"}, 0x67B8, "042C000A0008",
+        "Black palette (black) at 0x67B8: 04 2C 00 0A 00 08");
+    row("blue, web colours snapped", {"blue", "#DC2548", "#FFFFFF", "#010203"}, 0x6778, "042C0EEE0000",
+        "Blue palette (blue) at 0x6778: 04 2C 0E EE 00 00");
+    row("red, TColors snapped", {"red", "0xDC2548", "0x8F", "0x00B600"}, 0x67F8, "0C24000800A0",
+        "Red palette (red) at 0x67F8: 0C 24 00 08 00 A0");
+    row("green, preset", {"green", "--preset", "green"}, 0x6818, "00A000600020",
+        "Green palette (green) at 0x6818: 00 A0 00 60 00 20");
+    row("yellow, preset by caption", {"yellow", "--preset", "Yellow palette"}, 0x67D8, "00CE006A0028",
+        "Yellow palette (yellow) at 0x67D8: 00 CE 00 6A 00 28");
+    row("opponent1, preset opp1", {"opponent1", "--preset", "opp1"}, 0x6878, "060804060204",
+        "Opponent 1 palette (opponent1) at 0x6878: 06 08 04 06 02 04");
+    row("opponent2, upper-case slot", {"OPPONENT2", "0EEE", "0000", "0c86"}, 0x6858, "0EEE00000C86",
+        "Opponent 2 palette (opponent2) at 0x6858: 0E EE 00 00 0C 86");
+    row("opponent3, preset first", {"--preset", "Opp 3 palette", "opponent3"}, 0x6798, "084C084A0628",
+        "Opponent 3 palette (opponent3) at 0x6798: 08 4C 08 4A 06 28");
+    row("ext1, preset red", {"ext1", "--preset", "RED"}, 0x10F012, "042C000A0008",
+        "Extended palette 1 (ext1) at 0x10F012: 04 2C 00 0A 00 08");
+    row("ext12, mixed forms", {"ext12", "0x000000", "#FFFFFF", "0628"}, 0x10F172, "00000EEE0628",
+        "Extended palette 12 (ext12) at 0x10F172: 00 00 0E EE 06 28");
+    row("ext24, last byte of the last slot", {"ext24", "0EEE", "0EEE", "0EEE"}, 0x10F2F2, "0EEE0EEE0EEE",
+        "Extended palette 24 (ext24) at 0x10F2F2: 0E EE 0E EE 0E EE");
+}
+
+void TestCli::patchEverySlotKind()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(qint64, offset);
+    QFETCH(QByteArray, record);
+    QFETCH(QString, report);
+    const QByteArray original = Pattern(0x110000);
+    QVERIFY(WriteFile(romPath(), original));
+    const Outcome run = Run(QStringList{"patch", romPath()} + arguments);
+    QVERIFY2(run.exitCode == 0, qPrintable(Describe(run)));
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.out, report + QLatin1Char('\n'));
+    const QByteArray after = ReadFile(romPath());
+    QCOMPARE(after.size(), original.size());
+    QCOMPARE(FirstDifference(after, Overlaid(original, offset, record)), qint64(-1));
+}
+
+void TestCli::patchLengthensAShortFileAsTheEditorDoes()
+{
+    // The editor's writer lengthens a file too short for the record with zero bytes;
+    // the program says so, since a build script may not expect it.
+    const QByteArray original = Pattern(16);
+    QVERIFY(WriteFile(romPath(), original));
+    const Outcome run = Run({"patch", romPath(), "black", "--preset", "red"});
+    QVERIFY2(run.exitCode == 0, qPrintable(Describe(run)));
+    QCOMPARE(run.out, QStringLiteral("Black palette (black) at 0x67B8: 04 2C 00 0A 00 08\n"
+                                     "%1 was 16 bytes long; it now ends after the record, at 26558 bytes.\n")
+                          .arg(romPath()));
+    QCOMPARE(ReadFile(romPath()), Overlaid(original, 0x67B8, QByteArray::fromHex("042C000A0008")));
+}
+
+void TestCli::patchReportsTheWritersFailure()
+{
+    // The file can be opened for update, but the disk fills up while the writer
+    // lengthens it: the writer's own "Unable to save changes" ends as the error line.
+    const QByteArray original = Pattern(16);
+    QVERIFY(WriteFile(romPath(), original));
+    RunOptions capped;
+    capped.fileSizeCap = 4096;
+    const Outcome run = Run({"patch", romPath(), "black", "--preset", "red"}, capped);
+    QVERIFY2(run.exitCode == 1, qPrintable(Describe(run)));
+    QCOMPARE(run.err, QStringLiteral("kvz-color: cannot write \"%1\": Unable to save changes\n").arg(romPath()));
+    QCOMPARE(run.out, QString());
+    // As in the editor, what was written before the failure stays: the old bytes and zeros.
+    const QByteArray after = ReadFile(romPath());
+    QVERIFY(after.size() <= 4096);
+    QVERIFY(after.startsWith(original));
+    QCOMPARE(after.mid(16), QByteArray(after.size() - 16, '\0'));
+}
+
+void TestCli::exportMatchesTheEditor_data()
+{
+    QTest::addColumn<QStringList>("colours");  // the program's arguments after OUT.png
+    QTest::addColumn<int>("presetButton");     // the window's "Load default" button, or 0
+    QTest::addColumn<QStringList>("htmlColours"); // else what the user types into the colour dialogs
+    QTest::addColumn<QStringList>("codes");    // the codes both show
+
+    QTest::newRow("preset yellow") << QStringList{"--preset", "yellow"} << 5 << QStringList()
+                                   << QStringList{"00CE", "006A", "0028"};
+    QTest::newRow("preset by caption") << QStringList{"--preset", "Opp 3 palette"} << 8 << QStringList()
+                                       << QStringList{"084C", "084A", "0628"};
+    QTest::newRow("preset blue") << QStringList{"--preset", "BLUE"} << 2 << QStringList()
+                                 << QStringList{"0C86", "0C44", "0A22"};
+    QTest::newRow("codes") << QStringList{"0EEE", "0000", "0C86"} << 0
+                           << QStringList{"#ffffff", "#000000", "#6d92db"} << QStringList{"0EEE", "0000", "0C86"};
+    QTest::newRow("web colours, snapped") << QStringList{"#DC2548", "#0A0BFE", "#777777"} << 0
+                                          << QStringList{"#dc2548", "#0a0bfe", "#777777"}
+                                          << QStringList{"042C", "0E00", "0666"};
+    // TColors are 0x00BBGGRR; the dialog takes red first.
+    QTest::newRow("TColors, snapped") << QStringList{"0xDC2548", "0x00FF00", "0x123456"} << 0
+                                      << QStringList{"#4825dc", "#00ff00", "#563412"}
+                                      << QStringList{"0C24", "00E0", "0024"};
+}
+
+void TestCli::exportMatchesTheEditor()
+{
+    QFETCH(QStringList, colours);
+    QFETCH(int, presetButton);
+    QFETCH(QStringList, htmlColours);
+    QFETCH(QStringList, codes);
+
+    const QString cliFile = m_dir->filePath(QStringLiteral("cli.png"));
+    const Outcome run = Run(QStringList{"export", cliFile} + colours);
+    QVERIFY2(run.exitCode == 0, qPrintable(Describe(run)));
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.out, QStringLiteral("%1: %2\n").arg(cliFile, codes.join(' ')));
+
+    EditorWindow window;
+    QVERIFY(window.Ready());
+    if (presetButton != 0)
+        window.PressPreset(presetButton);
+    for (int k = 1; k <= htmlColours.size(); ++k)
+        window.PickColor(k, htmlColours.at(k - 1));
+    QCOMPARE(window.Codes(), codes);
+    const QString windowFile = m_dir->filePath(QStringLiteral("window.png"));
+    QVERIFY(window.SaveImageAs(windowFile));
+    QTRY_VERIFY(QFileInfo::exists(windowFile));
+
+    const QByteArray expected = ReadFile(windowFile);
+    const QByteArray actual = ReadFile(cliFile);
+    QVERIFY(expected.startsWith("\x89PNG"));
+    QVERIFY2(actual == expected, qPrintable(QStringLiteral("the files differ from byte %1 on (%2 and %3 bytes)")
+                                                .arg(FirstDifference(actual, expected))
+                                                .arg(actual.size())
+                                                .arg(expected.size())));
+}
+
+void TestCli::exportWithoutDisplay()
+{
+    // As over ssh or in CI: no platform chosen, no display, no runtime folder.
+    RunOptions bare;
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
+        bare.environment.remove(QString::fromLatin1(name));
+    const QString bareFile = m_dir->filePath(QStringLiteral("bare.png"));
+    const Outcome run = Run({"export", bareFile, "--preset", "red"}, bare);
+    QVERIFY2(run.exitCode == 0, qPrintable(Describe(run)));
+    QCOMPARE(run.err, QString());
+
+    RunOptions offscreen = bare;
+    offscreen.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QString offscreenFile = m_dir->filePath(QStringLiteral("offscreen.png"));
+    QCOMPARE(Run({"export", offscreenFile, "--preset", "red"}, offscreen).exitCode, 0);
+
+    QCOMPARE(QImage(bareFile).size(), QSize(330, 290));
+    QCOMPARE(ReadFile(bareFile), ReadFile(offscreenFile));
+}
+
+void TestCli::checksum_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("storedRight");
+    QTest::newRow("header only, wrong") << qint64(0x200) << false;
+    QTest::newRow("header only, right") << qint64(0x200) << true;
+    QTest::newRow("odd last byte, wrong") << qint64(0x201) << false;
+    QTest::newRow("even, wrong") << qint64(0x4000) << false;
+    QTest::newRow("odd, wrong") << qint64(0x4001) << false;
+    QTest::newRow("odd, right") << qint64(0x4001) << true;
+    QTest::newRow("ROM-sized, wrong") << qint64(0x110000) << false;
+}
+
+void TestCli::checksum()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, storedRight);
+    QByteArray original = Pattern(size);
+    const quint16 right = ExpectedChecksum(original);
+    const quint16 stored = storedRight ? right : static_cast<quint16>(right ^ 0x5A5A);
+    original = Overlaid(original, 0x18E, WordBytes(stored));
+    QVERIFY(WriteFile(romPath(), original));
+    const QString values =
+        QStringLiteral("Stored checksum:   %1\nComputed checksum: %2\n").arg(Hex4(stored), Hex4(right));
+    const QString rightLine = QStringLiteral("The checksum is correct.\n");
+
+    const Outcome check = Run({"checksum", romPath()});
+    QVERIFY2(check.exitCode == 0, qPrintable(Describe(check)));
+    QCOMPARE(check.err, QString());
+    const QString wrongLine = QStringLiteral("The checksum is wrong; --fix writes the computed one.\n");
+    QCOMPARE(check.out, values + (storedRight ? rightLine : wrongLine));
+    QCOMPARE(ReadFile(romPath()), original);
+
+    const Outcome fix = Run({"checksum", "--fix", romPath()});
+    QVERIFY2(fix.exitCode == 0, qPrintable(Describe(fix)));
+    // Only the two bytes at 0x18E change, and only when they were wrong.
+    QCOMPARE(ReadFile(romPath()), Overlaid(original, 0x18E, WordBytes(right)));
+    QCOMPARE(fix.out, values + (storedRight ? rightLine : QStringLiteral("Wrote %1 at 0x18E.\n").arg(Hex4(right))));
+
+    const Outcome again = Run({"checksum", romPath()});
+    QVERIFY2(again.out.endsWith(rightLine), qPrintable(again.out));
+}
+
+void TestCli::errors_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // ROM, MISSING, DIR and OUT stand for paths in the test's folder
+    QTest::addColumn<QString>("rom");          // what ROM is: "pattern", "read-only", "unreadable", "short"
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("named");        // the argument or path the message names
+    QTest::addColumn<QString>("reason");
+
+    auto usage = [](const char *name, const QStringList &arguments, const QString &named, const QString &reason,
+                    const char *rom = "pattern") {
+        QTest::newRow(name) << arguments << QString::fromLatin1(rom) << 2 << named << reason;
+    };
+    auto file = [](const char *name, const QStringList &arguments, const QString &named, const QString &reason,
+                   const char *rom = "pattern") {
+        QTest::newRow(name) << arguments << QString::fromLatin1(rom) << 1 << named << reason;
+    };
+
+    usage("odd digit", {"patch", "ROM", "black", "042C", "000A", "0009"}, "\"0009\"", "digit 9 is odd");
+    usage("first digit not 0", {"patch", "ROM", "black", "1EEE", "000A", "0008"}, "\"1EEE\"", "starts with 0");
+    usage("malformed web colour", {"patch", "ROM", "red", "#12345", "000A", "0008"}, "\"#12345\"", "malformed");
+    usage("colour name", {"patch", "ROM", "red", "042C", "blue", "0008"}, "\"blue\"", "malformed");
+    usage("TColor out of range", {"patch", "ROM", "red", "0x1FFFFFF", "000A", "0008"}, "\"0x1FFFFFF\"",
+          "out of range");
+    usage("unknown slot", {"patch", "ROM", "purple", "042C", "000A", "0008"}, "\"purple\"", "unknown slot");
+    usage("extended slot 25", {"patch", "ROM", "ext25", "--preset", "red"}, "\"ext25\"", "unknown slot");
+    usage("unknown preset", {"patch", "ROM", "black", "--preset", "pink"}, "\"pink\"", "unknown preset");
+    usage("colours and preset", {"patch", "ROM", "black", "042C", "--preset", "red"}, "\"042C\"", "not both");
+    usage("two colours", {"patch", "ROM", "black", "042C", "000A"}, "three colours", "got 2");
+    usage("no slot", {"patch", "ROM"}, "SLOT", "missing");
+    usage("unknown option", {"patch", "ROM", "black", "--preset", "red", "--force"}, "'force'", "Unknown option");
+    usage("bad colour on a read-only ROM", {"patch", "ROM", "black", "042C", "000A", "0003"}, "\"0003\"",
+          "digit 3 is odd", "read-only");
+    file("missing ROM", {"patch", "MISSING", "black", "042C", "000A", "0008"}, "MISSING", "No such file");
+    file("ROM is a folder", {"patch", "DIR", "black", "--preset", "red"}, "DIR", "directory");
+    file("read-only ROM", {"patch", "ROM", "ext1", "--preset", "red"}, "ROM", "Permission denied", "read-only");
+
+    file("show missing ROM", {"show", "MISSING"}, "MISSING", "No such file");
+    file("show unreadable ROM", {"show", "ROM", "--extended"}, "ROM", "Permission denied", "unreadable");
+    usage("show two ROMs", {"show", "ROM", "ROM"}, "ROM", "unexpected argument");
+    usage("show unknown option", {"show", "ROM", "--all"}, "'all'", "Unknown option");
+
+    file("checksum of a short file", {"checksum", "ROM", "--fix"}, "ROM", "too short", "short");
+    file("checksum of a missing file", {"checksum", "MISSING", "--fix"}, "MISSING", "No such file");
+    file("checksum fix on a read-only ROM", {"checksum", "ROM", "--fix"}, "ROM", "Permission denied", "read-only");
+    file("checksum of an unreadable ROM", {"checksum", "ROM"}, "ROM", "Permission denied", "unreadable");
+
+    usage("export odd digit", {"export", "OUT", "042C", "0003", "0008"}, "\"0003\"", "odd");
+    usage("export unknown preset", {"export", "OUT", "--preset", "opp4"}, "\"opp4\"", "unknown preset");
+    usage("export without colours", {"export", "OUT"}, "three colours", "got 0");
+    file("export into a missing folder", {"export", "DIR/none/out.png", "--preset", "red"}, "DIR/none/out.png",
+         "Cannot create file");
+    file("export where nothing can be created", {"export", "/proc/kvz-color.png", "--preset", "red"},
+         "/proc/kvz-color.png", "Cannot create file");
+
+    usage("unknown command", {"frobnicate", "ROM"}, "\"frobnicate\"", "unknown command");
+    usage("no command", {}, "kvz-color --help", "no command");
+    usage("option before the command", {"--json", "show", "ROM"}, "'json'", "Unknown option");
+}
+
+void TestCli::errors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, rom);
+    QFETCH(int, exitCode);
+    QFETCH(QString, named);
+    QFETCH(QString, reason);
+
+    QByteArray content = Pattern(rom == QLatin1String("short") ? 0x1FF : 0x110000);
+    // A wrong checksum, so that checksum --fix has something to write.
+    content = Overlaid(content, 0x18E, WordBytes(static_cast<quint16>(ExpectedChecksum(content) ^ 0xFFFF)));
+    QVERIFY(WriteFile(romPath(), content));
+    const QByteArray before = Digest(romPath());
+    As as = As::Caller;
+    if (rom == QLatin1String("read-only") || rom == QLatin1String("unreadable")) {
+        QVERIFY(QFile::setPermissions(romPath(), rom == QLatin1String("read-only")
+                                                     ? QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther
+                                                     : QFileDevice::Permissions()));
+        OpenFolderToOthers(m_dir->path());
+        as = As::Unprivileged;
+    }
+
+    const QHash<QString, QString> paths{
+        {"ROM", romPath()},
+        {"MISSING", m_dir->filePath(QStringLiteral("missing.bin"))},
+        {"DIR", m_dir->path()},
+        {"OUT", m_dir->filePath(QStringLiteral("out.png"))},
+    };
+    auto expand = [&paths](QString text) {
+        for (auto it = paths.begin(); it != paths.end(); ++it)
+            if (text == it.key() || text.startsWith(it.key() + QLatin1Char('/')))
+                text.replace(0, it.key().size(), it.value());
+        return text;
+    };
+    QStringList expanded;
+    for (const QString &argument : arguments)
+        expanded << expand(argument);
+    named = expand(named);
+
+    RunOptions options;
+    options.as = as;
+    const Outcome run = Run(expanded, options);
+    QVERIFY2(run.exitCode != kDropRootFailed, "could not run the program as nobody");
+    QVERIFY2(run.exitCode == exitCode, qPrintable(Describe(run)));
+    QVERIFY2(IsOneErrorLine(run.err), qPrintable(Describe(run)));
+    QVERIFY2(run.err.contains(named), qPrintable(Describe(run)));
+    QVERIFY2(run.err.contains(reason), qPrintable(Describe(run)));
+    QCOMPARE(run.out, QString());
+    // Nothing was written or made. The test's own user may have to read the file back first.
+    QVERIFY(QFile::setPermissions(romPath(), QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(Digest(romPath()), before);
+    QVERIFY(!QFileInfo::exists(paths.value("MISSING")));
+    QVERIFY(!QFileInfo::exists(paths.value("OUT")));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"rom.bin"});
+}
+
+int main(int argc, char *argv[])
+{
+    TApplication app(argc, argv);
+    Application->Initialize();
+    TestCli test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_cli.moc"

@@ -1,0 +1,343 @@
+#include "cli/CliError.h"
+#include "cli/ColorArguments.h"
+#include "cli/ConsoleWords.h"
+#include "cli/HeaderChecksum.h"
+#include "cli/RomPalettes.h"
+#include "model/ConsoleColor.h"
+
+#include <QTest>
+
+#include <functional>
+
+// The parsing and decoding under kvz-color, called directly. What the program
+// makes of them on a real command line is tested by running it, in tst_cli.
+
+Q_DECLARE_METATYPE(RomSlot)
+Q_DECLARE_METATYPE(SlotRecord::Status)
+
+namespace {
+
+constexpr auto Standard = RomSlot::Kind::Standard;
+constexpr auto Extended = RomSlot::Kind::Extended;
+
+// The usage error a call throws, or a failure text when it throws none or another.
+QString RefusalOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const CliError &error) {
+        if (error.Code() != ExitCode::UsageError)
+            return QStringLiteral("<not a usage error: %1>").arg(error.Message());
+        return error.Message();
+    }
+    return QStringLiteral("<accepted>");
+}
+
+QByteArray Zeros(qsizetype size)
+{
+    return QByteArray(size, '\0');
+}
+
+} // namespace
+
+class TestCliArguments : public QObject
+{
+    Q_OBJECT
+private slots:
+    void colorForms_data();
+    void colorForms();
+    void refusedColors_data();
+    void refusedColors();
+    void everyConsoleWordRoundTrips();
+
+    void slotNames_data();
+    void slotNames();
+    void refusedSlots_data();
+    void refusedSlots();
+
+    void presets_data();
+    void presets();
+    void refusedPresets_data();
+    void refusedPresets();
+    void paletteChoice();
+
+    void slotRecords_data();
+    void slotRecords();
+    void paletteReach();
+
+    void checksum_data();
+    void checksum();
+};
+
+void TestCliArguments::colorForms_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<TColor>("expected"); // 0x00BBGGRR
+
+    // A code spells blue, green, red: 042C is blue 73, green 36, red 219.
+    QTest::newRow("code") << "042C" << TColor{0x4924DB};
+    QTest::newRow("code lower case") << "0c86" << TColor{0xDB926D};
+    QTest::newRow("code black") << "0000" << TColor{0x000000};
+    QTest::newRow("code white") << "0EEE" << TColor{0xFFFFFF};
+    // A web colour is red first; it is snapped like every colour.
+    QTest::newRow("web, console-legal") << "#DB2449" << TColor{0x4924DB};
+    QTest::newRow("web, snapped") << "#DC2548" << TColor{0x4924DB};
+    QTest::newRow("web lower case") << "#ffffff" << TColor{0xFFFFFF};
+    // A TColor keeps red in the low byte: the same digits as the web colour above
+    // give a different colour.
+    QTest::newRow("TColor, snapped") << "0xDC2548" << TColor{0xDB2449};
+    QTest::newRow("TColor, console-legal") << "0x4924DB" << TColor{0x4924DB};
+    QTest::newRow("TColor short") << "0xBD" << TColor{0x0000B6};
+    QTest::newRow("TColor upper-case prefix") << "0X00008F" << TColor{0x000092};
+    QTest::newRow("TColor eight digits") << "0x00FFFFFF" << TColor{0xFFFFFF};
+}
+
+void TestCliArguments::colorForms()
+{
+    QFETCH(QString, text);
+    QFETCH(TColor, expected);
+    QCOMPARE(ParseColor(text), expected);
+}
+
+void TestCliArguments::refusedColors_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("reason"); // part of the message after the quoted text
+
+    QTest::newRow("odd red digit") << "042D" << "digit D is odd";
+    QTest::newRow("odd blue digit") << "0A3C" << "digit 3 is odd";
+    QTest::newRow("odd lower case digit") << "04c1" << "digit 1 is odd";
+    QTest::newRow("first digit not 0") << "1EEE" << "starts with 0";
+    QTest::newRow("code too short") << "42C" << "is malformed";
+    QTest::newRow("code too long") << "042C0" << "is malformed";
+    QTest::newRow("web too short") << "#12345" << "six hexadecimal digits";
+    QTest::newRow("web not hex") << "#GGHHII" << "six hexadecimal digits";
+    QTest::newRow("web with alpha") << "#FF112233" << "six hexadecimal digits";
+    QTest::newRow("TColor without digits") << "0x" << "up to six hexadecimal digits";
+    QTest::newRow("TColor not hex") << "0x12G4" << "up to six hexadecimal digits";
+    QTest::newRow("TColor too large") << "0x1000000" << "at most 0xFFFFFF";
+    QTest::newRow("name") << "red" << "is malformed";
+    QTest::newRow("empty") << "" << "is malformed";
+    QTest::newRow("space inside") << "04 2C" << "is malformed";
+}
+
+void TestCliArguments::refusedColors()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, reason);
+    const QString message = RefusalOf([&] { ParseColor(text); });
+    QVERIFY2(message.startsWith(QStringLiteral("colour \"%1\" ").arg(text)), qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
+}
+
+void TestCliArguments::everyConsoleWordRoundTrips()
+{
+    // Every word that is a console colour names exactly one colour and back; every
+    // other 16-bit value is refused as a code.
+    int colours = 0;
+    for (uint value = 0; value <= 0xFFFF; ++value) {
+        const auto word = static_cast<std::uint16_t>(value);
+        const bool expectedColour = (value & 0xF111) == 0;
+        QCOMPARE(IsConsoleWord(word), expectedColour);
+        if (!expectedColour)
+            continue;
+        ++colours;
+        const TColor colour = ColorOfWord(word);
+        QCOMPARE(SnapToConsole(colour), colour);
+        QCOMPARE(ColorWord(colour), word);
+        QCOMPARE(ParseColor(WordText(word)), colour);
+    }
+    QCOMPARE(colours, 512);
+}
+
+void TestCliArguments::slotNames_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<RomSlot>("expected");
+    QTest::addColumn<qint64>("offset");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("black") << "black" << RomSlot{Standard, 0} << qint64(0x67B8) << "Black palette";
+    QTest::newRow("blue") << "blue" << RomSlot{Standard, 1} << qint64(0x6778) << "Blue palette";
+    QTest::newRow("red") << "red" << RomSlot{Standard, 2} << qint64(0x67F8) << "Red palette";
+    QTest::newRow("green") << "green" << RomSlot{Standard, 3} << qint64(0x6818) << "Green palette";
+    QTest::newRow("yellow") << "yellow" << RomSlot{Standard, 4} << qint64(0x67D8) << "Yellow palette";
+    QTest::newRow("opponent1") << "opponent1" << RomSlot{Standard, 5} << qint64(0x6878) << "Opponent 1 palette";
+    QTest::newRow("opponent2") << "opponent2" << RomSlot{Standard, 6} << qint64(0x6858) << "Opponent 2 palette";
+    QTest::newRow("opponent3") << "opponent3" << RomSlot{Standard, 7} << qint64(0x6798) << "Opponent 3 palette";
+    QTest::newRow("any case") << "Opponent3" << RomSlot{Standard, 7} << qint64(0x6798) << "Opponent 3 palette";
+    QTest::newRow("ext1") << "ext1" << RomSlot{Extended, 0} << qint64(0x10F012) << "Extended palette 1";
+    QTest::newRow("ext2") << "EXT2" << RomSlot{Extended, 1} << qint64(0x10F032) << "Extended palette 2";
+    QTest::newRow("ext24") << "ext24" << RomSlot{Extended, 23} << qint64(0x10F2F2) << "Extended palette 24";
+}
+
+void TestCliArguments::slotNames()
+{
+    QFETCH(QString, text);
+    QFETCH(RomSlot, expected);
+    QFETCH(qint64, offset);
+    QFETCH(QString, name);
+    const RomSlot slot = ParseSlot(text);
+    QVERIFY(slot == expected);
+    QCOMPARE(slot.Offset(), offset);
+    QCOMPARE(slot.Name(), name);
+    // The key the program prints is the one it reads back.
+    QCOMPARE(slot.Key(), text.toLower());
+}
+
+void TestCliArguments::refusedSlots_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("unknown") << "purple";
+    QTest::newRow("menu caption") << "Black palette";
+    QTest::newRow("opponent4") << "opponent4";
+    QTest::newRow("ext0") << "ext0";
+    QTest::newRow("ext25") << "ext25";
+    QTest::newRow("leading zero") << "ext01";
+    QTest::newRow("no number") << "ext";
+    QTest::newRow("empty") << "";
+}
+
+void TestCliArguments::refusedSlots()
+{
+    QFETCH(QString, text);
+    const QString message = RefusalOf([&] { ParseSlot(text); });
+    QVERIFY2(message.startsWith(QStringLiteral("unknown slot \"%1\"").arg(text)), qPrintable(message));
+    QVERIFY2(message.contains(QLatin1String("ext1 to ext24")), qPrintable(message));
+}
+
+void TestCliArguments::presets_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("short") << "black" << 1;
+    QTest::newRow("button caption") << "Blue palette" << 2;
+    QTest::newRow("caption, upper case") << "RED PALETTE" << 3;
+    QTest::newRow("mixed case") << "gReEn" << 4;
+    QTest::newRow("caption with extra spaces") << " Yellow  palette " << 5;
+    QTest::newRow("opp1") << "opp1" << 6;
+    QTest::newRow("opp with space") << "opp 2" << 7;
+    QTest::newRow("opp caption") << "Opp 3 palette" << 8;
+    QTest::newRow("opponent, as the slots") << "opponent1" << 6;
+    QTest::newRow("opponent caption") << "Opponent 3 palette" << 8;
+}
+
+void TestCliArguments::presets()
+{
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+    QCOMPARE(ParsePreset(text), expected);
+}
+
+void TestCliArguments::refusedPresets_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("unknown") << "pink";
+    QTest::newRow("opp4") << "opp4";
+    QTest::newRow("only the word palette") << "palette";
+    QTest::newRow("empty") << "";
+    QTest::newRow("a slot name that is no preset") << "ext1";
+}
+
+void TestCliArguments::refusedPresets()
+{
+    QFETCH(QString, text);
+    const QString message = RefusalOf([&] { ParsePreset(text); });
+    QVERIFY2(message.startsWith(QStringLiteral("unknown preset \"%1\"").arg(text)), qPrintable(message));
+}
+
+void TestCliArguments::paletteChoice()
+{
+    // A preset's colours are snapped as the "Load default" button snaps them.
+    const PaletteChoice red = ParsePaletteChoice({}, QStringLiteral("red"));
+    QCOMPARE(red.preset, 3);
+    QCOMPARE(red.colors, (std::array<TColor, 3>{0x4924DB, 0x0000B6, 0x000092}));
+
+    const PaletteChoice given = ParsePaletteChoice({"0EEE", "#000000", "0x8F"}, std::nullopt);
+    QCOMPARE(given.preset, 0);
+    QCOMPARE(given.colors, (std::array<TColor, 3>{0xFFFFFF, 0x000000, 0x000092}));
+
+    QVERIFY(RefusalOf([] { ParsePaletteChoice({"0EEE"}, QStringLiteral("red")); }).contains("not both"));
+    QVERIFY(RefusalOf([] { ParsePaletteChoice({"0EEE", "0000"}, std::nullopt); }).contains("got 2 colour(s)"));
+    QVERIFY(RefusalOf([] { ParsePaletteChoice({}, std::nullopt); }).contains("got 0 colour(s)"));
+    QVERIFY(RefusalOf([] { ParsePaletteChoice({"0000", "0000", "0000", "0EEE"}, std::nullopt); })
+                .contains("\"0EEE\" is a fourth one"));
+    // The second colour is wrong: the message names it, not the first.
+    QVERIFY(RefusalOf([] { ParsePaletteChoice({"0000", "0001", "0003"}, std::nullopt); }).contains("\"0001\""));
+}
+
+void TestCliArguments::slotRecords_data()
+{
+    QTest::addColumn<QByteArray>("rom");
+    QTest::addColumn<SlotRecord::Status>("status");
+    QTest::addColumn<QString>("text"); // codes, or the bytes when they are no colours
+
+    const qsizetype black = 0x67B8;
+    const auto withRecord = [&](const QByteArray &record) {
+        QByteArray rom = Zeros(black + 6);
+        rom.replace(black, 6, QByteArray::fromHex(record));
+        return rom;
+    };
+    QTest::newRow("colours") << withRecord("042C000A0EEE") << SlotRecord::Status::Colors << "042C 000A 0EEE";
+    QTest::newRow("file ends at the record's end")
+        << withRecord("0C86000000A0") << SlotRecord::Status::Colors << "0C86 0000 00A0";
+    QTest::newRow("file one byte short") << Zeros(black + 5) << SlotRecord::Status::PastEnd << "";
+    QTest::newRow("file ends before the record") << Zeros(black) << SlotRecord::Status::PastEnd << "";
+    QTest::newRow("empty file") << QByteArray() << SlotRecord::Status::PastEnd << "";
+    // Each bit outside 0x0EEE on its own makes a word no colour, in any of the three words.
+    QTest::newRow("bit 0x0001") << withRecord("0001000A0008") << SlotRecord::Status::NotAColor << "00 01 00 0A 00 08";
+    QTest::newRow("bit 0x0010") << withRecord("042C0010000A") << SlotRecord::Status::NotAColor << "04 2C 00 10 00 0A";
+    QTest::newRow("bit 0x0100") << withRecord("042C000A0100") << SlotRecord::Status::NotAColor << "04 2C 00 0A 01 00";
+    QTest::newRow("bit 0x1000") << withRecord("1000000A0008") << SlotRecord::Status::NotAColor << "10 00 00 0A 00 08";
+    QTest::newRow("bit 0x8000") << withRecord("042C800A0008") << SlotRecord::Status::NotAColor << "04 2C 80 0A 00 08";
+}
+
+void TestCliArguments::slotRecords()
+{
+    QFETCH(QByteArray, rom);
+    QFETCH(SlotRecord::Status, status);
+    QFETCH(QString, text);
+    const SlotRecord record = ReadSlotRecord(rom, RomSlot{Standard, 0});
+    QCOMPARE(record.status, status);
+    if (status == SlotRecord::Status::Colors) {
+        const auto codes = record.Codes();
+        QCOMPARE(QStringList({codes[0], codes[1], codes[2]}).join(' '), text);
+    }
+    if (status == SlotRecord::Status::NotAColor)
+        QCOMPARE(record.BytesText(), text);
+}
+
+void TestCliArguments::paletteReach()
+{
+    // The last standard record is opponent 1's at 0x6878, the last extended one ext24's.
+    QCOMPARE(PaletteReach(false), qint64(0x687E));
+    QCOMPARE(PaletteReach(true), qint64(0x10F2F8));
+}
+
+void TestCliArguments::checksum_data()
+{
+    QTest::addColumn<QByteArray>("tail"); // the bytes from 0x200 on
+    QTest::addColumn<int>("expected");
+    QTest::newRow("nothing summed") << QByteArray() << 0;
+    QTest::newRow("one word") << QByteArray::fromHex("1234") << 0x1234;
+    QTest::newRow("odd last byte is a high byte") << QByteArray::fromHex("123456") << 0x6834;
+    QTest::newRow("single byte") << QByteArray::fromHex("01") << 0x0100;
+    QTest::newRow("sum wraps at 65536") << QByteArray::fromHex("FFFF0002") << 0x0001;
+    QTest::newRow("big-endian words") << QByteArray::fromHex("00010100") << 0x0101;
+}
+
+void TestCliArguments::checksum()
+{
+    QFETCH(QByteArray, tail);
+    QFETCH(int, expected);
+    // The header bytes, the stored checksum included, are not part of the sum.
+    QByteArray rom(HeaderChecksum::SummedFrom, char(0x5A));
+    rom[HeaderChecksum::StoredAt] = char(0xAB);
+    rom[HeaderChecksum::StoredAt + 1] = char(0xCD);
+    rom += tail;
+    QCOMPARE(int(HeaderChecksum::Computed(rom)), expected);
+    QCOMPARE(int(HeaderChecksum::Stored(rom)), 0xABCD);
+}
+
+QTEST_APPLESS_MAIN(TestCliArguments)
+#include "tst_cli_arguments.moc"
