@@ -1,9 +1,17 @@
 #include "model/IndexedImage.h"
 
+#include <QtEndian>
+
+#include <algorithm>
 #include <array>
-#include <cstring>
+#include <limits>
 #include <map>
 #include <stdexcept>
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define KVZ_WIDE_ROWS 1
+#endif
 
 IndexedImage::IndexedImage() : indexes(std::make_unique<std::int32_t[]>(1))
 {
@@ -72,29 +80,151 @@ void IndexedImage::SetColorAt(std::int32_t index, TColor colour)
         table.colors[static_cast<std::size_t>(index)] = colour;
 }
 
+namespace {
+
+// What Render paints from: the colour table as pixel words, whose bytes, lowest first,
+// are blue, green, red and 0, and where the rows go. An index that is not below
+// entries (a negative one read as unsigned is not) paints black.
+struct RenderJob
+{
+    const std::int32_t *index; // width x height, row after row
+    std::uint8_t *out;         // the top row
+    qsizetype stride;          // bytes from one row to the next
+    int width;
+    int height;
+    const std::uint32_t *words;
+    std::uint32_t entries;
+};
+
+// Indexes are 32-bit: entries past this one could never be shown.
+constexpr std::size_t kMaxEntries = std::numeric_limits<std::int32_t>::max();
+constexpr std::uint32_t kStackEntries = 256;
+constexpr std::uint32_t kWideEntries = 32;
+
+std::uint32_t PixelWord(TColor c)
+{
+    return std::uint32_t{BlueOf(c)} | std::uint32_t{GreenOf(c)} << 8 | std::uint32_t{RedOf(c)} << 16;
+}
+
+void StoreLittleEndian(std::uint8_t *out, std::uint32_t word)
+{
+    qToLittleEndian<quint32>(word, out);
+}
+
+// Four pixels are twelve bytes: three word stores, not twelve byte stores.
+void RenderPortable(const RenderJob &job)
+{
+    auto pixel = [&job](const std::int32_t *index) {
+        const auto i = static_cast<std::uint32_t>(*index);
+        return i < job.entries ? job.words[i] : 0u;
+    };
+    for (int y = 0; y < job.height; ++y) {
+        const std::int32_t *index = job.index + static_cast<std::ptrdiff_t>(y) * job.width;
+        std::uint8_t *out = job.out + y * job.stride;
+        int x = 0;
+        for (; x + 4 <= job.width; x += 4, index += 4, out += 12) {
+            const std::uint32_t p0 = pixel(index), p1 = pixel(index + 1), p2 = pixel(index + 2), p3 = pixel(index + 3);
+            StoreLittleEndian(out, p0 | p1 << 24);
+            StoreLittleEndian(out + 4, p1 >> 8 | p2 << 16);
+            StoreLittleEndian(out + 8, p2 >> 16 | p3 << 8);
+        }
+        for (; x < job.width; ++x, ++index, out += 3) {
+            const std::uint32_t p = pixel(index);
+            out[0] = static_cast<std::uint8_t>(p);
+            out[1] = static_cast<std::uint8_t>(p >> 8);
+            out[2] = static_cast<std::uint8_t>(p >> 16);
+        }
+    }
+}
+
+#ifdef KVZ_WIDE_ROWS
+bool WideRenderAvailable()
+{
+    static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return available;
+}
+
+// A table of up to 32 entries sits in two registers, so one permute looks up sixteen
+// pixels; masked-off lanes come out black. Two shuffles then pack their 48 bytes:
+// the first three bytes of each word to the front of its 128-bit lane, and the lanes'
+// 12-byte runs next to each other. (The zero-masked forms of the intrinsics, as GCC 12
+// warns inside the plain ones.)
+__attribute__((target("avx512f,avx512bw"))) inline __m512i PackedPixels(__m512i index, __mmask16 inside,
+                                                                        __m512i low, __m512i high)
+{
+    const __m512i packLanes = _mm512_set4_epi32(-1, 0x0E0D0C0A, 0x09080605, 0x04020100);
+    const __m512i joinLanes = _mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 15, 15, 15);
+    const __m512i pixels = _mm512_maskz_permutex2var_epi32(inside, low, index, high);
+    return _mm512_maskz_permutexvar_epi32(0xFFFF, joinLanes, _mm512_shuffle_epi8(pixels, packLanes));
+}
+
+// Sixteen pixels a step. A full step stores all 64 bytes of its register while at least
+// 16 more bytes of the row follow, which the next step overwrites; the row's last
+// steps store only their own bytes, so nothing outside the row is touched.
+__attribute__((target("avx512f,avx512bw"))) void RenderWide(const RenderJob &job)
+{
+    const __m512i low = _mm512_loadu_si512(job.words);
+    const __m512i high = _mm512_loadu_si512(job.words + 16);
+    const __m512i limit = _mm512_set1_epi32(static_cast<int>(job.entries));
+    for (int y = 0; y < job.height; ++y) {
+        const std::int32_t *index = job.index + static_cast<std::ptrdiff_t>(y) * job.width;
+        std::uint8_t *out = job.out + y * job.stride;
+        int x = 0;
+        for (; x + 22 <= job.width; x += 16, index += 16, out += 48) {
+            const __m512i i = _mm512_loadu_si512(index);
+            _mm512_storeu_si512(out, PackedPixels(i, _mm512_cmplt_epu32_mask(i, limit), low, high));
+        }
+        for (; x < job.width; x += 16, index += 16, out += 48) {
+            const int count = std::min(16, job.width - x);
+            const auto lanes = static_cast<__mmask16>((1u << count) - 1);
+            const __m512i i = _mm512_maskz_loadu_epi32(lanes, index);
+            const __mmask16 inside = _mm512_mask_cmplt_epu32_mask(lanes, i, limit);
+            _mm512_mask_storeu_epi8(out, (std::uint64_t{1} << (3 * count)) - 1, PackedPixels(i, inside, low, high));
+        }
+    }
+}
+#else
+bool WideRenderAvailable()
+{
+    return false;
+}
+
+void RenderWide(const RenderJob &job)
+{
+    RenderPortable(job);
+}
+#endif
+
+} // namespace
+
 const TBitmap &IndexedImage::Render()
 {
     if (static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > indexCount)
         throw std::logic_error("picture size changed without a new index buffer");
     bitmap.SetSize(width, height);
+    if (width == 0 || height == 0)
+        return bitmap;
 
-    // The table as ready-made pixel bytes, so the loop below is one lookup and one copy per pixel.
-    const std::size_t entries = table.colors.size();
-    std::vector<std::array<std::uint8_t, 3>> bgr(entries);
-    for (std::size_t i = 0; i < entries; ++i) {
-        const TColor c = table.colors[i];
-        bgr[i] = {BlueOf(c), GreenOf(c), RedOf(c)};
+    const auto entries = static_cast<std::uint32_t>(std::min<std::size_t>(table.colors.size(), kMaxEntries));
+    // The pixel words, on the stack for any table a template really has. The wide rows
+    // load 32 of them whatever the table's size; those past its end are never shown,
+    // but are set all the same, so that nothing uninitialised is read.
+    std::array<std::uint32_t, kStackEntries> stackWords;
+    std::fill_n(stackWords.begin(), kWideEntries, 0u);
+    std::vector<std::uint32_t> heapWords;
+    std::uint32_t *words = stackWords.data();
+    if (entries > kStackEntries) {
+        heapWords.resize(entries);
+        words = heapWords.data();
     }
-    static constexpr std::array<std::uint8_t, 3> black{0, 0, 0};
+    for (std::uint32_t i = 0; i < entries; ++i)
+        words[i] = PixelWord(table.colors[i]);
 
-    const std::int32_t *index = indexes.get();
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t *out = bitmap.ScanLine(y);
-        for (int x = 0; x < width; ++x, ++index, out += 3) {
-            const std::int32_t i = *index;
-            const auto &pixel = (i >= 0 && static_cast<std::size_t>(i) < entries) ? bgr[static_cast<std::size_t>(i)] : black;
-            std::memcpy(out, pixel.data(), 3);
-        }
-    }
+    // Rows are found once: ScanLine looks for sharing on every call.
+    const RenderJob job{indexes.get(), bitmap.ScanLine(0), bitmap.Image().bytesPerLine(), width, height, words, entries};
+    if (entries <= kWideEntries && WideRenderAvailable())
+        RenderWide(job);
+    else
+        RenderPortable(job);
     return bitmap;
 }

@@ -1,0 +1,117 @@
+// The picture's hot paths: Render, a whole refresh, and the template build, beside
+// the floor every picture refresh has to pay: copying the picture's bytes once.
+
+#include "BenchCollaborators.h"
+#include "ViewSinks.h"
+#include "model/IndexedImage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+TBitmap ShippedTemplate()
+{
+    TBitmap bitmap;
+    Editor::LoadShippedTemplate(bitmap);
+    bitmap.SetPixelFormat(pf24bit);
+    return bitmap;
+}
+
+std::int64_t PictureBytes(const TBitmap &bitmap)
+{
+    return std::int64_t{3} * bitmap.Width() * bitmap.Height();
+}
+
+// The floor: the bytes Render writes, copied with memcpy from a ready-made picture.
+void CopyFloor(benchmark::State &state)
+{
+    const std::int64_t pictureBytes = PictureBytes(ShippedTemplate());
+    const auto bytes = static_cast<std::size_t>(pictureBytes);
+    std::vector<std::uint8_t> from(bytes, 0x5A);
+    std::vector<std::uint8_t> to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * pictureBytes);
+}
+
+// What Render cannot avoid reading: the index buffer, four bytes a pixel, copied with memcpy.
+void IndexCopyFloor(benchmark::State &state)
+{
+    const TBitmap source = ShippedTemplate();
+    const auto count = static_cast<std::size_t>(source.Width()) * static_cast<std::size_t>(source.Height());
+    std::vector<std::int32_t> from(count, 7);
+    std::vector<std::int32_t> to(count);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), count * sizeof(std::int32_t));
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// The template as start-up builds it; with spareEntries more table entries that no
+// pixel uses, which changes nothing in the picture but the size of the table.
+IndexedImage LoadedTemplate(const TBitmap &source, std::size_t spareEntries)
+{
+    TBitmap copy = source;
+    IndexedImage image;
+    image.width = source.Width();
+    image.height = source.Height();
+    image.AllocateIndexes();
+    image.BuildFromBitmap(copy, image.Indexes());
+    image.table.colors.resize(image.table.colors.size() + spareEntries, 0x808080);
+    return image;
+}
+
+// Tables of up to 32 entries take the wide path where the processor has one; a
+// larger table always takes the portable one, so both are measured on every machine.
+void Render(benchmark::State &state)
+{
+    const TBitmap source = ShippedTemplate();
+    IndexedImage image = LoadedTemplate(source, static_cast<std::size_t>(state.range(0)));
+    state.counters["entries"] = static_cast<double>(image.table.colors.size());
+    for (auto _ : state) {
+        const TBitmap &picture = image.Render();
+        benchmark::DoNotOptimize(picture.ScanLine(0));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * PictureBytes(source));
+}
+
+template <class Sink>
+void RefreshView(benchmark::State &state)
+{
+    StartedEditor<Sink> started;
+    for (auto _ : state)
+        started.editor.RefreshView();
+    state.SetBytesProcessed(state.iterations() * PictureBytes(started.editor.picture.bitmap));
+}
+
+void BuildFromBitmap(benchmark::State &state)
+{
+    TBitmap source = ShippedTemplate();
+    std::vector<std::int32_t> buffer(static_cast<std::size_t>(source.Width()) * static_cast<std::size_t>(source.Height()));
+    IndexedImage image;
+    for (auto _ : state) {
+        image.BuildFromBitmap(source, buffer);
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["colours"] = static_cast<double>(image.table.colors.size());
+}
+
+} // namespace
+
+BENCHMARK(CopyFloor)->Name("Picture/CopyFloor");
+BENCHMARK(IndexCopyFloor)->Name("Picture/IndexCopyFloor");
+BENCHMARK(Render)->Name("Picture/Render")->Arg(0);
+BENCHMARK(Render)->Name("Picture/Render/large-table")->Arg(64);
+BENCHMARK(RefreshView<TouchingSink>)->Name("Picture/RefreshView/core");
+BENCHMARK(RefreshView<KeepingSink>)->Name("Picture/RefreshView/keeping");
+BENCHMARK(RefreshView<PixmapSink>)->Name("Picture/RefreshView/pixmap");
+BENCHMARK(BuildFromBitmap)->Name("Picture/BuildFromBitmap");

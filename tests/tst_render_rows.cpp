@@ -1,0 +1,135 @@
+// Render paints in steps of several pixels (sixteen at a time where the processor
+// has AVX-512 and the table has at most 32 entries, four at a time otherwise), so
+// its faults would hide at the ends of rows and at the table sizes where it changes
+// method. Every case here is checked pixel by pixel against the table.
+
+#include "model/IndexedImage.h"
+
+#include <QTest>
+
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr int kHeight = 3;
+constexpr std::uint8_t kSentinel = 0x5A;
+
+// Widths around the step sizes, the template's width, and widths whose rows have no
+// padding (three bytes a pixel, a multiple of four), where the last row ends the buffer.
+const std::vector<int> kWidths{1, 4, 5, 15, 16, 17, 21, 22, 23, 37, 64, 330};
+
+// Entry k: three different bytes, and a top byte that must not show.
+TColor EntryColour(std::size_t k)
+{
+    const auto n = static_cast<TColor>(k);
+    return 0xAB000000u | RgbToColor(static_cast<std::uint8_t>(3 * n + 1), static_cast<std::uint8_t>(5 * n + 2),
+                                    static_cast<std::uint8_t>(7 * n + 3));
+}
+
+// In range, out of range on both sides, and values whose low bits alias a real entry.
+std::int32_t IndexAt(std::size_t pixel, std::int32_t entries)
+{
+    const std::int32_t tricky[] = {-1, std::numeric_limits<std::int32_t>::min(), entries, entries + 1,
+                                   entries + 32, 32, 48, std::numeric_limits<std::int32_t>::max()};
+    const std::size_t pick = (pixel * 2654435761u) % 23;
+    if (pick < std::size(tricky))
+        return tricky[pick];
+    return entries == 0 ? 0 : static_cast<std::int32_t>((pixel * 40503u) % static_cast<std::size_t>(entries));
+}
+
+IndexedImage MakeImage(int width, int entries)
+{
+    IndexedImage image;
+    image.width = width;
+    image.height = kHeight;
+    image.AllocateIndexes();
+    for (std::size_t k = 0; k < static_cast<std::size_t>(entries); ++k)
+        image.table.colors.push_back(EntryColour(k));
+    for (std::size_t p = 0; p < image.indexCount; ++p)
+        image.indexes[p] = IndexAt(p, entries);
+    return image;
+}
+
+// Compares every pixel's three bytes with its table entry, or with black.
+void VerifyPixels(const IndexedImage &image, const TBitmap &out)
+{
+    QCOMPARE(out.Width(), image.width);
+    QCOMPARE(out.Height(), image.height);
+    const auto entries = static_cast<std::int64_t>(image.table.colors.size());
+    for (int y = 0; y < image.height; ++y) {
+        const std::uint8_t *row = out.ScanLine(y);
+        for (int x = 0; x < image.width; ++x) {
+            const std::int32_t i = image.indexes[static_cast<std::size_t>(y * image.width + x)];
+            const TColor want = i >= 0 && i < entries ? image.table.colors[static_cast<std::size_t>(i)] : clBlack;
+            const std::uint8_t *pixel = row + 3 * x;
+            if (pixel[0] != BlueOf(want) || pixel[1] != GreenOf(want) || pixel[2] != RedOf(want))
+                QFAIL(qPrintable(QStringLiteral("width %1, pixel (%2, %3), index %4: got %5 %6 %7, want %8 %9 %10")
+                                     .arg(image.width).arg(x).arg(y).arg(i)
+                                     .arg(pixel[0]).arg(pixel[1]).arg(pixel[2])
+                                     .arg(BlueOf(want)).arg(GreenOf(want)).arg(RedOf(want))));
+        }
+    }
+}
+
+} // namespace
+
+class TestRenderRows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void everyPixelThroughTheTable_data();
+    void everyPixelThroughTheTable();
+    void rowPaddingIsNotWritten();
+};
+
+void TestRenderRows::everyPixelThroughTheTable_data()
+{
+    QTest::addColumn<int>("entries");
+    // Empty, small, around the 32 entries two registers hold, and past the stack table.
+    for (int entries : {0, 1, 16, 17, 20, 31, 32, 33, 256, 257})
+        QTest::addRow("%d entries", entries) << entries;
+}
+
+void TestRenderRows::everyPixelThroughTheTable()
+{
+    QFETCH(int, entries);
+    for (int width : kWidths) {
+        IndexedImage image = MakeImage(width, entries);
+        VerifyPixels(image, image.Render());
+        if (QTest::currentTestFailed())
+            return;
+        // A changed entry shows in the very next render.
+        if (entries > 0) {
+            image.SetColorAt(0, 0x00C0FFEE);
+            VerifyPixels(image, image.Render());
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+}
+
+void TestRenderRows::rowPaddingIsNotWritten()
+{
+    for (int entries : {20, 40}) {
+        for (int width : kWidths) {
+            IndexedImage image = MakeImage(width, entries);
+            image.Render();
+            // The same size again renders into the same buffer: mark what lies past each row's pixels.
+            TBitmap &bitmap = image.bitmap;
+            const qsizetype stride = bitmap.Image().bytesPerLine();
+            for (int y = 0; y < kHeight; ++y)
+                std::fill(bitmap.ScanLine(y) + 3 * width, bitmap.ScanLine(y) + stride, kSentinel);
+            const std::uint8_t *before = bitmap.ScanLine(0);
+            image.Render();
+            QCOMPARE(static_cast<const TBitmap &>(bitmap).ScanLine(0), before);
+            for (int y = 0; y < kHeight; ++y)
+                for (qsizetype at = 3 * width; at < stride; ++at)
+                    QCOMPARE(static_cast<const TBitmap &>(bitmap).ScanLine(y)[at], kSentinel);
+            VerifyPixels(image, bitmap);
+        }
+    }
+}
+
+QTEST_APPLESS_MAIN(TestRenderRows)
+#include "tst_render_rows.moc"
