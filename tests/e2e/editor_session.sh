@@ -19,7 +19,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -s "$work/editor.log" ]; then
+    echo "--- the editor's output:" >&2
+    tail -n 40 "$work/editor.log" >&2
+  fi
+  exit 1
+}
 skip() { echo "SKIP: $*" >&2; exit 77; }
 
 for tool in Xvfb xdotool import compare; do
