@@ -6,16 +6,13 @@
 #include "support/ScratchFiles.h"
 #include "ui/Unit1.h"
 
-#include <QColorDialog>
 #include <QCryptographicHash>
 #include <QDataStream>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -182,19 +179,7 @@ public:
     // Clicks colour k's swatch and types html into the dialog's HTML field.
     void PickColor(int k, const QString &html)
     {
-        ModalDriver::WhenModal([html](QWidget *modal) {
-            auto *dialog = qobject_cast<QColorDialog *>(modal);
-            QVERIFY2(dialog, "the colour dialog did not open");
-            QLineEdit *htmlField = nullptr;
-            for (QLineEdit *edit : dialog->findChildren<QLineEdit *>())
-                if (edit->text().startsWith(u'#'))
-                    htmlField = edit;
-            QVERIFY(htmlField);
-            htmlField->selectAll();
-            QTest::keyClicks(htmlField, html);
-            auto *box = dialog->findChild<QDialogButtonBox *>();
-            QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
-        });
+        ModalDriver::WhenModal([html](QWidget *modal) { ModalDriver::AnswerColorDialog(modal, html); });
         TImage *const swatches[] = {m_form.Image2, m_form.Image3, m_form.Image4};
         QTest::mouseClick(swatches[k - 1], Qt::LeftButton);
     }

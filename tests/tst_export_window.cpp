@@ -1,6 +1,7 @@
 #include "platform/TApplication.h"
 #include "support/EditorFixtures.h"
 #include "support/FileSizeCap.h"
+#include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
 #include "support/QuietOffscreen.h"
 #include "support/ScratchFiles.h"
@@ -93,25 +94,23 @@ private slots:
 
 private:
     QString exportTo(const QString &path, ExportRun &run);
-    std::unique_ptr<TForm1> m_form;
     ScriptedRandom m_random;
+    std::unique_ptr<MainWindowFixture> m_window;
+    TForm1 *m_form = nullptr;
     QTemporaryDir m_dir;
 };
 
 void TestExportWindow::init()
 {
-    m_form = std::make_unique<TForm1>(nullptr, &m_random);
-    Form1 = m_form.get();
-    m_form->show();
-    QApplication::setActiveWindow(m_form.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    m_window = std::make_unique<MainWindowFixture>(&m_random);
+    QVERIFY(m_window->IsActive());
+    m_form = &m_window->Form();
 }
 
 void TestExportWindow::cleanup()
 {
-    ModalDriver::CloseStrayWindows();
-    Form1 = nullptr;
-    m_form.reset();
+    m_form = nullptr;
+    m_window.reset();
     for (const QString &name : QDir(m_dir.path()).entryList(QDir::Files))
         QFile::remove(m_dir.filePath(name));
 }

@@ -2,6 +2,7 @@
 #include "platform/TApplication.h"
 #include "platform/TBitmap.h"
 #include "support/EditorFixtures.h"
+#include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
 #include "support/QuietOffscreen.h"
 #include "ui/AboutText.h"
@@ -50,29 +51,10 @@ QImage ShippedTemplate()
     return bitmap.Image();
 }
 
-QPushButton *OkButtonOf(QWidget *dialog)
-{
-    auto *box = dialog->findChild<QDialogButtonBox *>();
-    return box ? qobject_cast<QPushButton *>(box->button(QDialogButtonBox::Ok)) : nullptr;
-}
-
-// Answers the colour dialog as a user would: checks where it opened, types a
-// colour into its HTML field, presses OK. Records the colour it opened on.
+// Answers the colour dialog as a user would, recording the colour it opened on.
 void AnswerColorDialog(const QString &html, QColor *openedOn)
 {
-    ModalDriver::WhenModal([html, openedOn](QWidget *modal) {
-        auto *dialog = qobject_cast<QColorDialog *>(modal);
-        QVERIFY2(dialog, "the colour dialog did not open");
-        *openedOn = dialog->currentColor();
-        QLineEdit *htmlField = nullptr;
-        for (QLineEdit *edit : dialog->findChildren<QLineEdit *>())
-            if (edit->text().startsWith(u'#'))
-                htmlField = edit;
-        QVERIFY(htmlField);
-        htmlField->selectAll();
-        QTest::keyClicks(htmlField, html);
-        QTest::mouseClick(OkButtonOf(dialog), Qt::LeftButton);
-    });
+    ModalDriver::WhenModal([html, openedOn](QWidget *modal) { *openedOn = ModalDriver::AnswerColorDialog(modal, html); });
 }
 
 void CancelColorDialog(QColor *openedOn)
@@ -119,31 +101,26 @@ private slots:
     void outermostGuardReturnsZero();
 
 private:
-    TForm1 &form() { return *m_form; }
-    Colors colors() { return m_form->editor().state.currentColors; }
-    QStringList codes() { return {m_form->Label4->text(), m_form->Label5->text(), m_form->Label6->text()}; }
-    QImage shownPicture() { return m_form->Image1->Picture().toImage(); }
+    TForm1 &form() { return m_window->Form(); }
+    Colors colors() { return form().editor().state.currentColors; }
+    QStringList codes() { return {form().Label4->text(), form().Label5->text(), form().Label6->text()}; }
+    QImage shownPicture() { return form().Image1->Picture().toImage(); }
     void click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-    std::unique_ptr<TForm1> m_form;
     ScriptedRandom m_random;
+    std::unique_ptr<MainWindowFixture> m_window;
 };
 
 void TestMainWindow::init()
 {
     m_random = ScriptedRandom();
-    m_form = std::make_unique<TForm1>(nullptr, &m_random);
-    Form1 = m_form.get();
-    m_form->show();
-    QApplication::setActiveWindow(m_form.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    m_window = std::make_unique<MainWindowFixture>(&m_random);
+    QVERIFY(m_window->IsActive());
 }
 
 void TestMainWindow::cleanup()
 {
-    ModalDriver::CloseStrayWindows();
-    Form1 = nullptr;
-    m_form.reset();
+    m_window.reset();
 }
 
 void TestMainWindow::windowFrame()

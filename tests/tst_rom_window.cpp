@@ -3,6 +3,7 @@
 #include "rom/PaletteRecord.h"
 #include "support/EditorFixtures.h"
 #include "support/FileSizeCap.h"
+#include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
 #include "support/QuietOffscreen.h"
 #include "support/ScratchFiles.h"
@@ -124,7 +125,8 @@ private:
     QTemporaryDir m_dir;
     QByteArray m_original;
     ScriptedRandom m_random;
-    std::unique_ptr<TForm1> m_form1;
+    std::unique_ptr<MainWindowFixture> m_window;
+    TForm1 *m_form1 = nullptr;
     std::unique_ptr<TForm2> m_form2;
 };
 
@@ -132,22 +134,20 @@ void TestRomWindow::init()
 {
     m_original = ScratchFiles::Pattern(kRomSize);
     QVERIFY(ScratchFiles::WriteFile(romPath(), m_original));
-    m_form1 = std::make_unique<TForm1>(nullptr, &m_random);
+    m_window = std::make_unique<MainWindowFixture>(&m_random);
+    QVERIFY(m_window->IsActive());
+    m_form1 = &m_window->Form();
     m_form2 = std::make_unique<TForm2>(nullptr);
-    Form1 = m_form1.get();
     Form2 = m_form2.get();
-    m_form1->show();
-    QApplication::setActiveWindow(m_form1.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_form1.get()));
 }
 
 void TestRomWindow::cleanup()
 {
     ModalDriver::CloseStrayWindows();
     Form2 = nullptr;
-    Form1 = nullptr;
     m_form2.reset();
-    m_form1.reset();
+    m_form1 = nullptr;
+    m_window.reset();
 }
 
 void TestRomWindow::standardCommands_data()

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
@@ -103,6 +104,26 @@ bool AnswerFileDialog(QWidget *modal, const QString &path)
     }
     QTest::mouseClick(accept, Qt::LeftButton);
     return true;
+}
+
+QColor AnswerColorDialog(QWidget *modal, const QString &html)
+{
+    auto *dialog = qobject_cast<QColorDialog *>(modal);
+    QLineEdit *htmlField = nullptr;
+    if (dialog)
+        for (QLineEdit *edit : dialog->findChildren<QLineEdit *>())
+            if (edit->text().startsWith(u'#'))
+                htmlField = edit;
+    if (!htmlField) {
+        qWarning("ModalDriver: expected a colour dialog, found %s", modal->metaObject()->className());
+        CancelDialog(modal);
+        return {};
+    }
+    const QColor openedOn = dialog->currentColor();
+    htmlField->selectAll();
+    QTest::keyClicks(htmlField, html);
+    QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    return openedOn;
 }
 
 void CancelDialog(QWidget *modal)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 
@@ -25,6 +26,11 @@ void SelectFileFilter(QWidget *fileDialog, int index);
 // user pasting a path would. False, and the dialog cancelled, when the dialog does
 // not take the name.
 bool AnswerFileDialog(QWidget *modal, const QString &path);
+
+// Types html ("#rrggbb") into a colour dialog's HTML field and presses OK. Returns
+// the colour the dialog had opened on, or an invalid colour when modal is not a
+// colour dialog (which is then cancelled).
+QColor AnswerColorDialog(QWidget *modal, const QString &html);
 
 // Presses a dialog's Cancel button.
 void CancelDialog(QWidget *modal);
