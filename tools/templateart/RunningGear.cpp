@@ -11,9 +11,11 @@ double angleDegrees(double dx, double dy)
     return std::atan2(-dy, dx) * 180.0 / 3.14159265358979323846;
 }
 
-} // namespace
-
-void drawWheel(PixelCanvas &layer, int left, int top, int diameter, Tread tread)
+// Paints the disc of the given diameter whose bounding square starts at left, top:
+// each pixel inside it gets the ink that shade picks from its distance to the centre
+// and its angle (degrees, counter-clockwise from the right; up is 90).
+template <class Shade>
+void paintDisc(PixelCanvas &layer, int left, int top, int diameter, Shade shade)
 {
     const double radius = diameter / 2.0;
     const double cx = left + radius;
@@ -23,29 +25,33 @@ void drawWheel(PixelCanvas &layer, int left, int top, int diameter, Tread tread)
             const double dx = x + 0.5 - cx;
             const double dy = y + 0.5 - cy;
             const double r = std::sqrt(dx * dx + dy * dy);
-            if (r > radius)
-                continue;
-            const double angle = angleDegrees(dx, dy);
-            const double treadDepth = std::max(1.5, radius * 0.3);
-            // Off-road tyres: every other block of the outer tread is cut away.
-            const bool notch = tread == Tread::Knobbly && r > radius - 1.0
-                && static_cast<int>(std::floor((angle + 180.0) / 20.0)) % 2 == 1;
-            Ink ink;
-            if (notch)
-                ink = Ink::Black;
-            else if (r > radius - treadDepth)
-                // Tread, catching a little light on its upper left.
-                ink = (angle > 100.0 && angle < 160.0) ? Ink::GreyMid : Ink::GreyDark;
-            else if (r > radius - treadDepth - 0.8)
-                ink = Ink::Black;
-            else if (r > 1.2)
-                ink = (angle > 90.0 && angle < 180.0) ? Ink::GreyLight : Ink::GreyMid;
-            else
-                ink = Ink::GreyDark;
-            layer.set(x, y, ink);
+            if (r <= radius)
+                layer.set(x, y, shade(r, angleDegrees(dx, dy), radius));
         }
+}
+
+} // namespace
+
+void drawWheel(PixelCanvas &layer, int left, int top, int diameter, Tread tread)
+{
+    paintDisc(layer, left, top, diameter, [tread](double r, double angle, double radius) {
+        const double treadDepth = std::max(1.5, radius * 0.3);
+        // Off-road tyres: every other block of the outer tread is cut away.
+        const bool notch = tread == Tread::Knobbly && r > radius - 1.0
+            && static_cast<int>(std::floor((angle + 180.0) / 20.0)) % 2 == 1;
+        if (notch)
+            return Ink::Black;
+        if (r > radius - treadDepth)
+            // Tread, catching a little light on its upper left.
+            return (angle > 100.0 && angle < 160.0) ? Ink::GreyMid : Ink::GreyDark;
+        if (r > radius - treadDepth - 0.8)
+            return Ink::Black;
+        if (r > 1.2)
+            return (angle > 90.0 && angle < 180.0) ? Ink::GreyLight : Ink::GreyMid;
+        return Ink::GreyDark;
+    });
     // A glint on the rim.
-    const int glint = static_cast<int>(std::floor(radius - 2.0));
+    const int glint = static_cast<int>(std::floor(diameter / 2.0 - 2.0));
     layer.set(left + glint, top + glint - 1, Ink::White);
 }
 
@@ -66,24 +72,13 @@ void cutWheelArch(PixelCanvas &layer, int left, int top, int diameter, Tread tre
 
 void drawRoadWheel(PixelCanvas &layer, int left, int top, int diameter)
 {
-    const double radius = diameter / 2.0;
-    const double cx = left + radius;
-    const double cy = top + radius;
-    for (int y = top; y < top + diameter; ++y)
-        for (int x = left; x < left + diameter; ++x) {
-            const double dx = x + 0.5 - cx;
-            const double dy = y + 0.5 - cy;
-            const double r = std::sqrt(dx * dx + dy * dy);
-            if (r > radius)
-                continue;
-            const double angle = angleDegrees(dx, dy);
-            Ink ink = Ink::GreyMid;
-            if (r > radius - 1.0 || r < 1.0)
-                ink = Ink::GreyDark;
-            else if (r > 1.5 && angle > 80.0 && angle < 200.0)
-                ink = Ink::GreyLight;
-            layer.set(x, y, ink);
-        }
+    paintDisc(layer, left, top, diameter, [](double r, double angle, double radius) {
+        if (r > radius - 1.0 || r < 1.0)
+            return Ink::GreyDark;
+        if (r > 1.5 && angle > 80.0 && angle < 200.0)
+            return Ink::GreyLight;
+        return Ink::GreyMid;
+    });
 }
 
 void drawTrack(PixelCanvas &layer, int left, int right, int top, int bottom)
