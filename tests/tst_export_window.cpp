@@ -30,8 +30,8 @@ QString Describe(QMessageBox *box)
     return QStringLiteral("%1: %2").arg(box->icon() == QMessageBox::Critical ? "error" : "message", box->text());
 }
 
-// Answers message boxes that appear within a short while; a question about
-// replacing a file is answered with replace.
+// Answers the message boxes that follow, recording them, until DropPendingAnswers;
+// a question about replacing a file is answered with replace.
 void CollectBoxes(ExportRun &run, int remaining = 3)
 {
     if (remaining == 0)
@@ -39,16 +39,18 @@ void CollectBoxes(ExportRun &run, int remaining = 3)
     ModalDriver::WhenModal(
         [&run, remaining](QWidget *modal) {
             auto *box = qobject_cast<QMessageBox *>(modal);
-            if (!box)
-                return;
-            run.boxes << Describe(box);
             CollectBoxes(run, remaining - 1);
+            if (!box) {
+                run.boxes << ModalDriver::AcceptMessageBox(modal); // names and cancels it
+                return;
+            }
+            run.boxes << Describe(box);
             if (QAbstractButton *yes = box->button(QMessageBox::Yes))
                 QTest::mouseClick(yes, Qt::LeftButton);
             else
                 ModalDriver::AcceptMessageBox(box);
         },
-        300, ModalDriver::Expect::Optional);
+        5000, ModalDriver::Expect::Optional);
 }
 
 void AnswerPictureDialog(ExportRun &run, const QString &path)
@@ -60,19 +62,15 @@ void AnswerPictureDialog(ExportRun &run, const QString &path)
         auto *combo = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
         for (int i = 0; i < combo->count(); ++i)
             run.filters << combo->itemText(i);
+        CollectBoxes(run);
         if (path.isEmpty()) {
             ModalDriver::CancelDialog(modal);
             return;
         }
-        CollectBoxes(run);
         run.accepted = ModalDriver::AnswerFileDialog(modal, path);
     });
 }
 
-void Settle()
-{
-    QTest::qWait(400);
-}
 
 } // namespace
 
@@ -119,7 +117,8 @@ QString TestExportWindow::exportTo(const QString &path, ExportRun &run)
 {
     AnswerPictureDialog(run, path);
     m_form->SaveImageAs2->trigger();
-    Settle();
+    // The command has run to its end: answers still waiting were for boxes that did not come.
+    ModalDriver::DropPendingAnswers();
     return m_form->SavePictureDialog1->FileName;
 }
 
@@ -181,7 +180,6 @@ void TestExportWindow::exportedPixelsMatchThePreview()
 void TestExportWindow::cancelWritesNothing()
 {
     ExportRun run;
-    CollectBoxes(run);
     exportTo(QString(), run);
     QVERIFY(run.boxes.isEmpty());
     QVERIFY(QDir(m_dir.path()).entryList(QDir::Files).isEmpty());

@@ -54,7 +54,8 @@ void ObserveFileDialog(QWidget *modal, DialogRun &run)
         run.filters << combo->itemText(i);
 }
 
-// Answers any message boxes that appear within a short while, recording their texts.
+// Answers the message boxes that follow, recording their texts, until
+// DropPendingAnswers.
 void CollectMessages(DialogRun &run, int remaining = 3)
 {
     if (remaining == 0)
@@ -64,7 +65,7 @@ void CollectMessages(DialogRun &run, int remaining = 3)
             run.messages << ModalDriver::AcceptMessageBox(modal);
             CollectMessages(run, remaining - 1);
         },
-        300, ModalDriver::Expect::Optional);
+        5000, ModalDriver::Expect::Optional);
 }
 
 // Queues the answers to a file dialog: OK with path, or Cancel when path is empty.
@@ -72,11 +73,11 @@ void AnswerRomDialog(DialogRun &run, const QString &path)
 {
     ModalDriver::WhenModal([&run, path](QWidget *modal) {
         ObserveFileDialog(modal, run);
+        CollectMessages(run);
         if (path.isEmpty()) {
             ModalDriver::CancelDialog(modal);
             return;
         }
-        CollectMessages(run);
         run.accepted = ModalDriver::AnswerFileDialog(modal, path);
     });
 }
@@ -84,10 +85,10 @@ void AnswerRomDialog(DialogRun &run, const QString &path)
 // A 16-byte ROM: every patch has to lengthen it.
 const QByteArray kShortRom("0123456789abcdef");
 
-// Lets queued answers that wait for a box that never comes run out.
-void SettleQueuedAnswers()
+// The command has run to its end: answers still waiting were for boxes that did not come.
+void CommandDone()
 {
-    QTest::qWait(400);
+    ModalDriver::DropPendingAnswers();
 }
 
 } // namespace
@@ -177,7 +178,7 @@ void TestRomWindow::standardCommands()
     DialogRun run;
     AnswerRomDialog(run, romPath());
     action->trigger();
-    SettleQueuedAnswers();
+    CommandDone();
     QCOMPARE(run.messages, QStringList{message});
     const QByteArray expected = ScratchFiles::Overlaid(m_original, offset, QByteArray::fromHex("042C000A0008"));
     QCOMPARE(ScratchFiles::FirstDifference(rom(), expected), qint64{-1});
@@ -186,7 +187,7 @@ void TestRomWindow::standardCommands()
     DialogRun again;
     AnswerRomDialog(again, romPath());
     action->trigger();
-    SettleQueuedAnswers();
+    CommandDone();
     QCOMPARE(again.messages, QStringList{message});
     QCOMPARE(ScratchFiles::FirstDifference(rom(), expected), qint64{-1});
 }
@@ -196,7 +197,7 @@ void TestRomWindow::firstOpeningProposesRomNameThenLastPath()
     DialogRun first;
     AnswerRomDialog(first, romPath());
     m_form1->Blackpalette1->trigger();
-    SettleQueuedAnswers();
+    CommandDone();
     QCOMPARE(first.proposedName, kRomName);
     QCOMPARE(first.filters, (QStringList{kRomName, "*.bin", "*.*"}));
     QCOMPARE(first.selectedFilter, kRomName);
@@ -206,6 +207,7 @@ void TestRomWindow::firstOpeningProposesRomNameThenLastPath()
     DialogRun second;
     AnswerRomDialog(second, QString());
     m_form1->Oponent3palette1->trigger();
+    CommandDone();
     QCOMPARE(second.proposedName, kRomName);
     QCOMPARE(second.proposedDirectory, QDir(m_dir.path()).absolutePath());
 
@@ -213,6 +215,7 @@ void TestRomWindow::firstOpeningProposesRomNameThenLastPath()
     m_form2->show();
     AnswerRomDialog(third, QString());
     QTest::mouseClick(m_form2->Button1, Qt::LeftButton);
+    CommandDone();
     QCOMPARE(third.proposedName, kRomName);
     QCOMPARE(third.proposedDirectory, QDir(m_dir.path()).absolutePath());
     // Cancel left the remembered path alone.
@@ -223,9 +226,8 @@ void TestRomWindow::cancelWritesAndShowsNothing()
 {
     DialogRun run;
     AnswerRomDialog(run, QString());
-    CollectMessages(run);
     m_form1->GreenPAlette1->trigger();
-    SettleQueuedAnswers();
+    CommandDone();
     QVERIFY(run.messages.isEmpty());
     QCOMPARE(ScratchFiles::FirstDifference(rom(), m_original), qint64{-1});
 }
@@ -277,7 +279,7 @@ void TestRomWindow::failedWriteShowsOnlyTheFailure()
     DialogRun run;
     AnswerRomDialog(run, romPath());
     m_form1->RedPalette1->trigger();
-    SettleQueuedAnswers();
+    CommandDone();
     QVERIFY(run.accepted);
     QCOMPARE(run.messages, QStringList{"Unable to save changes"});
     QCOMPARE(rom().left(16), kShortRom);
@@ -291,7 +293,7 @@ void TestRomWindow::patchingChangesNothingInTheEditor()
     DialogRun run;
     AnswerRomDialog(run, romPath());
     m_form1->Yellowpalete1->trigger();
-    SettleQueuedAnswers();
+    CommandDone();
     QCOMPARE(run.messages, QStringList{"Yellow palette patched!"});
     QCOMPARE(rom().mid(0x67D8, 6), QByteArray::fromHex("00CE006A0028"));
     QCOMPARE(m_form1->editor().state.currentColors, before.currentColors);
@@ -411,7 +413,7 @@ void TestRomWindow::extendedPatch()
         QTest::mouseClick(m_form2->Button1, Qt::LeftButton);
     });
     m_form1->HackbyQe1->trigger();
-    SettleQueuedAnswers();
+    CommandDone();
     QCOMPARE(run.messages, QStringList{QStringLiteral("Hack by Qe_ palette %1 patched!").arg(number)});
     QVERIFY(!m_form2->isVisible());
     const QByteArray expected = ScratchFiles::Overlaid(m_original, offset, RecordBytes(colors()));
@@ -439,13 +441,14 @@ void TestRomWindow::extendedCancelOrFailureKeepsDialogOpen()
         stepTo(5);
         AnswerRomDialog(cancelled, QString());
         QTest::mouseClick(m_form2->Button1, Qt::LeftButton);
+        CommandDone();
         openAfterCancel = dialog->isVisible();
         cancelLeftRomAlone = ScratchFiles::FirstDifference(rom(), m_original) == -1;
         FileSizeCap cap(4096); // a short ROM's zero fill runs into it
         QVERIFY(ScratchFiles::WriteFile(romPath(), kShortRom));
         AnswerRomDialog(failed, romPath());
         QTest::mouseClick(m_form2->Button1, Qt::LeftButton);
-        SettleQueuedAnswers();
+        CommandDone();
         openAfterFailure = dialog->isVisible();
         dialog->close();
     });
@@ -475,7 +478,7 @@ void TestRomWindow::numberFieldTakesNoTypingAndKeysPressNothing()
         CollectMessages(run, 1);
         QTest::keyClick(m_form2->Edit1, Qt::Key_Return);
         QTest::keyClick(m_form2->Edit1, Qt::Key_Escape);
-        SettleQueuedAnswers();
+        CommandDone();
         stillOpen = dialog->isVisible();
         dialog->close();
     });

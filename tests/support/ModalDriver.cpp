@@ -17,11 +17,16 @@
 namespace ModalDriver {
 
 namespace {
+// Bumped between tests: an answer still waiting from an earlier test gives up.
+int g_generation = 0;
+
 // previous is guarded: a dialog that is gone must not be mistaken for a new one
 // that happens to be built at the same address.
 void Poll(std::function<void(QWidget *)> action, QPointer<QWidget> previous, bool hadPrevious,
-          QDeadlineTimer deadline, Expect expect)
+          QDeadlineTimer deadline, Expect expect, int generation)
 {
+    if (generation != g_generation)
+        return;
     QWidget *modal = QApplication::activeModalWidget();
     const bool isPrevious = hadPrevious && previous && modal == previous.data();
     if (modal && !isPrevious && modal->isVisible()) {
@@ -34,7 +39,7 @@ void Poll(std::function<void(QWidget *)> action, QPointer<QWidget> previous, boo
         return;
     }
     QTimer::singleShot(10, [=, action = std::move(action)]() mutable {
-        Poll(std::move(action), previous, hadPrevious, deadline, expect);
+        Poll(std::move(action), previous, hadPrevious, deadline, expect, generation);
     });
 }
 } // namespace
@@ -44,16 +49,22 @@ void WhenModal(std::function<void(QWidget *)> action, int timeoutMs, Expect expe
     // A dialog already open when the call is queued is not the one awaited.
     QPointer<QWidget> previous = QApplication::activeModalWidget();
     const bool hadPrevious = !previous.isNull();
+    const int generation = g_generation;
     QTimer::singleShot(0, [=, action = std::move(action)]() mutable {
-        Poll(std::move(action), previous, hadPrevious, QDeadlineTimer(timeoutMs), expect);
+        Poll(std::move(action), previous, hadPrevious, QDeadlineTimer(timeoutMs), expect, generation);
     });
 }
 
 QString AcceptMessageBox(QWidget *modal)
 {
     auto *box = qobject_cast<QMessageBox *>(modal);
-    if (!box)
-        return QStringLiteral("<not a message box: %1>").arg(QLatin1String(modal->metaObject()->className()));
+    if (!box) {
+        // Some other dialog opened where a message was awaited: cancel it rather
+        // than leave the test waiting on it, and say what it was.
+        const QString found = QStringLiteral("<not a message box: %1>").arg(QLatin1String(modal->metaObject()->className()));
+        CancelDialog(modal);
+        return found;
+    }
     const QString text = box->text();
     QAbstractButton *ok = box->button(QMessageBox::Ok);
     if (ok)
@@ -138,8 +149,14 @@ void CancelDialog(QWidget *modal)
         dialog->reject();
 }
 
+void DropPendingAnswers()
+{
+    ++g_generation;
+}
+
 void CloseStrayWindows()
 {
+    DropPendingAnswers();
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (widget->isVisible() && widget->isModal())
             widget->close();

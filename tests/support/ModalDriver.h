@@ -16,7 +16,8 @@ namespace ModalDriver {
 enum class Expect { Required, Optional };
 void WhenModal(std::function<void(QWidget *)> action, int timeoutMs = 5000, Expect expect = Expect::Required);
 
-// The text of a message box and a click on its OK button.
+// The text of a message box and a click on its OK button. Any other dialog is
+// cancelled, and its class named in the text returned.
 QString AcceptMessageBox(QWidget *modal);
 
 // Picks a file dialog's filter with the keyboard.
@@ -35,8 +36,13 @@ QColor AnswerColorDialog(QWidget *modal, const QString &html);
 // Presses a dialog's Cancel button.
 void CancelDialog(QWidget *modal);
 
-// Every top-level window is closed between tests, so a stray dialog cannot
-// answer for the next test.
+// Drops every answer still waiting for a dialog. Handlers run to their end before
+// the click or trigger that started them returns, so once it has returned, answers
+// still waiting were for dialogs that did not come.
+void DropPendingAnswers();
+
+// Between tests: drops the answers still waiting and closes every modal window
+// left open, so that neither can act in the next test.
 void CloseStrayWindows();
 
 } // namespace ModalDriver
