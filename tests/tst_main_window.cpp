@@ -228,7 +228,10 @@ void TestMainWindow::menuTree()
 {
     QMenuBar *bar = form().menuBar();
     QCOMPARE(bar->objectName(), QStringLiteral("MainMenu1"));
-    QCOMPARE(bar->actions().size(), 1);
+    // "Menu" first; the second top-level menu, "Tools", holds the additions.
+    QCOMPARE(bar->actions().size(), 2);
+    QCOMPARE(bar->actions().at(1)->menu()->objectName(), QStringLiteral("Tools1"));
+    QCOMPARE(bar->actions().at(1)->text(), QStringLiteral("Tools"));
     QMenu *menu = bar->actions().first()->menu();
     QCOMPARE(menu->objectName(), QStringLiteral("About1"));
     QCOMPARE(menu->title(), QStringLiteral("Menu"));
