@@ -276,7 +276,7 @@ void TestConsoleColoursWindow::badTextIsExplainedAndRefused_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
     QTest::newRow("odd digit") << "042D"
-                               << "\"042D\" is not a console colour: digit D is odd "
+                               << "\"042D\" is not a console colour: digit D is odd\n"
                                   "(the console's digits are 0 2 4 6 8 A C E).";
     QTest::newRow("first digit not 0") << "142C" << "\"142C\" is not a console colour: a colour code starts with 0.";
     QTest::newRow("short web colour") << "#DB244" << "\"#DB244\" is malformed: a web colour is # and six hexadecimal digits.";

@@ -23,7 +23,8 @@ ConsoleColorsDialog::ConsoleColorsDialog(const std::array<TColor, 3> &current, C
     QPalette problemPalette = ProblemLabel->palette();
     problemPalette.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x20));
     ProblemLabel->setPalette(problemPalette);
-    ProblemLabel->setMinimumHeight(ProblemLabel->fontMetrics().height());
+    // Room for two lines, so that the dialog keeps its size when a problem is shown.
+    ProblemLabel->setMinimumHeight(2 * ProblemLabel->fontMetrics().lineSpacing());
 
     connect(Grid, &ConsoleColorGrid::selectionMoved, this,
             [this](ConsoleGrid::Cell cell) { Choose(ColorOfLevels(ConsoleGrid::LevelsAt(cell)), From::Grid); });
@@ -91,8 +92,13 @@ void ConsoleColorsDialog::TextEdited(const QString &text)
     // While the text is no colour, OK (and so Enter) takes nothing: the user sees why.
     ButtonBox->button(QDialogButtonBox::Ok)->setEnabled(parsed.ok());
     if (!parsed.ok()) {
+        // An explanation in brackets at the end starts its own line rather than breaking anywhere.
+        QString problem = parsed.problem;
+        const qsizetype bracket = problem.lastIndexOf(QStringLiteral(" ("));
+        if (bracket > 0 && problem.endsWith(QLatin1Char(')')))
+            problem[bracket] = QLatin1Char('\n');
         ProblemLabel->setText(typed.isEmpty() ? tr("Type a colour code such as 042C, or #RRGGBB.")
-                                              : tr("\"%1\" is %2.").arg(typed, parsed.problem));
+                                              : tr("\"%1\" is %2.").arg(typed, problem));
         return;
     }
     ProblemLabel->clear();
