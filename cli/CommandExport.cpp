@@ -23,8 +23,9 @@ int RunExport(const QStringList &arguments)
     const QCommandLineOption levelsOption(
         QStringLiteral("levels"),
         QStringLiteral("How the car colours are drawn: linear (the default, the editor's usual picture) or "
-                       "measured (as the console's video output shows them)."),
-        QStringLiteral("LEVELS"));
+                       "measured (as the console's video output shows them, like the editor's \"Show colours "
+                       "as on the console\")."),
+        QStringLiteral("levels"));
     command.parser().addOption(levelsOption);
     if (!command.Parse(arguments.mid(1)))
         return static_cast<int>(ExitCode::Success);
