@@ -1,4 +1,5 @@
 #include "platform/TApplication.h"
+#include "platform/TBitmap.h"
 #include "support/ChildProcess.h"
 #include "support/EditorFixtures.h"
 #include "support/ModalDriver.h"
@@ -262,6 +263,7 @@ private slots:
     void exportMatchesTheEditor_data();
     void exportMatchesTheEditor();
     void exportWithoutDisplay();
+    void exportLevels();
 
     void checksum_data();
     void checksum();
@@ -624,6 +626,43 @@ void TestCli::exportWithoutDisplay()
     QCOMPARE(ReadFile(bareFile), ReadFile(offscreenFile));
 }
 
+void TestCli::exportLevels()
+{
+    auto exportAs = [this](const QString &name, const QStringList &levels) {
+        const QString path = m_dir->filePath(name);
+        const Outcome run = Run(QStringList{"export", path, "--preset", "red"} + levels);
+        return run.exitCode == 0 && run.out == QStringLiteral("%1: 042C 000A 0008\n").arg(path) ? path : QString();
+    };
+    const QString plain = exportAs(QStringLiteral("plain.png"), {});
+    const QString linear = exportAs(QStringLiteral("linear.png"), {"--levels", "linear"});
+    const QString measured = exportAs(QStringLiteral("measured.png"), {"--levels", "Measured"});
+    QVERIFY(!plain.isEmpty() && !linear.isEmpty() && !measured.isEmpty());
+    QCOMPARE(ReadFile(linear), ReadFile(plain));
+
+    // The car bodies, and only they, are drawn at the console's measured output levels:
+    // 042C is red 206, green 52, blue 87; 000A red 172; 0008 red 144.
+    const std::array<QRgb, 3> cars{qRgb(206, 52, 87), qRgb(172, 0, 0), qRgb(144, 0, 0)};
+    TBitmap bitmap;
+    bitmap.LoadFromResourceName(QStringLiteral("Bitmap_1"));
+    const QImage templ = bitmap.Image();
+    const QImage before = QImage(plain).convertToFormat(QImage::Format_RGB32);
+    const QImage after = QImage(measured).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(after.size(), before.size());
+    int carPixels = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x) {
+            int car = -1;
+            for (std::size_t k = 0; k < 3; ++k)
+                if (templ.pixel(x, y) == qRgb(0, GreenOf(Editor::MarkerGreens[k]), 0))
+                    car = static_cast<int>(k);
+            const QRgb want = car < 0 ? before.pixel(x, y) : cars[static_cast<std::size_t>(car)];
+            if (after.pixel(x, y) != want)
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is wrong").arg(x).arg(y)));
+            carPixels += car < 0 ? 0 : 1;
+        }
+    QVERIFY(carPixels > 1000);
+}
+
 void TestCli::checksum_data()
 {
     QTest::addColumn<qint64>("size");
@@ -716,6 +755,8 @@ void TestCli::errors_data()
     usage("export odd digit", {"export", "OUT", "042C", "0003", "0008"}, "\"0003\"", "odd");
     usage("export unknown preset", {"export", "OUT", "--preset", "opp4"}, "\"opp4\"", "unknown preset");
     usage("export without colours", {"export", "OUT"}, "three colours", "got 0");
+    usage("export unknown levels", {"export", "OUT", "--preset", "red", "--levels", "gamma"}, "\"gamma\"",
+          "use linear or measured");
     file("export into a missing folder", {"export", "DIR/none/out.png", "--preset", "red"}, "DIR/none/out.png",
          "Cannot create file");
     file("export where nothing can be created", {"export", "/proc/kvz-color.png", "--preset", "red"},

@@ -6,6 +6,7 @@
 #include "platform/TApplication.h"
 #include "rom/PatchCommands.h"
 #include "ui/AboutText.h"
+#include "ui/ConsoleColorsDialog.h"
 #include "ui/Unit2.h"
 
 #include <QAction>
@@ -128,6 +129,8 @@ void TForm1::WireEvents()
     onClick(SaveImageAs2, &TForm1::SaveImageAs2Click);
     onClick(Help1, &TForm1::Help1Click);
     onClick(About2, &TForm1::About2Click);
+    onClick(Consolecolors1, &TForm1::Consolecolors1Click);
+    onClick(Showcolorsasontheconsole1, &TForm1::Showcolorsasontheconsole1Click);
 }
 
 void TForm1::ShowView(const EditorView &view)
@@ -184,6 +187,19 @@ void TForm1::Opponent1palette1Click(QObject *) { RunStandardPatchCommand(*SaveDi
 void TForm1::Opponent2palette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 6); }
 void TForm1::Oponent3palette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 7); }
 void TForm1::HackbyQe1Click(QObject *) { Form2->ShowModalOver(this); }
+
+void TForm1::Consolecolors1Click(QObject *)
+{
+    ConsoleColorsDialog dialog(m_editor->state.currentColors, m_editor->DisplayLevels(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_editor->SetPickedColor(dialog.Target(), dialog.Chosen());
+}
+
+void TForm1::Showcolorsasontheconsole1Click(QObject *)
+{
+    m_editor->SetDisplayLevels(Showcolorsasontheconsole1->isChecked() ? ConsoleLevels::Measured
+                                                                       : ConsoleLevels::Linear);
+}
 
 bool TForm1::PatchExtendedPalette(int slot)
 {

@@ -66,6 +66,8 @@ public:
     void Copyfromcolor22Click(QObject *Sender);
     void Button10Click(QObject *Sender);
     void HackbyQe1Click(QObject *Sender);
+    void Consolecolors1Click(QObject *Sender);
+    void Showcolorsasontheconsole1Click(QObject *Sender);
 
     // Writes the current colours into an extended palette of the ROM file that
     // SaveDialog1 last chose; the dialog's "Patch!" calls it.
