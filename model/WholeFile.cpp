@@ -13,6 +13,7 @@
 #include <system_error>
 
 #ifdef Q_OS_UNIX
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,6 +87,31 @@ QString NotAFileReason(mode_t mode)
     return QStringLiteral("Is not a regular file");
 }
 
+// Qt reads a name on disk that is not UTF-8 with U+FFFD in place of the odd bytes, and
+// that name leads to another file (or to none). True when path's folder holds a name
+// that reads as path's but is not it, as a file dialog would have shown it.
+bool NameLostInReading(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (!name.contains(QChar::ReplacementCharacter))
+        return false;
+    DIR *folder = ::opendir(QFile::encodeName(info.absolutePath()).constData());
+    if (folder == nullptr)
+        return false;
+    const QByteArray exact = QFile::encodeName(name);
+    bool lost = false;
+    while (const dirent *entry = ::readdir(folder)) {
+        const QByteArray raw(entry->d_name);
+        if (raw != exact && QFile::decodeName(raw) == name) {
+            lost = true;
+            break;
+        }
+    }
+    ::closedir(folder);
+    return lost;
+}
+
 // A file renamed over target keeps what the user had only when target has no other
 // name, the new file gets target's owner and group, and the folder lets it be made.
 bool RenameKeeps(const struct stat &target, const QString &resolvedPath)
@@ -153,6 +179,8 @@ void WriteWholeFile(const QString &path, const QByteArray &contents)
     const QString shownPath = QDir::toNativeSeparators(target.absoluteFilePath());
 
 #ifdef Q_OS_UNIX
+    if (NameLostInReading(path))
+        CannotCreate(shownPath, SystemReason(EILSEQ));
     struct stat status{};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
         // Nothing there yet: the file is made beside its name and renamed into place.

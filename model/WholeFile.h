@@ -11,7 +11,8 @@
 // would change otherwise (other hard links, another owner or group, a folder the
 // user may not write in) is overwritten in place instead; room for the new contents
 // is taken first, so a full disk still leaves the old contents whole.
-// A pipe, socket or device is refused, never opened.
+// A pipe, socket or device is refused, never opened; so is a name that stands for a
+// file whose name on disk is not UTF-8 (Qt reads such bytes as U+FFFD).
 //
 // Throws Exception, the system's reason last:
 //   Cannot create file "<full path>". Permission denied

@@ -263,6 +263,7 @@ private slots:
     void replacementKeepsTheFile();
     void systemReasons_data();
     void systemReasons();
+    void nameNotUtf8OnDisk();
     void shippedTemplate();
 };
 
@@ -762,6 +763,45 @@ void TestPictureExport::systemReasons()
     if (*report == "skip")
         QSKIP("no mount namespace here (needs root)");
     QCOMPARE(QString::fromUtf8(*report), message.arg(path));
+}
+
+void TestPictureExport::nameNotUtf8OnDisk()
+{
+    // A file dialog shows the name pic\xFF.png as "pic\uFFFD.png"; written as text that
+    // name is another file, pic\xEF\xBF\xBD.png. The picture is refused instead.
+    QTemporaryDir tmp;
+    const QByteArray folder = QFile::encodeName(tmp.path()) + '/';
+    const QByteArray raw = folder + "pic\xFF.png";
+    const auto remove = qScopeGuard([&raw] { unlink(raw.constData()); }); // QTemporaryDir cannot name it
+    const int fd = open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(write(fd, "an older picture", 16), ssize_t(16));
+    close(fd);
+    const QString shown = QFile::decodeName(raw);
+    QVERIFY(shown.endsWith(QStringLiteral("pic\uFFFD.png")));
+
+    ScriptedFileDialog dialog;
+    dialog.answers = {shown};
+    try {
+        ExportPicture(dialog, SyntheticTemplate(), kStart);
+        QFAIL("no exception");
+    } catch (const Exception &e) {
+        QCOMPARE(e.Message(),
+                 QStringLiteral("Cannot create file \"%1\". Invalid or incomplete multibyte or wide character")
+                     .arg(shown));
+    }
+    QVERIFY(!QFileInfo::exists(shown)); // pic\xEF\xBF\xBD.png was not made
+    char kept[32] = {};
+    const int again = open(raw.constData(), O_RDONLY);
+    QVERIFY(again >= 0);
+    QCOMPARE(read(again, kept, sizeof kept), ssize_t(16));
+    close(again);
+    QCOMPARE(QByteArray(kept), QByteArray("an older picture"));
+
+    // The name spelt with U+FFFD itself is a file like any other once nothing else reads as it.
+    unlink(raw.constData());
+    READ_PNG(png, ExportToFile(shown, SyntheticTemplate(), kStart));
+    QVERIFY(QFileInfo::exists(shown));
 }
 
 void TestPictureExport::shippedTemplate()
