@@ -33,8 +33,6 @@ int RunExport(const QStringList &arguments)
     const QStringList given =
         command.Positionals({QStringLiteral("OUT.png"), QStringLiteral("colours")}, 1, 4);
     const QString path = given.at(0);
-    if (path.isEmpty())
-        throw UsageError(QStringLiteral("the output file name is empty"));
     const PaletteChoice choice = ParsePaletteChoice(given.mid(1), command.OptionalValue(presetOption));
     ConsoleLevels levels = ConsoleLevels::Linear;
     if (const std::optional<QString> name = command.OptionalValue(levelsOption)) {

@@ -2,6 +2,7 @@
 #include "cli/CommandParser.h"
 #include "cli/Commands.h"
 #include "cli/HelpTexts.h"
+#include "cli/NativeArguments.h"
 #include "cli/Output.h"
 
 #include <QLatin1String>
@@ -59,10 +60,10 @@ int RunProgram(const QStringList &arguments)
 
 } // namespace
 
-int RunCommandLine(const QStringList &arguments)
+int RunCommandLine(int argc, const char *const *argv)
 {
     try {
-        return RunProgram(arguments);
+        return RunProgram(NativeArguments(argc, argv));
     } catch (const CliError &error) {
         PrintError(error.Message());
         return static_cast<int>(error.Code());

@@ -8,17 +8,22 @@
 
 int main(int argc, char *argv[])
 {
-    // Drawing the codes on an exported picture needs a platform; over ssh and in CI
-    // there is no display, and the offscreen one draws the same glyphs. A platform
-    // the user chose is kept.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Drawing the codes on an exported picture needs a platform, but never a display:
+    // the offscreen one draws the same glyphs, over ssh, in CI and under a desktop
+    // alike. A platform named in the environment (xcb without DISPLAY, say) would
+    // abort the program, so it is not asked for.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     InstallQtMessageFilter();
+    // The application object sees only the program's name: Qt's own options
+    // (-platform, -style ...) are no options of this program, and the arguments are
+    // read below, byte for byte.
+    int applicationArgc = 1;
+    char *applicationArgv[] = {argv[0], nullptr};
     // The commands that only read and patch files start no platform at all.
     const std::unique_ptr<QCoreApplication> application = CommandLineDraws(argc, argv)
-        ? std::make_unique<QGuiApplication>(argc, argv)
-        : std::make_unique<QCoreApplication>(argc, argv);
+        ? std::make_unique<QGuiApplication>(applicationArgc, applicationArgv)
+        : std::make_unique<QCoreApplication>(applicationArgc, applicationArgv);
     QCoreApplication::setApplicationName(QStringLiteral("kvz-color"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KVZ_VERSION));
-    return RunCommandLine(QCoreApplication::arguments());
+    return RunCommandLine(argc, argv);
 }
