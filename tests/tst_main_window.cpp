@@ -87,6 +87,7 @@ private slots:
     void popupMenusOfferTheOtherTwoColours_data();
     void popupMenusOfferTheOtherTwoColours();
     void dialogSettings();
+    void loadDefaultFrameAroundTheButtons();
     void helpAndAbout();
 
     void startUpView();
@@ -316,6 +317,42 @@ void TestMainWindow::dialogSettings()
     QCOMPARE(form().SavePictureDialog1->DefaultExt, QStringLiteral("png"));
     QCOMPARE(form().SavePictureDialog1->Filter, QStringLiteral("Portable Network Graphics (*.png)|*.png"));
     QCOMPARE(form().SavePictureDialog1->Options, unsigned(ofOverwritePrompt | ofHideReadOnly | ofEnableSizing));
+}
+
+void TestMainWindow::loadDefaultFrameAroundTheButtons()
+{
+    // "Load default:" stands on the frame's top line, and the frame is drawn clear of
+    // the buttons, in a colour that stands out from the window's.
+    TGroupBox *group = form().GroupBox1;
+    const QImage shot = group->grab().toImage();
+    QCOMPARE(shot.size(), QSize(102, 196));
+    const int face = qGray(group->palette().color(QPalette::Window).rgb());
+    auto standsOut = [&](int x, int y) { return std::abs(qGray(shot.pixel(x, y)) - face) >= 48; };
+
+    const int top = group->FrameTop();
+    const QRect title = group->TitleRect();
+    QVERIFY2(top > title.top() && top < title.bottom(), qPrintable(QString::number(top)));
+    // The top line runs above the first button, from the title's end to the right edge.
+    QVERIFY(top + 1 < form().Button1->y());
+    // The lines' corners may blend with the groove's light inner line; their runs may not.
+    for (int x = title.right() + 4; x <= shot.width() - 3; ++x)
+        QVERIFY2(standsOut(x, top), qPrintable(QStringLiteral("top line at %1").arg(x)));
+    for (int y = top + 2; y <= shot.height() - 3; ++y)
+        QVERIFY2(standsOut(0, y) && standsOut(shot.width() - 2, y), qPrintable(QStringLiteral("sides at %1").arg(y)));
+    for (int x = 2; x <= shot.width() - 3; ++x)
+        QVERIFY2(standsOut(x, shot.height() - 2), qPrintable(QStringLiteral("bottom line at %1").arg(x)));
+    // Every button stands inside the frame, off its lines.
+    for (QPushButton *button : group->findChildren<QPushButton *>())
+        QVERIFY2(QRect(2, top + 2, shot.width() - 4, shot.height() - top - 4).contains(button->geometry()),
+                 qPrintable(button->objectName()));
+    // The title's text crosses the line: dark pixels both above and below it.
+    int above = 0;
+    int below = 0;
+    for (int y = title.top(); y <= title.bottom(); ++y)
+        for (int x = title.left(); x <= title.right(); ++x)
+            if (qGray(shot.pixel(x, y)) < 100)
+                ++(y < top ? above : below);
+    QVERIFY2(above > 0 && below > 0, qPrintable(QStringLiteral("%1 above, %2 below").arg(above).arg(below)));
 }
 
 void TestMainWindow::helpAndAbout()
