@@ -12,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -88,6 +89,7 @@ private slots:
     void popupMenusOfferTheOtherTwoColours();
     void dialogSettings();
     void loadDefaultFrameAroundTheButtons();
+    void keyboardReachesTheMenu();
     void helpAndAbout();
 
     void startUpView();
@@ -353,6 +355,54 @@ void TestMainWindow::loadDefaultFrameAroundTheButtons()
             if (qGray(shot.pixel(x, y)) < 100)
                 ++(y < top ? above : below);
     QVERIFY2(above > 0 && below > 0, qPrintable(QStringLiteral("%1 above, %2 below").arg(above).arg(below)));
+}
+
+void TestMainWindow::keyboardReachesTheMenu()
+{
+    QMenuBar *bar = form().MainMenu1;
+    QMenu *menu = form().About1;
+    const QRect item = bar->actionGeometry(menu->menuAction());
+    const QImage plain = bar->grab().toImage().copy(item);
+    // Pixels of the "Menu" item that look different now from before any key.
+    auto changedPixels = [&] {
+        const QImage now = bar->grab().toImage().copy(item);
+        int changed = 0;
+        for (int y = 0; y < now.height(); ++y)
+            for (int x = 0; x < now.width(); ++x)
+                changed += std::abs(qGray(now.pixel(x, y)) - qGray(plain.pixel(x, y))) >= 48;
+        return changed;
+    };
+
+    // Alt alone: the bar takes the keyboard with "Menu" current, and shows it.
+    QTest::keyPress(form().focusWidget(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(form().focusWidget(), Qt::Key_Alt);
+    QTRY_VERIFY(bar->hasFocus());
+    QCOMPARE(bar->activeAction(), menu->menuAction());
+    QVERIFY2(changedPixels() * 4 >= item.width() * item.height(),
+             qPrintable(QStringLiteral("%1 of %2 pixels").arg(changedPixels()).arg(item.width() * item.height())));
+    // Down then opens it; Escape twice leaves the bar and the look it had.
+    QTest::keyClick(bar, Qt::Key_Down);
+    QTRY_VERIFY(menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(!menu->isVisible());
+    if (bar->hasFocus())
+        QTest::keyClick(bar, Qt::Key_Escape);
+    QTRY_VERIFY(!bar->hasFocus());
+    QTRY_COMPARE(changedPixels(), 0);
+
+    // F10 opens "Menu", from wherever the focus is.
+    form().Button9->setFocus();
+    QTest::keyClick(form().Button9, Qt::Key_F10);
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(bar->activeAction(), menu->menuAction());
+    // The keyboard works in it: Down and Enter on "Apply new color to ROM" opens that submenu.
+    QTest::keyClick(menu, Qt::Key_Down);
+    QCOMPARE(menu->activeAction(), form().ApplynewcolortoROM1->menuAction());
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_VERIFY(form().ApplynewcolortoROM1->isVisible());
+    QTest::keyClick(form().ApplynewcolortoROM1, Qt::Key_Escape);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(!menu->isVisible());
 }
 
 void TestMainWindow::helpAndAbout()

@@ -2,6 +2,7 @@
 
 #include "model/PictureExport.h"
 #include "platform/Fonts.h"
+#include "platform/MenuBarKeys.h"
 #include "platform/MessageBoxes.h"
 #include "platform/TApplication.h"
 #include "rom/PatchCommands.h"
@@ -20,6 +21,7 @@ TForm1::TForm1(QWidget *Owner, RandomGenerator *random, Clock clock) : QMainWind
 {
     setupUi(this);
     setFont(FormFont());
+    EnableMenuBarKeys(MainMenu1);
     setWindowIcon(QIcon(QStringLiteral(":/resources/MAINICON.png")));
     FixWindowFrame();
     CreateDialogs();
