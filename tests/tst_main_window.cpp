@@ -5,6 +5,7 @@
 #include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
 #include "support/QuietOffscreen.h"
+#include "support/ScratchFiles.h"
 #include "ui/AboutText.h"
 #include "ui/Unit1.h"
 
@@ -16,6 +17,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using Colors = std::array<TColor, 3>;
@@ -91,6 +93,8 @@ private slots:
     void loadDefaultFrameAroundTheButtons();
     void keyboardReachesTheMenu();
     void helpAndAbout();
+    void aboutAddressLeadsSomewhere_data();
+    void aboutAddressLeadsSomewhere();
 
     void startUpView();
     void presetButtons_data();
@@ -412,8 +416,9 @@ void TestMainWindow::helpAndAbout()
         QAction *item;
         QString text;
     };
-    const QString about = QStringLiteral("KVZ [SMD] car color editor\n\n%1\n\n\nThanks to: Qe_\n%2")
-                              .arg(AboutText::MakerAddress, AboutText::ForumThreadAddress);
+    // The installed README where there is one beside the program; none in a build.
+    const QString readme = AboutText::ReadmeAddress(QCoreApplication::applicationDirPath());
+    const QString about = QStringLiteral("KVZ [SMD] car color editor\n\n%1\n\n\nThanks to: Qe_\n").arg(readme);
     for (const Case &c : {Case{form().Help1, QStringLiteral("Click on colored rectangles to change colors")},
                           Case{form().About2, about}}) {
         QString shown;
@@ -437,6 +442,44 @@ void TestMainWindow::helpAndAbout()
         QCOMPARE(colors(), before);
     }
     QCOMPARE(about.split(u'\n').size(), 7);
+}
+
+void TestMainWindow::aboutAddressLeadsSomewhere_data()
+{
+    QTest::addColumn<QString>("readme"); // what lies at the README's installed place, below the scratch folder
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("installed") << "file" << true;
+    QTest::newRow("not installed") << "" << false;
+    QTest::newRow("a folder in its place") << "folder" << false;
+}
+
+void TestMainWindow::aboutAddressLeadsSomewhere()
+{
+    // An installed tree: programs in bin/, the README in share/doc/kvz-color-editor/.
+    QFETCH(QString, readme);
+    QFETCH(bool, shown);
+    QTemporaryDir prefix;
+    QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("bin")));
+    QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("share/doc/kvz-color-editor")));
+    const QString path = prefix.filePath(QStringLiteral("share/doc/kvz-color-editor/README.md"));
+    if (readme == QStringLiteral("file"))
+        QVERIFY(ScratchFiles::WriteFile(path, "# KVZ car colour editor\n"));
+    if (readme == QStringLiteral("folder"))
+        QVERIFY(QDir().mkpath(path));
+
+    const QString address = AboutText::ReadmeAddress(prefix.filePath(QStringLiteral("bin")));
+    const QStringList lines = AboutText::About(address).split(u'\n');
+    QCOMPARE(lines.size(), 7);
+    QCOMPARE(lines[2], address);
+    QCOMPARE(lines[6], QString());
+    if (!shown) {
+        QCOMPARE(address, QString());
+        return;
+    }
+    // A file: address a browser opens: the README itself.
+    const QUrl url(address);
+    QVERIFY2(url.isLocalFile() && address.startsWith(QStringLiteral("file:///")), qPrintable(address));
+    QCOMPARE(QFileInfo(url.toLocalFile()).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
 }
 
 void TestMainWindow::startUpView()

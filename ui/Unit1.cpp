@@ -198,4 +198,7 @@ void TForm1::SaveImageAs2Click(QObject *)
 }
 
 void TForm1::Help1Click(QObject *) { ShowMessageBox(AboutText::Help); }
-void TForm1::About2Click(QObject *) { ShowMessageBox(AboutText::About()); }
+void TForm1::About2Click(QObject *)
+{
+    ShowMessageBox(AboutText::About(AboutText::ReadmeAddress(QCoreApplication::applicationDirPath())));
+}
