@@ -330,7 +330,8 @@ void TestMainWindow::loadDefaultFrameAroundTheButtons()
     // "Load default:" stands on the frame's top line, and the frame is drawn clear of
     // the buttons, in a colour that stands out from the window's.
     TGroupBox *group = form().GroupBox1;
-    const QImage shot = group->grab().toImage();
+    // On a scaled screen the grab has more pixels than the box: one per box pixel is enough.
+    const QImage shot = group->grab().toImage().scaled(group->size());
     QCOMPARE(shot.size(), QSize(102, 196));
     const int face = qGray(group->palette().color(QPalette::Window).rgb());
     auto standsOut = [&](int x, int y) { return std::abs(qGray(shot.pixel(x, y)) - face) >= 48; };
