@@ -4,20 +4,23 @@
 #include "templateart/PixelCanvas.h"
 
 #include <array>
+#include <utility>
 
 namespace TemplateArt {
 namespace {
 
 // Three colour swatches over the front of a green car: the editor in one picture.
+// Each swatch: its face and the shade of its lower right edge.
+constexpr std::array<std::pair<Ink, Ink>, 3> Swatches{{
+    {Ink::BaseLip, Ink::BaseRim},
+    {Ink::BodyLight, Ink::BodyMid},
+    {Ink::DomeGlint, Ink::DomeSoft},
+}};
+
 void drawSwatches(PixelCanvas &icon)
 {
-    const std::array<std::pair<Ink, Ink>, 3> swatches{{
-        {Ink::BaseLip, Ink::BaseRim},
-        {Ink::BodyLight, Ink::BodyMid},
-        {Ink::DomeGlint, Ink::DomeSoft},
-    }};
     int left = 2;
-    for (const auto &[face, shade] : swatches) {
+    for (const auto &[face, shade] : Swatches) {
         icon.fillRect(left, 1, 9, 9, Ink::Black);
         icon.fillRect(left + 1, 2, 7, 7, face);
         // Shaded on the lower right, a glint on the upper left: a little raised tile.
@@ -57,13 +60,8 @@ void drawCarFront(PixelCanvas &icon)
 // bevel, streaks of light on the windscreen, slats in the grille, treads.
 void drawLargeSwatches(IconPainter &icon)
 {
-    const std::array<std::pair<Ink, Ink>, 3> swatches{{
-        {Ink::BaseLip, Ink::BaseRim},
-        {Ink::BodyLight, Ink::BodyMid},
-        {Ink::DomeGlint, Ink::DomeSoft},
-    }};
     double left = 2.5;
-    for (const auto &[face, shade] : swatches) {
+    for (const auto &[face, shade] : Swatches) {
         icon.fillRoundedRect(left, 1.5, left + 8, 9.5, 1.5, shade);
         icon.fillRoundedRect(left, 1.5, left + 7.25, 8.75, 1.25, face);
         icon.fillPolygon({{left + 1.25, 2.5}, {left + 3.25, 2.5}, {left + 1.25, 4.5}}, Ink::White);
