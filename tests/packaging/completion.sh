@@ -66,6 +66,8 @@ check 'kvz-color patch Kavazor.bin ext2' 'ext2 ext20 ext21 ext22 ext23 ext24'
 check 'kvz-color patch --fix-checksum Kavazor.bin y' 'yellow'
 check 'kvz-color patch Kavazor.bin red --preset opp' 'opp1 opp2 opp3 opponent1 opponent2 opponent3'
 check 'kvz-color export preview.png --preset y' 'yellow'
+check 'kvz-color export preview.png --preset=y' 'yellow'
+check 'kvz-color export --levels=measured preview.png --preset opp1 -' '--help --levels --preset'
 check 'kvz-color export preview.png --levels ' 'linear measured'
 # Colours are typed, not offered.
 check 'kvz-color patch Kavazor.bin red 0EEE ' ''
