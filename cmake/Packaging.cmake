@@ -68,4 +68,7 @@ save the recoloured preview as a PNG. kvz-color does the same from scripts.")
 # no library link shows that package: it is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# `package_source`: the sources as a tarball, without build trees or Git data.
+set(CPACK_SOURCE_GENERATOR TXZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build[^/]*/" "/\\.cache/")
 include(CPack)
