@@ -43,11 +43,15 @@ QByteArray Make(qint64 size, int storedChecksum)
     const auto end = static_cast<std::uint32_t>(size - 1);
     const char endBytes[] = {char(end >> 24), char(end >> 16), char(end >> 8), char(end)};
     raw.replace(0x1A4, 4, QByteArray(endBytes, 4));
-    Put(raw, 0x6778, "0C860EEE0000");
-    Put(raw, 0x67D8, "00CE006A0028");
-    Put(raw, 0x6798, "FFFFFFFFFFFF");
-    if (size >= 0x10F018)
-        Put(raw, 0x10F012, "0EEE02220444");
+    // Only the records a ROM of this size has room for.
+    const auto putInside = [&raw](qint64 offset, const char *hex) {
+        if (offset + 6 <= raw.size())
+            Put(raw, offset, hex);
+    };
+    putInside(0x6778, "0C860EEE0000");
+    putInside(0x67D8, "00CE006A0028");
+    putInside(0x6798, "FFFFFFFFFFFF");
+    putInside(0x10F012, "0EEE02220444");
     const int checksum = storedChecksum >= 0 ? storedChecksum : Checksum(raw);
     const char sumBytes[] = {char(checksum >> 8), char(checksum & 0xFF)};
     raw.replace(0x18E, 2, QByteArray(sumBytes, 2));
