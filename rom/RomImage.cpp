@@ -99,21 +99,32 @@ QByteArray RomImage::ReadGame(qint64 offset, qint64 count) const
     if (m_layout == RomLayout::Raw || m_layout == RomLayout::Unknown)
         return ReadFile(offset, count);
 
-    // Piece by piece, each inside one SMD block, so that the file positions of a
-    // piece lie in one short span that a single read covers.
-    const qint64 piece = m_layout == RomLayout::Smd ? RomLayouts::SmdBlockSize : kPiece;
+    // Piece by piece, so that each piece's file positions lie in one span that a
+    // single read covers: a run of word pairs, or one whole SMD block.
     QByteArray out(static_cast<qsizetype>(count), '\0');
-    for (qint64 g = offset; g < offset + count;) {
-        const qint64 end = std::min(offset + count, (g / piece + 1) * piece);
-        qint64 first = FilePosition(g);
-        qint64 last = first;
-        for (qint64 h = g; h < end; ++h) {
-            first = std::min(first, FilePosition(h));
-            last = std::max(last, FilePosition(h));
+    char *const target = out.data();
+    if (m_layout == RomLayout::ByteSwapped) {
+        for (qint64 g = offset; g < offset + count;) {
+            const qint64 end = std::min(offset + count, (g / kPiece + 1) * kPiece);
+            const qint64 first = g & ~qint64(1);
+            const QByteArray span = ReadFile(first, ((end - 1) | 1) - first + 1);
+            for (qint64 h = g; h < end; ++h)
+                target[h - offset] = span.at(static_cast<qsizetype>((h ^ 1) - first));
+            g = end;
         }
-        const QByteArray span = ReadFile(first, last - first + 1);
-        for (qint64 h = g; h < end; ++h)
-            out[static_cast<qsizetype>(h - offset)] = span.at(static_cast<qsizetype>(FilePosition(h) - first));
+        return out;
+    }
+    for (qint64 g = offset; g < offset + count;) {
+        const qint64 block = g / RomLayouts::SmdBlockSize;
+        const qint64 blockStart = block * RomLayouts::SmdBlockSize;
+        const qint64 end = std::min(offset + count, blockStart + RomLayouts::SmdBlockSize);
+        const QByteArray span = ReadFile(RomLayouts::SmdHeaderSize + blockStart, RomLayouts::SmdBlockSize);
+        const char *const odd = span.constData();                                // game bytes 1, 3, 5, ...
+        const char *const even = span.constData() + RomLayouts::SmdHalfBlock; // game bytes 0, 2, 4, ...
+        for (qint64 h = g; h < end; ++h) {
+            const qint64 within = h - blockStart;
+            target[h - offset] = (within % 2 == 0 ? even : odd)[within / 2];
+        }
         g = end;
     }
     return out;
