@@ -25,6 +25,7 @@ constexpr Command kCommands[] = {
     {"patch", RunPatch},
     {"export", RunExport},
     {"checksum", RunChecksum},
+    {"info", RunInfo},
 };
 
 const QString kCommandList = QStringLiteral(
@@ -35,6 +36,7 @@ const QString kCommandList = QStringLiteral(
     "  export OUT.png COLOR1 COLOR2 COLOR3   save the preview picture in those colours\n"
     "  export OUT.png --preset NAME          save it in a preset's colours\n"
     "  checksum ROM [--fix]                  check or fix the header checksum\n"
+    "  info ROM [--json]                     print the layout and the console header\n"
     "\n"
     "\"kvz-color COMMAND --help\" tells more about a command.\n");
 

@@ -46,6 +46,9 @@ public:
     void LoadPreset(int n);
     void RandomPalette();
     void CopyColor(int source, int target);
+    // Three colours from elsewhere (a ROM's palette), taken in as a preset is:
+    // one change that Undo takes back.
+    void LoadColors(const std::array<TColor, 3> &colors);
     void UndoChange();
 
     // How console colours are drawn on screen and in the saved picture; codes, undo

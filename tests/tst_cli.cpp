@@ -5,6 +5,7 @@
 #include "support/ModalDriver.h"
 #include "support/QuietOffscreen.h"
 #include "support/ScratchFiles.h"
+#include "support/SyntheticRom.h"
 #include "ui/Unit1.h"
 
 #include <QCryptographicHash>
@@ -20,6 +21,9 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <grp.h>
@@ -308,6 +312,9 @@ private slots:
     void errors_data();
     void errors();
 
+    void everyLayoutAlike_data();
+    void everyLayoutAlike();
+
 private:
     QString romPath() const { return m_dir->filePath(QStringLiteral("rom.bin")); }
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -385,7 +392,7 @@ void TestCli::showPrintsEveryStandardSlot()
     QVERIFY2(run.exitCode == 0, qPrintable(Describe(run)));
     QCOMPARE(run.err, QString());
     const QStringList expected{
-        QStringLiteral("rom.bin: %1 bytes").arg(rom.bytes.size()),
+        QStringLiteral("rom.bin: %1 bytes (layout: unknown, read as raw)").arg(rom.bytes.size()),
         "Standard palettes:",
         "  Black palette       0x67B8  042C 000A 0008",
         "  Blue palette        0x6778  0C86 0EEE 0000",
@@ -581,20 +588,18 @@ void TestCli::patchLengthensAShortFileAsTheEditorDoes()
 void TestCli::patchReportsTheWritersFailure()
 {
     // The file can be opened for update, but the disk fills up while the writer
-    // lengthens it: the writer's own "Unable to save changes" ends as the error line.
+    // lengthens it: the system's reason ends as the error line, and the file is put
+    // back to its old length, as if nothing had been tried.
     const QByteArray original = Pattern(16);
     QVERIFY(WriteFile(romPath(), original));
     RunOptions capped;
     capped.fileSizeCap = 4096;
     const Outcome run = Run({"patch", romPath(), "black", "--preset", "red"}, capped);
     QVERIFY2(run.exitCode == 1, qPrintable(Describe(run)));
-    QCOMPARE(run.err, QStringLiteral("kvz-color: cannot write \"%1\": Unable to save changes\n").arg(romPath()));
+    QCOMPARE(run.err, QStringLiteral("kvz-color: cannot write \"%1\": %2\n")
+                          .arg(romPath(), QString::fromLocal8Bit(std::strerror(EFBIG))));
     QCOMPARE(run.out, QString());
-    // As in the editor, what was written before the failure stays: the old bytes and zeros.
-    const QByteArray after = ReadFile(romPath());
-    QVERIFY(after.size() <= 4096);
-    QVERIFY(after.startsWith(original));
-    QCOMPARE(after.mid(16), QByteArray(after.size() - 16, '\0'));
+    QCOMPARE(ReadFile(romPath()), original);
 }
 
 void TestCli::exportMatchesTheEditor_data()
@@ -991,4 +996,50 @@ int main(int argc, char *argv[])
     TestCli test;
     return QTest::qExec(&test, argc, argv);
 }
+void TestCli::everyLayoutAlike_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("raw") << int(RomLayout::Raw) << "raw";
+    QTest::newRow("SMD") << int(RomLayout::Smd) << "smd";
+    QTest::newRow("byte-swapped") << int(RomLayout::ByteSwapped) << "byte-swapped";
+}
+
+void TestCli::everyLayoutAlike()
+{
+    // The same game in each layout: the same header and palettes, and patching and
+    // fixing the checksum give, converted back, the very bytes the raw file gets.
+    QFETCH(int, layout);
+    QFETCH(QString, key);
+    const auto shape = static_cast<RomLayout>(layout);
+    const QByteArray raw = SyntheticRom::Make(0x110000, 0x1111);
+    const QString rawPath = m_dir->filePath(QStringLiteral("raw.bin"));
+    QVERIFY(WriteFile(rawPath, raw));
+    QVERIFY(WriteFile(romPath(), SyntheticRom::ToLayout(raw, shape)));
+
+    const auto json = [](const Outcome &run) { return QJsonDocument::fromJson(run.out.toUtf8()).object(); };
+    const QJsonObject info = json(Run({"info", romPath(), "--json"}));
+    QCOMPARE(info.value("layout").toString(), key);
+    const QJsonObject header = info.value("header").toObject();
+    QCOMPARE(header, json(Run({"info", rawPath, "--json"})).value("header").toObject());
+    QCOMPARE(header.value("overseasTitle").toString(), QStringLiteral("KAVAZOR OVERSEAS"));
+    QCOMPARE(header.value("checksumMatches").toBool(), false);
+    const QJsonObject shown = json(Run({"show", romPath(), "--extended", "--json"}));
+    const QJsonObject rawShown = json(Run({"show", rawPath, "--extended", "--json"}));
+    QCOMPARE(shown.value("standard"), rawShown.value("standard"));
+    QCOMPARE(shown.value("extended"), rawShown.value("extended"));
+
+    for (const QString &path : {rawPath, romPath()}) {
+        const Outcome patch = Run({"patch", path, "ext3", "--preset", "red"});
+        QVERIFY2(patch.exitCode == 0, qPrintable(Describe(patch)));
+        const Outcome fix = Run({"checksum", path, "--fix"});
+        QVERIFY2(fix.exitCode == 0, qPrintable(Describe(fix)));
+    }
+    const QByteArray patchedRaw = ReadFile(rawPath);
+    QCOMPARE(patchedRaw.mid(0x10F052, 6), QByteArray::fromHex("042C000A0008"));
+    QCOMPARE(FirstDifference(SyntheticRom::FromLayout(ReadFile(romPath()), shape), patchedRaw), qint64(-1));
+    QCOMPARE(json(Run({"info", romPath(), "--json"})).value("header").toObject().value("checksumMatches").toBool(),
+             true);
+}
+
 #include "tst_cli.moc"
