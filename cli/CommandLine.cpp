@@ -24,6 +24,8 @@ constexpr Command kCommands[] = {
     {"patch", RunPatch},
     {"export", RunExport},
     {"checksum", RunChecksum},
+    {"diff", RunDiff},
+    {"apply", RunApply},
 };
 
 const QString kCommandList = QStringLiteral(
@@ -34,6 +36,8 @@ const QString kCommandList = QStringLiteral(
     "  export OUT.png COLOR1 COLOR2 COLOR3   save the preview picture in those colours\n"
     "  export OUT.png --preset NAME          save it in a preset's colours\n"
     "  checksum ROM [--fix]                  check or fix the header checksum\n"
+    "  diff ORIGINAL MODIFIED OUT.ips|.bps   write a patch from one file to another\n"
+    "  apply ROM PATCH OUT                   write ROM with an IPS or BPS patch applied\n"
     "\n"
     "\"kvz-color COMMAND --help\" tells more about a command.\n");
 

@@ -9,6 +9,8 @@ int RunShow(const QStringList &arguments);
 int RunPatch(const QStringList &arguments);
 int RunExport(const QStringList &arguments);
 int RunChecksum(const QStringList &arguments);
+int RunDiff(const QStringList &arguments);
+int RunApply(const QStringList &arguments);
 
 // The whole command line: picks the command, answers --help and --version, and
 // turns every CliError into its one line on standard error and its exit status.
