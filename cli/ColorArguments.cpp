@@ -1,7 +1,7 @@
 #include "cli/ColorArguments.h"
 
 #include "cli/CliError.h"
-#include "cli/ConsoleWords.h"
+#include "model/ConsoleWords.h"
 #include "editor/PresetPalettes.h"
 #include "model/ConsoleColor.h"
 #include "rom/PaletteRecord.h"

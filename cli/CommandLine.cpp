@@ -24,6 +24,7 @@ constexpr Command kCommands[] = {
     {"patch", RunPatch},
     {"export", RunExport},
     {"checksum", RunChecksum},
+    {"info", RunInfo},
     {"diff", RunDiff},
     {"apply", RunApply},
 };
@@ -36,6 +37,7 @@ const QString kCommandList = QStringLiteral(
     "  export OUT.png COLOR1 COLOR2 COLOR3   save the preview picture in those colours\n"
     "  export OUT.png --preset NAME          save it in a preset's colours\n"
     "  checksum ROM [--fix]                  check or fix the header checksum\n"
+    "  info ROM [--json]                     print the layout and the console header\n"
     "  diff ORIGINAL MODIFIED OUT.ips|.bps   write a patch from one file to another\n"
     "  apply ROM PATCH OUT                   write ROM with an IPS or BPS patch applied\n"
     "\n"

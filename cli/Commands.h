@@ -9,6 +9,7 @@ int RunShow(const QStringList &arguments);
 int RunPatch(const QStringList &arguments);
 int RunExport(const QStringList &arguments);
 int RunChecksum(const QStringList &arguments);
+int RunInfo(const QStringList &arguments);
 int RunDiff(const QStringList &arguments);
 int RunApply(const QStringList &arguments);
 

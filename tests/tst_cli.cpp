@@ -18,6 +18,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
 #ifdef Q_OS_UNIX
 #include <grp.h>
 #include <sys/resource.h>
@@ -335,7 +338,7 @@ void TestCli::showPrintsEveryStandardSlot()
     QVERIFY2(run.exitCode == 0, qPrintable(Describe(run)));
     QCOMPARE(run.err, QString());
     const QStringList expected{
-        QStringLiteral("rom.bin: %1 bytes").arg(rom.bytes.size()),
+        QStringLiteral("rom.bin: %1 bytes (layout: unknown, read as raw)").arg(rom.bytes.size()),
         "Standard palettes:",
         "  Black palette       0x67B8  042C 000A 0008",
         "  Blue palette        0x6778  0C86 0EEE 0000",
@@ -531,20 +534,18 @@ void TestCli::patchLengthensAShortFileAsTheEditorDoes()
 void TestCli::patchReportsTheWritersFailure()
 {
     // The file can be opened for update, but the disk fills up while the writer
-    // lengthens it: the writer's own "Unable to save changes" ends as the error line.
+    // lengthens it: the system's reason ends as the error line, and the file is put
+    // back to its old length, as if nothing had been tried.
     const QByteArray original = Pattern(16);
     QVERIFY(WriteFile(romPath(), original));
     RunOptions capped;
     capped.fileSizeCap = 4096;
     const Outcome run = Run({"patch", romPath(), "black", "--preset", "red"}, capped);
     QVERIFY2(run.exitCode == 1, qPrintable(Describe(run)));
-    QCOMPARE(run.err, QStringLiteral("kvz-color: cannot write \"%1\": Unable to save changes\n").arg(romPath()));
+    QCOMPARE(run.err, QStringLiteral("kvz-color: cannot write \"%1\": %2\n")
+                          .arg(romPath(), QString::fromLocal8Bit(std::strerror(EFBIG))));
     QCOMPARE(run.out, QString());
-    // As in the editor, what was written before the failure stays: the old bytes and zeros.
-    const QByteArray after = ReadFile(romPath());
-    QVERIFY(after.size() <= 4096);
-    QVERIFY(after.startsWith(original));
-    QCOMPARE(after.mid(16), QByteArray(after.size() - 16, '\0'));
+    QCOMPARE(ReadFile(romPath()), original);
 }
 
 void TestCli::exportMatchesTheEditor_data()

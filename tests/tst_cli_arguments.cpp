@@ -1,8 +1,8 @@
 #include "cli/CliError.h"
 #include "cli/ColorArguments.h"
-#include "cli/ConsoleWords.h"
-#include "cli/HeaderChecksum.h"
-#include "cli/RomPalettes.h"
+#include "model/ConsoleWords.h"
+#include "rom/HeaderChecksum.h"
+#include "rom/RomPalettes.h"
 #include "model/ConsoleColor.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "cli/ConsoleWords.h"
+#include "model/ConsoleWords.h"
 
 #include "model/ConsoleColor.h"
 
