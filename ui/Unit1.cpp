@@ -6,6 +6,7 @@
 #include "platform/TApplication.h"
 #include "rom/PatchCommands.h"
 #include "ui/AboutText.h"
+#include "ui/SavePatchDialog.h"
 #include "ui/Unit2.h"
 
 #include <QAction>
@@ -67,6 +68,9 @@ void TForm1::CreateDialogs()
     SaveDialog1->FileName = QStringLiteral("Kavazor_(U)_[!].bin");
     SaveDialog1->Filter = QStringLiteral("Kavazor_(U)_[!].bin|Kavazor_(U)_[!].bin|*.bin|*.bin|*.*|*.*");
     SaveDialog1->Options = ofHideReadOnly | ofPathMustExist | ofFileMustExist | ofEnableSizing;
+
+    SavePatchDialog1 = new SavePatchDialog(this);
+    SavePatchDialog1->setObjectName(QStringLiteral("SavePatchDialog1"));
 }
 
 void TForm1::CreatePopupMenus()
@@ -125,6 +129,7 @@ void TForm1::WireEvents()
     onClick(Opponent2palette1, &TForm1::Opponent2palette1Click);
     onClick(Oponent3palette1, &TForm1::Oponent3palette1Click);
     onClick(HackbyQe1, &TForm1::HackbyQe1Click);
+    onClick(Savecoloursaspatch1, &TForm1::Savecoloursaspatch1Click);
     onClick(SaveImageAs2, &TForm1::SaveImageAs2Click);
     onClick(Help1, &TForm1::Help1Click);
     onClick(About2, &TForm1::About2Click);
@@ -184,6 +189,12 @@ void TForm1::Opponent1palette1Click(QObject *) { RunStandardPatchCommand(*SaveDi
 void TForm1::Opponent2palette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 6); }
 void TForm1::Oponent3palette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 7); }
 void TForm1::HackbyQe1Click(QObject *) { Form2->ShowModalOver(this); }
+
+void TForm1::Savecoloursaspatch1Click(QObject *)
+{
+    // The ROM last chosen for a patch in place is the one proposed.
+    SavePatchDialog1->Execute(m_editor->state.currentColors, SaveDialog1->FileName, false);
+}
 
 bool TForm1::PatchExtendedPalette(int slot)
 {
