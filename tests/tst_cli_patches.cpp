@@ -78,6 +78,44 @@ QMap<QString, QByteArray> Snapshot(const QString &folder)
     return files;
 }
 
+// A raw ROM with a console header ("SEGA" at 0x100) in the writer tests' pattern
+// (0xF1-0xFF, never a colour), 68 blocks of 16 KiB: room for every palette.
+QByteArray RawRom()
+{
+    QByteArray rom(0x110000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < rom.size(); ++i)
+        rom[i] = static_cast<char>(0xF1 + (i * 7 + i / 4093) % 15);
+    rom.replace(0x100, 4, "SEGA");
+    return rom;
+}
+
+// The same ROM as an SMD dump: a 512-byte header, then each 16 KiB block with the
+// odd bytes in its first half and the even bytes in its second.
+QByteArray ToSmd(const QByteArray &raw)
+{
+    QByteArray smd(512, '\0');
+    smd[0] = static_cast<char>(raw.size() / 0x4000);
+    smd[8] = '\xAA';
+    smd[9] = '\xBB';
+    for (qsizetype block = 0; block < raw.size(); block += 0x4000) {
+        QByteArray out(0x4000, '\0');
+        for (qsizetype i = 0; i < 0x2000; ++i) {
+            out[0x2000 + i] = raw[block + 2 * i];
+            out[i] = raw[block + 2 * i + 1];
+        }
+        smd += out;
+    }
+    return smd;
+}
+
+// Each 16-bit word's two bytes exchanged.
+QByteArray ToByteSwapped(QByteArray raw)
+{
+    for (qsizetype i = 0; i + 1 < raw.size(); i += 2)
+        std::swap(raw[i], raw[i + 1]);
+    return raw;
+}
+
 } // namespace
 
 class TestCliPatches : public QObject
@@ -89,6 +127,10 @@ private slots:
     void diffThenApply();
     void refusals_data();
     void refusals();
+    void patchFileGivesTheInPlaceResult_data();
+    void patchFileGivesTheInPlaceResult();
+    void patchFileRefusals_data();
+    void patchFileRefusals();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -231,6 +273,103 @@ void TestCliPatches::refusals()
                  && outcome.err.count(QLatin1Char('\n')) == 1,
              qPrintable(Describe(outcome)));
     QVERIFY2(outcome.err.contains(words), qPrintable(Describe(outcome)));
+    QCOMPARE(Snapshot(m_dir->path()), before);
+}
+
+void TestCliPatches::patchFileGivesTheInPlaceResult_data()
+{
+    QTest::addColumn<QByteArray>("rom");
+    QTest::addColumn<QStringList>("change"); // SLOT and colours, as patch takes them
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("fixChecksum");
+    const QByteArray raw = RawRom();
+    const QList<std::pair<const char *, QByteArray>> layouts{
+        {"raw", raw}, {"SMD", ToSmd(raw)}, {"byte-swapped", ToByteSwapped(raw)}};
+    for (const auto &[layout, rom] : layouts) {
+        QTest::addRow("%s, black, IPS", layout) << rom << QStringList{"black", "--preset", "red"} << "ips" << false;
+        QTest::addRow("%s, opponent3, BPS, checksum", layout)
+            << rom << QStringList{"opponent3", "0EEE", "#DC2548", "0x4924DB"} << "bps" << true;
+        QTest::addRow("%s, ext24, BPS", layout) << rom << QStringList{"ext24", "--preset", "opp3"} << "bps" << false;
+        QTest::addRow("%s, ext1, IPS, checksum", layout) << rom << QStringList{"ext1", "--preset", "yellow"} << "ips"
+                                                         << true;
+    }
+    // A raw ROM too short for the record is lengthened in place; the patch does the same.
+    QTest::newRow("short raw file, ext3, IPS") << RawRom().left(0x800) << QStringList{"ext3", "--preset", "blue"}
+                                               << "ips" << false;
+    QTest::newRow("short raw file, ext3, BPS, checksum")
+        << RawRom().left(0x801) << QStringList{"ext3", "--preset", "blue"} << "bps" << true;
+}
+
+void TestCliPatches::patchFileGivesTheInPlaceResult()
+{
+    QFETCH(QByteArray, rom);
+    QFETCH(QStringList, change);
+    QFETCH(QString, format);
+    QFETCH(bool, fixChecksum);
+    QVERIFY(WriteFile(path(QStringLiteral("game.bin")), rom));
+    QVERIFY(WriteFile(path(QStringLiteral("in-place.bin")), rom));
+    const QString patch = QStringLiteral("colours.") + format;
+    const QStringList checksum = fixChecksum ? QStringList{"--fix-checksum"} : QStringList{};
+
+    const Outcome made = Run(QStringList{"patch", "game.bin"} + change + QStringList{"--" + format, patch} + checksum,
+                             m_dir->path());
+    QVERIFY2(made.exitCode == 0 && made.err.isEmpty(), qPrintable(Describe(made)));
+    QVERIFY2(made.out.contains(QStringLiteral("game.bin is unchanged")), qPrintable(made.out));
+    QVERIFY(ReadFile(path(QStringLiteral("game.bin"))) == rom);
+
+    const Outcome inPlace = Run(QStringList{"patch", "in-place.bin"} + change + checksum, m_dir->path());
+    QVERIFY2(inPlace.exitCode == 0, qPrintable(Describe(inPlace)));
+    const QByteArray expected = ReadFile(path(QStringLiteral("in-place.bin")));
+    QVERIFY(expected != rom);
+
+    // A few bytes of actions, not a copy of the ROM. Lengthening a short file is a run
+    // of zeros: one BPS action, or an 8-byte IPS record per 64 KiB.
+    const qint64 growth = std::max<qint64>(0, QFileInfo(path(QStringLiteral("in-place.bin"))).size() - rom.size());
+    const qint64 patchSize = QFileInfo(path(patch)).size();
+    QVERIFY2(patchSize < 64 + 8 * (growth / 0xFFFF + 1), qPrintable(QString::number(patchSize)));
+
+    const Outcome applied = Run({"apply", "game.bin", patch, "result.bin"}, m_dir->path());
+    QVERIFY2(applied.exitCode == 0, qPrintable(Describe(applied)));
+    const QByteArray result = ReadFile(path(QStringLiteral("result.bin")));
+    QCOMPARE(result.size(), expected.size());
+    QVERIFY(result == expected);
+    if (fixChecksum) {
+        const Outcome checked = Run({"checksum", "result.bin"}, m_dir->path());
+        QVERIFY2(checked.out.contains(QLatin1String("The checksum is correct.")), qPrintable(Describe(checked)));
+    }
+}
+
+void TestCliPatches::patchFileRefusals_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("words");
+    auto row = [](const char *name, const QStringList &arguments, int exitCode, const char *words) {
+        QTest::newRow(name) << arguments << exitCode << QString::fromUtf8(words);
+    };
+    row("both formats", {"patch", "rom.bin", "black", "--preset", "red", "--ips", "a.ips", "--bps", "a.bps"}, 2,
+        "not both");
+    row("the ROM as the patch", {"patch", "rom.bin", "black", "--preset", "red", "--ips", "./rom.bin"}, 2,
+        "is the ROM itself");
+    row("no ROM", {"patch", "none.bin", "black", "--preset", "red", "--bps", "a.bps"}, 1, "No such file or directory");
+    row("bad colour", {"patch", "rom.bin", "black", "042C", "000A", "0009", "--bps", "a.bps"}, 2, "digit 9 is odd");
+    row("record past the end of an SMD file", {"patch", "smd.bin", "ext1", "--preset", "red", "--bps", "a.bps"}, 1,
+        "cannot be lengthened");
+    row("into a missing folder", {"patch", "rom.bin", "black", "--preset", "red", "--ips", "none/a.ips"}, 1,
+        "Cannot create file");
+}
+
+void TestCliPatches::patchFileRefusals()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, words);
+    QVERIFY(WriteFile(path(QStringLiteral("smd.bin")), ToSmd(RawRom().left(0x20000))));
+    const QMap<QString, QByteArray> before = Snapshot(m_dir->path());
+    const Outcome outcome = Run(arguments, m_dir->path());
+    QVERIFY2(outcome.exitCode == exitCode && outcome.err.count(QLatin1Char('\n')) == 1
+                 && outcome.err.contains(words) && outcome.out.isEmpty(),
+             qPrintable(Describe(outcome)));
     QCOMPARE(Snapshot(m_dir->path()), before);
 }
 
