@@ -95,6 +95,14 @@ void Editor::LoadPreset(int n)
     RefreshView();
 }
 
+void Editor::LoadColors(const std::array<TColor, 3> &colors)
+{
+    PushHistory();
+    for (std::size_t k = 0; k < 3; ++k)
+        state.currentColors[k] = SnapToConsole(colors[k]);
+    RefreshView();
+}
+
 void Editor::RandomPalette()
 {
     PushHistory();

@@ -43,6 +43,9 @@ public:
     void LoadPreset(int n);
     void RandomPalette();
     void CopyColor(int source, int target);
+    // Three colours from elsewhere (a ROM's palette), taken in as a preset is:
+    // one change that Undo takes back.
+    void LoadColors(const std::array<TColor, 3> &colors);
     void UndoChange();
 
     TColor Color(int k) const { return state.currentColors.at(static_cast<std::size_t>(k - 1)); }

@@ -6,6 +6,7 @@
 #include "platform/TApplication.h"
 #include "rom/PatchCommands.h"
 #include "ui/AboutText.h"
+#include "ui/RomPalettesDialog.h"
 #include "ui/SavePatchDialog.h"
 #include "ui/Unit2.h"
 
@@ -68,6 +69,14 @@ void TForm1::CreateDialogs()
     SaveDialog1->FileName = QStringLiteral("Kavazor_(U)_[!].bin");
     SaveDialog1->Filter = QStringLiteral("Kavazor_(U)_[!].bin|Kavazor_(U)_[!].bin|*.bin|*.bin|*.*|*.*");
     SaveDialog1->Options = ofHideReadOnly | ofPathMustExist | ofFileMustExist | ofEnableSizing;
+
+    RomOpenDialog1 = new TSaveDialog(this);
+    RomOpenDialog1->setObjectName(QStringLiteral("RomOpenDialog1"));
+    RomOpenDialog1->DefaultExt = SaveDialog1->DefaultExt;
+    RomOpenDialog1->Filter = SaveDialog1->Filter;
+    RomOpenDialog1->Options = SaveDialog1->Options;
+    RomOpenDialog1->Title = QStringLiteral("Load colours from ROM");
+    RomOpenDialog1->AcceptLabel = QStringLiteral("Open");
 
     SavePatchDialog1 = new SavePatchDialog(this);
     SavePatchDialog1->setObjectName(QStringLiteral("SavePatchDialog1"));
@@ -133,6 +142,7 @@ void TForm1::WireEvents()
     onClick(SaveImageAs2, &TForm1::SaveImageAs2Click);
     onClick(Help1, &TForm1::Help1Click);
     onClick(About2, &TForm1::About2Click);
+    onClick(LoadcoloursfromROM1, &TForm1::LoadcoloursfromROM1Click);
 }
 
 void TForm1::ShowView(const EditorView &view)
@@ -180,25 +190,39 @@ void TForm1::Copyfromcolor32Click(QObject *) { m_editor->CopyColor(3, 2); }
 void TForm1::Copyfromcolor12Click(QObject *) { m_editor->CopyColor(1, 3); }
 void TForm1::Copyfromcolor22Click(QObject *) { m_editor->CopyColor(2, 3); }
 
-void TForm1::Blackpalette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 0); }
-void TForm1::BluePalette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 1); }
-void TForm1::RedPalette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 2); }
-void TForm1::GreenPAlette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 3); }
-void TForm1::Yellowpalete1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 4); }
-void TForm1::Opponent1palette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 5); }
-void TForm1::Opponent2palette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 6); }
-void TForm1::Oponent3palette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 7); }
+void TForm1::Blackpalette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 0, FixChecksumWhenPatching()); }
+void TForm1::BluePalette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 1, FixChecksumWhenPatching()); }
+void TForm1::RedPalette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 2, FixChecksumWhenPatching()); }
+void TForm1::GreenPAlette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 3, FixChecksumWhenPatching()); }
+void TForm1::Yellowpalete1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 4, FixChecksumWhenPatching()); }
+void TForm1::Opponent1palette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 5, FixChecksumWhenPatching()); }
+void TForm1::Opponent2palette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 6, FixChecksumWhenPatching()); }
+void TForm1::Oponent3palette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 7, FixChecksumWhenPatching()); }
 void TForm1::HackbyQe1Click(QObject *) { Form2->ShowModalOver(this); }
 
 void TForm1::Savecoloursaspatch1Click(QObject *)
 {
     // The ROM last chosen for a patch in place is the one proposed.
-    SavePatchDialog1->Execute(m_editor->state.currentColors, SaveDialog1->FileName, false);
+    SavePatchDialog1->Execute(m_editor->state.currentColors, SaveDialog1->FileName, FixChecksumWhenPatching());
 }
 
 bool TForm1::PatchExtendedPalette(int slot)
 {
-    return ::PatchExtendedPalette(*SaveDialog1, m_editor->state.currentColors, slot);
+    return ::PatchExtendedPalette(*SaveDialog1, m_editor->state.currentColors, slot, FixChecksumWhenPatching());
+}
+
+bool TForm1::FixChecksumWhenPatching() const
+{
+    return Fixheaderchecksumwhenpatching1->isChecked();
+}
+
+void TForm1::LoadcoloursfromROM1Click(QObject *)
+{
+    // One remembered ROM for the run: loading proposes the last ROM patched, and the
+    // patch commands then propose the ROM the colours came from.
+    RomOpenDialog1->FileName = SaveDialog1->FileName;
+    RomPalettesDialog::LoadColorsFromRom(this, *RomOpenDialog1, *m_editor);
+    SaveDialog1->FileName = RomOpenDialog1->FileName; // as it was after Cancel
 }
 
 void TForm1::SaveImageAs2Click(QObject *)
