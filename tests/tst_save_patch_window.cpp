@@ -141,8 +141,10 @@ void TestSavePatchWindow::InDialog(const std::function<void(SavePatchDialog *)> 
 void TestSavePatchWindow::menuItemAndDialog()
 {
     TForm1 &form = m_window->Form();
+    // Second in Tools, after "Load colours from ROM...".
     const QList<QAction *> tools = form.Tools1->actions();
-    QVERIFY(tools.contains(form.Savecoloursaspatch1));
+    QCOMPARE(tools.indexOf(form.Savecoloursaspatch1), 1);
+    QCOMPARE(tools.at(0), form.LoadcoloursfromROM1);
     QCOMPARE(form.Savecoloursaspatch1->text(), QStringLiteral("Save colours as patch..."));
     InDialog([](SavePatchDialog *dialog) {
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Save colours as patch"));
@@ -162,10 +164,13 @@ void TestSavePatchWindow::patchGivesTheInPlaceResult_data()
     QTest::addColumn<int>("palette"); // index in the list
     QTest::addColumn<int>("filter");  // 0 IPS, 1 BPS
     QTest::addColumn<QString>("message");
-    QTest::newRow("Black palette, IPS") << 0 << 0 << "Black palette";
-    QTest::newRow("Opponent 3 palette, BPS") << 7 << 1 << "Opponent 3 palette";
-    QTest::newRow("Hack by Qe_ palette 1, BPS") << 8 << 1 << "Hack by Qe_ palette 1";
-    QTest::newRow("Hack by Qe_ palette 24, IPS") << 31 << 0 << "Hack by Qe_ palette 24";
+    QTest::addColumn<bool>("fixChecksum"); // Tools → "Fix header checksum when patching"
+    QTest::newRow("Black palette, IPS") << 0 << 0 << "Black palette" << false;
+    QTest::newRow("Opponent 3 palette, BPS") << 7 << 1 << "Opponent 3 palette" << false;
+    QTest::newRow("Hack by Qe_ palette 1, BPS") << 8 << 1 << "Hack by Qe_ palette 1" << false;
+    QTest::newRow("Hack by Qe_ palette 24, IPS") << 31 << 0 << "Hack by Qe_ palette 24" << false;
+    QTest::newRow("Green palette, IPS, checksum") << 3 << 0 << "Green palette" << true;
+    QTest::newRow("Hack by Qe_ palette 5, BPS, checksum") << 12 << 1 << "Hack by Qe_ palette 5" << true;
 }
 
 void TestSavePatchWindow::patchGivesTheInPlaceResult()
@@ -173,7 +178,10 @@ void TestSavePatchWindow::patchGivesTheInPlaceResult()
     QFETCH(int, palette);
     QFETCH(int, filter);
     QFETCH(QString, message);
+    QFETCH(bool, fixChecksum);
     const QString rom = path(QStringLiteral("Kavazor.bin"));
+    if (fixChecksum)
+        m_window->Form().Fixheaderchecksumwhenpatching1->trigger();
     QVERIFY(QFile::setPermissions(rom, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     QTest::mouseClick(m_window->Form().Button3, Qt::LeftButton); // Red palette: the colours to save
     const std::array<TColor, 3> colors = m_window->Form().editor().state.currentColors;
@@ -203,12 +211,11 @@ void TestSavePatchWindow::patchGivesTheInPlaceResult()
     QVERIFY(ScratchFiles::ReadFile(rom) == m_rom);
     const QString inPlace = path(QStringLiteral("in-place.bin"));
     QVERIFY(ScratchFiles::WriteFile(inPlace, m_rom));
-    const bool written = palette < 8
-        ? WriteStandardPalette(inPlace, palette, colors[0], colors[1], colors[2])
-        : WriteExtendedPalette(inPlace, palette - 8, colors[0], colors[1], colors[2]);
-    QVERIFY(written);
+    QVERIFY(WritePalette(inPlace, AllSlots().at(static_cast<std::size_t>(palette)), colors, fixChecksum));
     const QByteArray patched = ApplyPatch(m_rom, ScratchFiles::ReadFile(patch));
     QCOMPARE(ScratchFiles::FirstDifference(patched, ScratchFiles::ReadFile(inPlace)), -1);
+    // The checksum word changes exactly when the option is on.
+    QCOMPARE(patched.mid(0x18E, 2) != m_rom.mid(0x18E, 2), fixChecksum);
     QVERIFY(ScratchFiles::ReadFile(patch).size() < 80);
 }
 
