@@ -91,6 +91,7 @@ private slots:
     void patchGivesTheInPlaceResult_data();
     void patchGivesTheInPlaceResult();
     void filterNamesTheFormat();
+    void proposesTheLastRomPatched();
     void failuresShowPathAndReason_data();
     void failuresShowPathAndReason();
     void cancelWritesNothing();
@@ -248,6 +249,27 @@ void TestSavePatchWindow::filterNamesTheFormat()
         QCOMPARE(dialog->Edit1->text(), QDir::toNativeSeparators(rom));
         QCOMPARE(dialog->Edit2->text(), QDir::toNativeSeparators(path(QStringLiteral("other.bps"))));
     });
+}
+
+void TestSavePatchWindow::proposesTheLastRomPatched()
+{
+    // A ROM chosen for "Apply new color to ROM" earlier in the run is proposed, with
+    // the patch beside it under its name; Enter in a field saves.
+    const QString rom = path(QStringLiteral("Kavazor.bin"));
+    m_window->Form().SaveDialog1->FileName = rom;
+    PatchRun run;
+    InDialog([&](SavePatchDialog *dialog) {
+        QCOMPARE(dialog->Edit1->text(), QDir::toNativeSeparators(rom));
+        QCOMPARE(dialog->Edit2->text(), QDir::toNativeSeparators(path(QStringLiteral("Kavazor.ips"))));
+        ModalDriver::WhenModal([&run](QWidget *modal) { run.boxes << Describe(modal); });
+        QTest::keyClick(dialog->Edit2, Qt::Key_Return);
+        ModalDriver::DropPendingAnswers();
+        run.dialogOpenAfterSave = dialog->isVisible();
+    });
+    QCOMPARE(run.boxes, QStringList{QStringLiteral("message: Black palette saved as patch %1")
+                                        .arg(QDir::toNativeSeparators(path(QStringLiteral("Kavazor.ips"))))});
+    QVERIFY(!run.dialogOpenAfterSave);
+    QVERIFY(ScratchFiles::ReadFile(path(QStringLiteral("Kavazor.ips"))).startsWith("PATCH"));
 }
 
 void TestSavePatchWindow::failuresShowPathAndReason_data()
