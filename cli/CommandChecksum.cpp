@@ -9,15 +9,6 @@
 #include "rom/RomPatcher.h"
 #include "rom/RomSlot.h"
 
-namespace {
-
-QString WordHex(std::uint16_t word)
-{
-    return QStringLiteral("0x") + WordText(word);
-}
-
-} // namespace
-
 int RunChecksum(const QStringList &arguments)
 {
     CommandParser command({QStringLiteral("kvz-color checksum ROM [--fix]")},

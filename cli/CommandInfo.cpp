@@ -14,11 +14,6 @@
 
 namespace {
 
-QString WordHex(std::uint16_t word)
-{
-    return QStringLiteral("0x") + WordText(word);
-}
-
 QString TextReport(const QString &path, const RomImage &rom, const RomHeader &header)
 {
     QString text = QStringLiteral("%1\n").arg(path);

@@ -5,11 +5,6 @@
 
 namespace {
 
-QString WordHex(std::uint16_t word)
-{
-    return QStringLiteral("0x") + WordText(word);
-}
-
 QString ChecksumState(const RomHeader &header)
 {
     if (header.ChecksumMatches())

@@ -4,6 +4,7 @@
 #include "support/ModalDriver.h"
 #include "support/QuietOffscreen.h"
 #include "support/ScratchFiles.h"
+#include "support/SyntheticRom.h"
 #include "ui/Unit1.h"
 
 #include <QCryptographicHash>
@@ -271,6 +272,9 @@ private slots:
 
     void errors_data();
     void errors();
+
+    void everyLayoutAlike_data();
+    void everyLayoutAlike();
 
 private:
     QString romPath() const { return m_dir->filePath(QStringLiteral("rom.bin")); }
@@ -790,4 +794,50 @@ int main(int argc, char *argv[])
     TestCli test;
     return QTest::qExec(&test, argc, argv);
 }
+void TestCli::everyLayoutAlike_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("raw") << int(RomLayout::Raw) << "raw";
+    QTest::newRow("SMD") << int(RomLayout::Smd) << "smd";
+    QTest::newRow("byte-swapped") << int(RomLayout::ByteSwapped) << "byte-swapped";
+}
+
+void TestCli::everyLayoutAlike()
+{
+    // The same game in each layout: the same header and palettes, and patching and
+    // fixing the checksum give, converted back, the very bytes the raw file gets.
+    QFETCH(int, layout);
+    QFETCH(QString, key);
+    const auto shape = static_cast<RomLayout>(layout);
+    const QByteArray raw = SyntheticRom::Make(0x110000, 0x1111);
+    const QString rawPath = m_dir->filePath(QStringLiteral("raw.bin"));
+    QVERIFY(WriteFile(rawPath, raw));
+    QVERIFY(WriteFile(romPath(), SyntheticRom::ToLayout(raw, shape)));
+
+    const auto json = [](const Outcome &run) { return QJsonDocument::fromJson(run.out.toUtf8()).object(); };
+    const QJsonObject info = json(Run({"info", romPath(), "--json"}));
+    QCOMPARE(info.value("layout").toString(), key);
+    const QJsonObject header = info.value("header").toObject();
+    QCOMPARE(header, json(Run({"info", rawPath, "--json"})).value("header").toObject());
+    QCOMPARE(header.value("overseasTitle").toString(), QStringLiteral("KAVAZOR OVERSEAS"));
+    QCOMPARE(header.value("checksumMatches").toBool(), false);
+    const QJsonObject shown = json(Run({"show", romPath(), "--extended", "--json"}));
+    const QJsonObject rawShown = json(Run({"show", rawPath, "--extended", "--json"}));
+    QCOMPARE(shown.value("standard"), rawShown.value("standard"));
+    QCOMPARE(shown.value("extended"), rawShown.value("extended"));
+
+    for (const QString &path : {rawPath, romPath()}) {
+        const Outcome patch = Run({"patch", path, "ext3", "--preset", "red"});
+        QVERIFY2(patch.exitCode == 0, qPrintable(Describe(patch)));
+        const Outcome fix = Run({"checksum", path, "--fix"});
+        QVERIFY2(fix.exitCode == 0, qPrintable(Describe(fix)));
+    }
+    const QByteArray patchedRaw = ReadFile(rawPath);
+    QCOMPARE(patchedRaw.mid(0x10F052, 6), QByteArray::fromHex("042C000A0008"));
+    QCOMPARE(FirstDifference(SyntheticRom::FromLayout(ReadFile(romPath()), shape), patchedRaw), qint64(-1));
+    QCOMPARE(json(Run({"info", romPath(), "--json"})).value("header").toObject().value("checksumMatches").toBool(),
+             true);
+}
+
 #include "tst_cli.moc"

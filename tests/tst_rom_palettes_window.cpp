@@ -8,11 +8,13 @@
 #include "support/SyntheticRom.h"
 #include "ui/RomPalettesDialog.h"
 #include "ui/Unit1.h"
+#include "ui/Unit2.h"
 
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -243,28 +245,38 @@ void TestRomPalettesWindow::checksumOptionFixesTheHeader_data()
 {
     QTest::addColumn<RomLayout>("layout");
     QTest::addColumn<bool>("fix");
-    QTest::newRow("raw, on") << RomLayout::Raw << true;
-    QTest::newRow("SMD, on") << RomLayout::Smd << true;
-    QTest::newRow("byte-swapped, on") << RomLayout::ByteSwapped << true;
-    QTest::newRow("SMD, off") << RomLayout::Smd << false;
+    QTest::addColumn<bool>("extended"); // "Patch!" of the Hack by Qe_ dialog, else "Black palette"
+    QTest::newRow("raw, on") << RomLayout::Raw << true << false;
+    QTest::newRow("SMD, on") << RomLayout::Smd << true << false;
+    QTest::newRow("byte-swapped, on") << RomLayout::ByteSwapped << true << false;
+    QTest::newRow("SMD, off") << RomLayout::Smd << false << false;
+    QTest::newRow("Patch!, byte-swapped, on") << RomLayout::ByteSwapped << true << true;
 }
 
 void TestRomPalettesWindow::checksumOptionFixesTheHeader()
 {
     QFETCH(RomLayout, layout);
     QFETCH(bool, fix);
+    QFETCH(bool, extended);
     const QByteArray raw = SyntheticRom::Make(0x110000, 0x1111);
     writeRom(raw, layout);
     m_form->Fixheaderchecksumwhenpatching1->setChecked(fix);
 
     LoadRun run;
     AnswerChooser(romPath(), [&] { CollectMessage(run); });
-    m_form->Blackpalette1->trigger();
+    TForm2 form2(nullptr);
+    Form2 = &form2;
+    const auto forgetForm2 = qScopeGuard([] { Form2 = nullptr; });
+    if (extended)
+        form2.Button1->click(); // palette 1
+    else
+        m_form->Blackpalette1->trigger();
     ModalDriver::DropPendingAnswers();
-    QCOMPARE(run.messages, QStringList{QStringLiteral("Black palette patched!")});
+    QCOMPARE(run.messages, QStringList{extended ? QStringLiteral("Hack by Qe_ palette 1 patched!")
+                                                : QStringLiteral("Black palette patched!")});
 
     QByteArray expected = raw;
-    SyntheticRom::Put(expected, 0x67B8, "042C000A0008");
+    SyntheticRom::Put(expected, extended ? 0x10F012 : 0x67B8, "042C000A0008");
     if (fix) {
         const std::uint16_t sum = SyntheticRom::Checksum(expected);
         expected[0x18E] = char(sum >> 8);
