@@ -34,6 +34,7 @@ const QString kCommandList = QStringLiteral(
     "  show ROM [--extended] [--json]        print the palettes stored in ROM\n"
     "  patch ROM SLOT COLOR1 COLOR2 COLOR3   write three colours into a palette\n"
     "  patch ROM SLOT --preset NAME          write a preset into a palette\n"
+    "  patch ROM SLOT ... --ips|--bps OUT    write the change as a patch file instead\n"
     "  export OUT.png COLOR1 COLOR2 COLOR3   save the preview picture in those colours\n"
     "  export OUT.png --preset NAME          save it in a preset's colours\n"
     "  checksum ROM [--fix]                  check or fix the header checksum\n"
