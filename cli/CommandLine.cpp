@@ -26,6 +26,8 @@ constexpr Command kCommands[] = {
     {"export", RunExport},
     {"checksum", RunChecksum},
     {"info", RunInfo},
+    {"diff", RunDiff},
+    {"apply", RunApply},
 };
 
 const QString kCommandList = QStringLiteral(
@@ -33,10 +35,13 @@ const QString kCommandList = QStringLiteral(
     "  show ROM [--extended] [--json]        print the palettes stored in ROM\n"
     "  patch ROM SLOT COLOR1 COLOR2 COLOR3   write three colours into a palette\n"
     "  patch ROM SLOT --preset NAME          write a preset into a palette\n"
+    "  patch ROM SLOT ... --ips|--bps OUT    write the change as a patch file instead\n"
     "  export OUT.png COLOR1 COLOR2 COLOR3   save the preview picture in those colours\n"
     "  export OUT.png --preset NAME          save it in a preset's colours\n"
     "  checksum ROM [--fix]                  check or fix the header checksum\n"
     "  info ROM [--json]                     print the layout and the console header\n"
+    "  diff ORIGINAL MODIFIED OUT.ips|.bps   write a patch from one file to another\n"
+    "  apply ROM PATCH OUT                   write ROM with an IPS or BPS patch applied\n"
     "\n"
     "\"kvz-color COMMAND --help\" tells more about a command.\n");
 

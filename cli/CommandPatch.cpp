@@ -5,8 +5,42 @@
 #include "cli/HelpTexts.h"
 #include "cli/Output.h"
 #include "cli/RomFile.h"
+#include "platform/Exception.h"
+#include "rom/PalettePatch.h"
 #include "rom/PaletteRecord.h"
+#include "rom/PatchFiles.h"
 #include "rom/RomPatcher.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// --ips OUT or --bps OUT: the patch file to write instead of changing ROM.
+struct PatchFileChoice
+{
+    PatchFormat format;
+    QString path;
+};
+
+std::optional<PatchFileChoice> ParsePatchFileChoice(const CommandParser &command, const QCommandLineOption &ips,
+                                                    const QCommandLineOption &bps, const QString &romPath)
+{
+    const std::optional<QString> ipsPath = command.OptionalValue(ips);
+    const std::optional<QString> bpsPath = command.OptionalValue(bps);
+    if (ipsPath && bpsPath)
+        throw UsageError(QStringLiteral("give --ips or --bps, not both"));
+    if (!ipsPath && !bpsPath)
+        return std::nullopt;
+    const PatchFileChoice choice{ipsPath ? PatchFormat::Ips : PatchFormat::Bps, ipsPath ? *ipsPath : *bpsPath};
+    if (choice.path.isEmpty())
+        throw UsageError(QStringLiteral("the patch file name is empty"));
+    if (PatchFiles::SameFile(choice.path, romPath))
+        throw UsageError(QStringLiteral("the patch file \"%1\" is the ROM itself: the ROM is only read")
+                             .arg(choice.path));
+    return choice;
+}
+
+} // namespace
 
 int RunPatch(const QStringList &arguments)
 {
@@ -17,11 +51,22 @@ int RunPatch(const QStringList &arguments)
                                          "else (a raw file too short for the record is lengthened with zero\n"
                                          "bytes, as the editor does). SMD interleaved and byte-swapped files get\n"
                                          "the bytes where their layout keeps them. Prints the offset and the\n"
-                                         "bytes written."),
+                                         "bytes written.\n"
+                                         "With --ips or --bps, ROM is only read: the same change is written as a\n"
+                                         "patch file instead, which applied to ROM gives exactly the patched ROM."),
                           HelpTexts::Join({HelpTexts::Colors(), HelpTexts::Slots(), HelpTexts::Presets(),
                                            HelpTexts::ExitStatus()}));
     const QCommandLineOption presetOption = PresetOption();
-    command.parser().addOption(presetOption);
+    const QCommandLineOption ipsOption(QStringLiteral("ips"),
+                                       QStringLiteral("Leave ROM as it is; write the change as an IPS patch <file>."),
+                                       QStringLiteral("file"));
+    const QCommandLineOption bpsOption(QStringLiteral("bps"),
+                                       QStringLiteral("Leave ROM as it is; write the change as a BPS patch <file>, "
+                                                      "which refuses any other ROM."),
+                                       QStringLiteral("file"));
+    const QCommandLineOption fixChecksumOption(
+        QStringLiteral("fix-checksum"), QStringLiteral("Also write the header checksum of the patched ROM at 0x18E."));
+    command.parser().addOptions({presetOption, ipsOption, bpsOption, fixChecksumOption});
     if (!command.Parse(arguments.mid(1)))
         return static_cast<int>(ExitCode::Success);
 
@@ -31,15 +76,30 @@ int RunPatch(const QStringList &arguments)
     const QString path = given.at(0);
     const RomSlot slot = ParseSlot(given.at(1));
     const PaletteChoice choice = ParsePaletteChoice(given.mid(2), command.OptionalValue(presetOption));
-
-    const InPlacePatch patch =
-        RomFile::Writing(path, [&] { return WritePaletteInPlace(path, slot, choice.colors, false); });
+    const std::optional<PatchFileChoice> patchFile = ParsePatchFileChoice(command, ipsOption, bpsOption, path);
+    const bool fixChecksum = command.parser().isSet(fixChecksumOption);
 
     const PaletteRecord record = MakePaletteRecord(choice.colors[0], choice.colors[1], choice.colors[2]);
     const QByteArray bytes(reinterpret_cast<const char *>(record.data()), static_cast<qsizetype>(record.size()));
     QString report = QStringLiteral("%1 (%2) at %3: %4\n")
                          .arg(slot.Name(), slot.Key(), OffsetText(slot.Offset()),
                               QString::fromLatin1(bytes.toHex(' ').toUpper()));
+
+    if (patchFile) {
+        try {
+            WritePalettePatch(path, patchFile->path, patchFile->format, slot, choice.colors, fixChecksum);
+        } catch (const Exception &error) {
+            throw FileError(error.Message());
+        }
+        PrintOut(report + QStringLiteral("%1: %2 patch, %3 bytes; %4 is unchanged.\n")
+                              .arg(patchFile->path, PatchExtension(patchFile->format).toUpper())
+                              .arg(QFileInfo(patchFile->path).size())
+                              .arg(path));
+        return static_cast<int>(ExitCode::Success);
+    }
+
+    const InPlacePatch patch =
+        RomFile::Writing(path, [&] { return WritePaletteInPlace(path, slot, choice.colors, fixChecksum); });
     if (patch.layout == RomLayout::Smd || patch.layout == RomLayout::ByteSwapped)
         report += QStringLiteral("%1 is %2: the bytes went where that layout keeps them.\n")
                       .arg(path, RomLayouts::Name(patch.layout));

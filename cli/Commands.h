@@ -10,6 +10,8 @@ int RunPatch(const QStringList &arguments);
 int RunExport(const QStringList &arguments);
 int RunChecksum(const QStringList &arguments);
 int RunInfo(const QStringList &arguments);
+int RunDiff(const QStringList &arguments);
+int RunApply(const QStringList &arguments);
 
 // The whole command line, as main() receives it: picks the command, answers --help
 // and --version, and turns every CliError into its one line on standard error and

@@ -9,6 +9,7 @@
 #include "ui/AboutText.h"
 #include "ui/ConsoleColorsDialog.h"
 #include "ui/RomPalettesDialog.h"
+#include "ui/SavePatchDialog.h"
 #include "ui/Unit2.h"
 
 #include <QAction>
@@ -79,6 +80,9 @@ void TForm1::CreateDialogs()
     RomOpenDialog1->Options = SaveDialog1->Options;
     RomOpenDialog1->Title = QStringLiteral("Load colours from ROM");
     RomOpenDialog1->AcceptLabel = QStringLiteral("Open");
+
+    SavePatchDialog1 = new SavePatchDialog(this);
+    SavePatchDialog1->setObjectName(QStringLiteral("SavePatchDialog1"));
 }
 
 void TForm1::CreatePopupMenus()
@@ -137,6 +141,7 @@ void TForm1::WireEvents()
     onClick(Opponent2palette1, &TForm1::Opponent2palette1Click);
     onClick(Oponent3palette1, &TForm1::Oponent3palette1Click);
     onClick(HackbyQe1, &TForm1::HackbyQe1Click);
+    onClick(Savecoloursaspatch1, &TForm1::Savecoloursaspatch1Click);
     onClick(SaveImageAs2, &TForm1::SaveImageAs2Click);
     onClick(Help1, &TForm1::Help1Click);
     onClick(About2, &TForm1::About2Click);
@@ -211,6 +216,12 @@ void TForm1::Showcolorsasontheconsole1Click(QObject *)
 {
     m_editor->SetDisplayLevels(Showcolorsasontheconsole1->isChecked() ? ConsoleLevels::Measured
                                                                        : ConsoleLevels::Linear);
+}
+
+void TForm1::Savecoloursaspatch1Click(QObject *)
+{
+    // The ROM last chosen for a patch in place is the one proposed.
+    SavePatchDialog1->Execute(m_editor->state.currentColors, SaveDialog1->FileName, FixChecksumWhenPatching());
 }
 
 bool TForm1::PatchExtendedPalette(int slot)

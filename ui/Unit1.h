@@ -12,6 +12,7 @@
 #include <memory>
 
 class QMenu;
+class SavePatchDialog;
 
 // The main window: the recoloured picture, the three swatches with their codes, the
 // preset, random and undo buttons, the menu, and the dialogs the commands use.
@@ -33,6 +34,7 @@ public:
     QMenu *PopupMenu1 = nullptr;
     QMenu *PopupMenu2 = nullptr;
     QMenu *PopupMenu3 = nullptr;
+    SavePatchDialog *SavePatchDialog1 = nullptr;
 
     Editor &editor() { return *m_editor; }
 
@@ -72,6 +74,7 @@ public:
     void Consolecolors1Click(QObject *Sender);
     void Showcolorsasontheconsole1Click(QObject *Sender);
     void LoadcoloursfromROM1Click(QObject *Sender);
+    void Savecoloursaspatch1Click(QObject *Sender);
 
     // Writes the current colours into an extended palette of the ROM file that
     // SaveDialog1 last chose; the dialog's "Patch!" calls it.

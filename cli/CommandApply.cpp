@@ -1,0 +1,37 @@
+#include "cli/CliError.h"
+#include "cli/CommandParser.h"
+#include "cli/Commands.h"
+#include "cli/HelpTexts.h"
+#include "cli/Output.h"
+#include "platform/Exception.h"
+#include "rom/PatchFiles.h"
+
+#include <QFileInfo>
+
+int RunApply(const QStringList &arguments)
+{
+    CommandParser command({QStringLiteral("kvz-color apply ROM PATCH OUT")},
+                          QStringLiteral("Applies an IPS or BPS patch (told apart by its first bytes) to ROM and\n"
+                                         "writes the result to OUT. ROM is only read; OUT may not be ROM itself.\n"
+                                         "A BPS patch made for another file is refused. An existing OUT is\n"
+                                         "replaced only once the whole result is on disk."),
+                          HelpTexts::ExitStatus());
+    if (!command.Parse(arguments.mid(1)))
+        return static_cast<int>(ExitCode::Success);
+    const QStringList given =
+        command.Positionals({QStringLiteral("ROM"), QStringLiteral("PATCH"), QStringLiteral("OUT")}, 3, 3);
+    const QString &out = given.at(2);
+    if (out.isEmpty())
+        throw UsageError(QStringLiteral("the output file name is empty"));
+    if (PatchFiles::SameFile(out, given.at(0)))
+        throw UsageError(QStringLiteral("OUT \"%1\" is the ROM itself: a patch is applied to a copy, "
+                                        "the ROM stays as it is")
+                             .arg(out));
+    try {
+        PatchFiles::Apply(given.at(0), given.at(1), out);
+    } catch (const Exception &error) {
+        throw FileError(error.Message());
+    }
+    PrintOut(QStringLiteral("%1: %2 bytes\n").arg(out).arg(QFileInfo(out).size()));
+    return static_cast<int>(ExitCode::Success);
+}

@@ -1,0 +1,34 @@
+#include "cli/CliError.h"
+#include "cli/CommandParser.h"
+#include "cli/Commands.h"
+#include "cli/HelpTexts.h"
+#include "cli/Output.h"
+#include "platform/Exception.h"
+#include "rom/PatchFiles.h"
+
+#include <QFileInfo>
+
+int RunDiff(const QStringList &arguments)
+{
+    CommandParser command({QStringLiteral("kvz-color diff ORIGINAL MODIFIED OUT.ips"),
+                           QStringLiteral("kvz-color diff ORIGINAL MODIFIED OUT.bps")},
+                          QStringLiteral("Writes a patch that turns ORIGINAL into MODIFIED, in the format OUT's\n"
+                                         "extension names: IPS (.ips) or BPS (.bps, which also carries the CRC-32s\n"
+                                         "of both files, so it refuses any other original). The files may differ\n"
+                                         "in length. Only OUT is written; an existing OUT is replaced."),
+                          HelpTexts::ExitStatus());
+    if (!command.Parse(arguments.mid(1)))
+        return static_cast<int>(ExitCode::Success);
+    const QStringList given = command.Positionals(
+        {QStringLiteral("ORIGINAL"), QStringLiteral("MODIFIED"), QStringLiteral("OUT")}, 3, 3);
+    const QString &out = given.at(2);
+    if (!PatchFormatOfName(out))
+        throw UsageError(QStringLiteral("\"%1\" names no patch format: end it in .ips or .bps").arg(out));
+    try {
+        PatchFiles::Diff(given.at(0), given.at(1), out);
+    } catch (const Exception &error) {
+        throw FileError(error.Message());
+    }
+    PrintOut(QStringLiteral("%1: %2 bytes\n").arg(out).arg(QFileInfo(out).size()));
+    return static_cast<int>(ExitCode::Success);
+}

@@ -1,0 +1,382 @@
+#include "rom/BpsPatch.h"
+
+#include "rom/Crc32.h"
+#include "rom/PatchError.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace Bps {
+
+namespace {
+
+const QByteArray kSignature("BPS1");
+constexpr qint64 kFooterSize = 12;
+// The signature, three one-byte sizes and the footer: no patch is shorter.
+constexpr qint64 kShortestPatch = 4 + 3 + kFooterSize;
+// A run of one byte this long is written once and copied from itself.
+constexpr qint64 kRunWorthACopy = 8;
+// Unchanged bytes this few are cheaper sent along than skipped with an action.
+constexpr qint64 kEqualWorthARead = 3;
+
+enum Command : std::uint8_t { SourceRead = 0, TargetRead = 1, SourceCopy = 2, TargetCopy = 3 };
+
+std::uint8_t At(const QByteArray &bytes, qint64 at)
+{
+    return static_cast<std::uint8_t>(bytes[static_cast<qsizetype>(at)]);
+}
+
+QString Hex32(std::uint32_t value)
+{
+    return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(8, QLatin1Char('0'));
+}
+
+// The format's numbers: seven bits a byte, low bits first, the last byte flagged
+// with 0x80; each continuation also counts one, so no number has two spellings.
+void AppendNumber(QByteArray &out, std::uint64_t value)
+{
+    for (;;) {
+        const auto low = static_cast<char>(value & 0x7F);
+        value >>= 7;
+        if (value == 0) {
+            out.append(static_cast<char>(low | 0x80));
+            return;
+        }
+        out.append(low);
+        --value;
+    }
+}
+
+void AppendAction(QByteArray &out, Command command, qint64 length)
+{
+    AppendNumber(out, (static_cast<std::uint64_t>(length - 1) << 2) | command);
+}
+
+void AppendLittleEndian(QByteArray &out, std::uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.append(static_cast<char>((value >> shift) & 0xFF));
+}
+
+std::uint32_t LittleEndianAt(const QByteArray &bytes, qint64 at)
+{
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | At(bytes, at + i);
+    return value;
+}
+
+class Writer
+{
+public:
+    Writer(const QByteArray &source, const QByteArray &target) : m_source(source), m_target(target)
+    {
+        m_out = kSignature;
+        AppendNumber(m_out, static_cast<std::uint64_t>(source.size()));
+        AppendNumber(m_out, static_cast<std::uint64_t>(target.size()));
+        AppendNumber(m_out, 0); // no metadata
+    }
+
+    bool Same(qint64 at) const
+    {
+        return at < m_source.size() && m_source[static_cast<qsizetype>(at)] == m_target[static_cast<qsizetype>(at)];
+    }
+
+    qint64 SameRun(qint64 at) const
+    {
+        qint64 end = at;
+        while (end < m_target.size() && Same(end))
+            ++end;
+        return end - at;
+    }
+
+    void Build()
+    {
+        for (qint64 at = 0; at < m_target.size();) {
+            const qint64 same = SameRun(at);
+            if (same > 0) {
+                AppendAction(m_out, SourceRead, same);
+                at += same;
+                continue;
+            }
+            qint64 end = at + 1;
+            while (end < m_target.size() && SameRun(end) < kEqualWorthARead)
+                ++end;
+            Changed(at, end);
+            at = end;
+        }
+        AppendLittleEndian(m_out, Crc32(m_source));
+        AppendLittleEndian(m_out, Crc32(m_target));
+        AppendLittleEndian(m_out, Crc32(m_out));
+    }
+
+    QByteArray Result() const { return m_out; }
+
+private:
+    // Target's bytes [start, end) from the patch, long runs of one byte copied from
+    // their own first byte.
+    void Changed(qint64 start, qint64 end)
+    {
+        qint64 literalFrom = start;
+        for (qint64 at = start; at < end;) {
+            qint64 runEnd = at + 1;
+            while (runEnd < end && m_target[static_cast<qsizetype>(runEnd)] == m_target[static_cast<qsizetype>(at)])
+                ++runEnd;
+            if (runEnd - at >= kRunWorthACopy) {
+                Literal(literalFrom, at + 1);
+                AppendAction(m_out, TargetCopy, runEnd - at - 1);
+                AppendOffset(at - m_targetRelative);
+                m_targetRelative = runEnd - 1;
+                literalFrom = runEnd;
+            }
+            at = runEnd;
+        }
+        Literal(literalFrom, end);
+    }
+
+    void Literal(qint64 start, qint64 end)
+    {
+        if (start >= end)
+            return;
+        AppendAction(m_out, TargetRead, end - start);
+        m_out.append(m_target.constData() + start, static_cast<qsizetype>(end - start));
+    }
+
+    void AppendOffset(qint64 delta)
+    {
+        const auto magnitude = static_cast<std::uint64_t>(delta < 0 ? -delta : delta);
+        AppendNumber(m_out, (magnitude << 1) | (delta < 0 ? 1u : 0u));
+    }
+
+    const QByteArray &m_source;
+    const QByteArray &m_target;
+    QByteArray m_out;
+    qint64 m_targetRelative = 0;
+};
+
+struct Action
+{
+    Command command;
+    qint64 length;
+    qint64 argument; // TargetRead: where its bytes start in the patch; the copies: the offset change
+};
+
+[[noreturn]] void Fail(PatchError::Reason reason, const QString &message)
+{
+    throw PatchError(reason, message);
+}
+
+// The patch between the signature and the footer, read without applying anything.
+class Reader
+{
+public:
+    explicit Reader(const QByteArray &patch) : m_patch(patch), m_end(patch.size() - kFooterSize) {}
+
+    qint64 Number()
+    {
+        std::uint64_t value = 0;
+        std::uint64_t shift = 1;
+        for (;;) {
+            const std::uint8_t byte = Byte();
+            value += (byte & 0x7Fu) * shift;
+            if (byte & 0x80)
+                break;
+            if (shift > (std::uint64_t{1} << 55))
+                Fail(PatchError::Reason::Malformed, QStringLiteral("The BPS patch is malformed: a number is too large"));
+            shift <<= 7;
+            value += shift;
+        }
+        if (value > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max() / 4))
+            Fail(PatchError::Reason::Malformed, QStringLiteral("The BPS patch is malformed: a number is too large"));
+        return static_cast<qint64>(value);
+    }
+
+    qint64 SignedNumber()
+    {
+        const qint64 value = Number();
+        return (value & 1) ? -(value >> 1) : (value >> 1);
+    }
+
+    qint64 Skip(qint64 count)
+    {
+        if (count > m_end - m_at)
+            Truncated();
+        const qint64 start = m_at;
+        m_at += count;
+        return start;
+    }
+
+    bool AtEnd() const { return m_at == m_end; }
+
+    [[noreturn]] void Truncated() const
+    {
+        Fail(PatchError::Reason::Truncated,
+             QStringLiteral("The BPS patch is truncated: it ends before its actions have built the whole result"));
+    }
+
+private:
+    std::uint8_t Byte()
+    {
+        if (m_at >= m_end)
+            Truncated();
+        return At(m_patch, m_at++);
+    }
+
+    const QByteArray &m_patch;
+    qint64 m_end;
+    qint64 m_at = kSignature.size();
+};
+
+struct Parsed
+{
+    qint64 sourceSize = 0;
+    qint64 targetSize = 0;
+    std::vector<Action> actions;
+};
+
+Parsed Parse(const QByteArray &patch)
+{
+    Reader reader(patch);
+    Parsed parsed;
+    parsed.sourceSize = reader.Number();
+    parsed.targetSize = reader.Number();
+    reader.Skip(reader.Number()); // metadata, which nothing here uses
+    qint64 built = 0;
+    while (built < parsed.targetSize) {
+        const qint64 data = reader.Number();
+        Action action{static_cast<Command>(data & 3), (data >> 2) + 1, 0};
+        if (action.length > parsed.targetSize - built)
+            Fail(PatchError::Reason::Malformed,
+                 QStringLiteral("The BPS patch is malformed: its actions build more than the %1 bytes it promises")
+                     .arg(parsed.targetSize));
+        if (action.command == TargetRead)
+            action.argument = reader.Skip(action.length);
+        else if (action.command != SourceRead)
+            action.argument = reader.SignedNumber();
+        parsed.actions.push_back(action);
+        built += action.length;
+    }
+    if (!reader.AtEnd())
+        Fail(PatchError::Reason::Malformed,
+             QStringLiteral("The BPS patch is malformed: there are bytes after its last action"));
+    return parsed;
+}
+
+[[noreturn]] void OutOfRange(const char *what)
+{
+    Fail(PatchError::Reason::Malformed,
+         QStringLiteral("The BPS patch is malformed: %1 reaches outside the file").arg(QLatin1String(what)));
+}
+
+QByteArray Build(const QByteArray &source, const QByteArray &patch, const Parsed &parsed)
+{
+    QByteArray target(static_cast<qsizetype>(parsed.targetSize), '\0');
+    char *out = target.data();
+    qint64 at = 0;
+    qint64 sourceRelative = 0;
+    qint64 targetRelative = 0;
+    for (const Action &action : parsed.actions) {
+        switch (action.command) {
+        case SourceRead:
+            if (at + action.length > source.size())
+                OutOfRange("a source read");
+            std::copy_n(source.constData() + at, action.length, out + at);
+            break;
+        case TargetRead:
+            std::copy_n(patch.constData() + action.argument, action.length, out + at);
+            break;
+        case SourceCopy:
+            sourceRelative += action.argument;
+            if (sourceRelative < 0 || sourceRelative > source.size() - action.length)
+                OutOfRange("a source copy");
+            std::copy_n(source.constData() + sourceRelative, action.length, out + at);
+            sourceRelative += action.length;
+            break;
+        case TargetCopy:
+            targetRelative += action.argument;
+            if (targetRelative < 0 || targetRelative >= at)
+                OutOfRange("a target copy");
+            // Byte by byte on purpose: a copy overlapping what it writes repeats a pattern.
+            for (qint64 i = 0; i < action.length; ++i)
+                out[at + i] = out[targetRelative + i];
+            targetRelative += action.length;
+            break;
+        }
+        at += action.length;
+    }
+    return target;
+}
+
+} // namespace
+
+QByteArray Make(const QByteArray &source, const QByteArray &target)
+{
+    Writer writer(source, target);
+    writer.Build();
+    return writer.Result();
+}
+
+QByteArray Apply(const QByteArray &source, const QByteArray &patch)
+{
+    if (!patch.startsWith(kSignature)) {
+        if (kSignature.startsWith(patch))
+            Fail(PatchError::Reason::Truncated,
+                 QStringLiteral("The BPS patch is truncated: it is only %1 bytes long").arg(patch.size()));
+        Fail(PatchError::Reason::BadSignature, QStringLiteral("Not a BPS patch: it does not start with \"BPS1\""));
+    }
+    if (patch.size() < kShortestPatch)
+        Fail(PatchError::Reason::Truncated,
+             QStringLiteral("The BPS patch is truncated: it is only %1 bytes long").arg(patch.size()));
+
+    const qint64 footer = patch.size() - kFooterSize;
+    const std::uint32_t storedPatchCrc = LittleEndianAt(patch, footer + 8);
+    const std::uint32_t patchCrc = Crc32(QByteArrayView(patch).first(static_cast<qsizetype>(footer + 8)));
+    auto damaged = [&] {
+        Fail(PatchError::Reason::PatchCrc,
+             QStringLiteral("The BPS patch is damaged: its contents have CRC-32 %1, not the %2 it stores")
+                 .arg(Hex32(patchCrc), Hex32(storedPatchCrc)));
+    };
+    // A patch cut short reads as one whose actions run out; any other fault in a
+    // damaged patch is reported as the damage.
+    Parsed parsed;
+    try {
+        parsed = Parse(patch);
+    } catch (const PatchError &error) {
+        if (error.reason() != PatchError::Reason::Truncated && patchCrc != storedPatchCrc)
+            damaged();
+        throw;
+    }
+    if (patchCrc != storedPatchCrc)
+        damaged();
+
+    if (parsed.sourceSize != source.size())
+        Fail(PatchError::Reason::SourceSize,
+             QStringLiteral("The BPS patch was made for a file of %1 bytes, and this one has %2 bytes: "
+                            "it is not the file the patch is for")
+                 .arg(parsed.sourceSize)
+                 .arg(source.size()));
+    const std::uint32_t sourceCrc = Crc32(source);
+    const std::uint32_t expectedSourceCrc = LittleEndianAt(patch, footer);
+    if (sourceCrc != expectedSourceCrc)
+        Fail(PatchError::Reason::SourceCrc,
+             QStringLiteral("The BPS patch was made for a file with CRC-32 %1, and this one's is %2: "
+                            "it is not the file the patch is for")
+                 .arg(Hex32(expectedSourceCrc), Hex32(sourceCrc)));
+    if (parsed.targetSize > MaxTargetSize)
+        Fail(PatchError::Reason::TooLarge,
+             QStringLiteral("The BPS patch makes a file of %1 bytes, more than the %2 bytes this program handles")
+                 .arg(parsed.targetSize)
+                 .arg(MaxTargetSize));
+
+    QByteArray target = Build(source, patch, parsed);
+    const std::uint32_t targetCrc = Crc32(target);
+    const std::uint32_t expectedTargetCrc = LittleEndianAt(patch, footer + 4);
+    if (targetCrc != expectedTargetCrc)
+        Fail(PatchError::Reason::TargetCrc,
+             QStringLiteral("The BPS patch gives a result with CRC-32 %1 instead of %2: the patch is faulty")
+                 .arg(Hex32(targetCrc), Hex32(expectedTargetCrc)));
+    return target;
+}
+
+} // namespace Bps

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+
+// BPS: "BPS1", the source, target and metadata sizes as variable-length numbers,
+// the metadata, a list of actions that build the target from the source and from
+// bytes in the patch, then the CRC-32s of the source, the target and the patch
+// itself, little-endian. The CRCs let a patcher refuse the wrong file.
+namespace Bps {
+
+// The largest result Apply builds: far above any cartridge, far below memory limits.
+constexpr qint64 MaxTargetSize = qint64{1} << 30;
+
+// A patch that turns source into target. Unchanged stretches cost an action of one
+// or two bytes, so a few changed bytes make a patch of a few dozen bytes.
+QByteArray Make(const QByteArray &source, const QByteArray &target);
+
+// source with patch applied. Throws PatchError: BadSignature, Truncated, PatchCrc,
+// SourceSize, SourceCrc, Malformed, TooLarge, TargetCrc.
+QByteArray Apply(const QByteArray &source, const QByteArray &patch);
+
+} // namespace Bps

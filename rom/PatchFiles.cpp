@@ -1,0 +1,109 @@
+#include "rom/PatchFiles.h"
+
+#include "model/WholeFile.h"
+#include "platform/Exception.h"
+#include "rom/PatchError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace PatchFiles {
+
+namespace {
+
+QString Shown(const QString &path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+[[noreturn]] void CannotRead(const QString &path, const QString &reason)
+{
+    throw Exception(QStringLiteral("Cannot read file \"%1\". %2").arg(Shown(path), reason));
+}
+
+} // namespace
+
+PatchFormat FormatOf(const QString &patchPath)
+{
+    const std::optional<PatchFormat> format = PatchFormatOfName(patchPath);
+    if (!format)
+        throw Exception(QStringLiteral("Cannot write patch \"%1\". Its name must end in .ips or .bps")
+                            .arg(Shown(patchPath)));
+    return *format;
+}
+
+QByteArray Read(const QString &path)
+{
+    const QFileInfo info(path);
+    // A folder is no file to read, and a pipe would wait for a writer.
+    if (info.isDir())
+        CannotRead(path, QStringLiteral("Is a directory"));
+    if (info.exists() && !info.isFile())
+        CannotRead(path, QStringLiteral("Not a regular file"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        CannotRead(path, file.errorString());
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError || bytes.size() != file.size())
+        CannotRead(path, file.errorString());
+    return bytes;
+}
+
+bool SameFile(const QString &a, const QString &b)
+{
+#ifdef Q_OS_UNIX
+    struct stat first{};
+    struct stat second{};
+    if (::stat(QFile::encodeName(a).constData(), &first) != 0
+        || ::stat(QFile::encodeName(b).constData(), &second) != 0)
+        return false;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+#else
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+#endif
+}
+
+void Diff(const QString &originalPath, const QString &modifiedPath, const QString &patchPath)
+{
+    const PatchFormat format = FormatOf(patchPath);
+    for (const QString &input : {originalPath, modifiedPath})
+        if (SameFile(patchPath, input))
+            throw Exception(QStringLiteral("Cannot write patch \"%1\". It is one of the files compared")
+                                .arg(Shown(patchPath)));
+    const QByteArray original = Read(originalPath);
+    const QByteArray modified = Read(modifiedPath);
+    QByteArray patch;
+    try {
+        patch = MakePatch(format, original, modified);
+    } catch (const PatchError &error) {
+        throw Exception(QStringLiteral("Cannot write patch \"%1\". %2").arg(Shown(patchPath), error.Message()));
+    }
+    WriteWholeFile(patchPath, patch);
+}
+
+void Apply(const QString &romPath, const QString &patchPath, const QString &outPath)
+{
+    if (SameFile(outPath, romPath))
+        throw Exception(QStringLiteral("Cannot write \"%1\". It is the ROM being patched, which stays as it is")
+                            .arg(Shown(outPath)));
+    if (SameFile(outPath, patchPath))
+        throw Exception(QStringLiteral("Cannot write \"%1\". It is the patch being applied").arg(Shown(outPath)));
+    const QByteArray rom = Read(romPath);
+    const QByteArray patch = Read(patchPath);
+    QByteArray result;
+    try {
+        result = ApplyPatch(rom, patch, PatchFormatOfName(patchPath));
+    } catch (const PatchError &error) {
+        throw Exception(QStringLiteral("Cannot apply \"%1\" to \"%2\". %3")
+                            .arg(Shown(patchPath), Shown(romPath), error.Message()));
+    }
+    WriteWholeFile(outPath, result);
+}
+
+} // namespace PatchFiles

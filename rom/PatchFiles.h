@@ -1,0 +1,31 @@
+#pragma once
+
+#include "rom/PatchFormat.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Patches as files. Every failure throws Exception with one line naming the path
+// and the reason, and leaves nothing written: results go through WriteWholeFile,
+// which replaces a file only once every byte is on disk.
+namespace PatchFiles {
+
+// The whole of an existing regular file; it is only opened for reading.
+//   Cannot read file "<path>". No such file or directory
+QByteArray Read(const QString &path);
+
+// True when both paths name one file (the same inode, through any link or spelling).
+bool SameFile(const QString &a, const QString &b);
+
+// The format patchPath's extension names; any other name is refused.
+PatchFormat FormatOf(const QString &patchPath);
+
+// Writes to patchPath a patch, in the format its extension names, turning the file
+// at originalPath into the one at modifiedPath. Neither of those may be patchPath.
+void Diff(const QString &originalPath, const QString &modifiedPath, const QString &patchPath);
+
+// Writes to outPath the file at romPath with the patch at patchPath applied. The ROM
+// is only read; outPath naming the ROM or the patch itself is refused.
+void Apply(const QString &romPath, const QString &patchPath, const QString &outPath);
+
+} // namespace PatchFiles

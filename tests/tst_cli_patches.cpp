@@ -1,0 +1,377 @@
+#include "rom/BpsPatch.h"
+#include "rom/IpsPatch.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+// kvz-color diff, apply and patch --ips/--bps, run as a script runs them: a separate
+// process, its exit status and one error line, and the files it leaves behind.
+
+namespace {
+
+const QString kProgram = QStringLiteral(KVZ_CLI_PATH);
+
+struct Outcome
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Outcome Run(const QStringList &arguments, const QString &workingDirectory)
+{
+    QProcess process;
+    process.setProgram(kProgram);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(workingDirectory);
+    process.start();
+    Outcome outcome;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return outcome;
+    outcome.exitCode = process.exitCode();
+    outcome.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    outcome.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return outcome;
+}
+
+QString Describe(const Outcome &outcome)
+{
+    return QStringLiteral("exit %1\nstdout: %2\nstderr: %3").arg(outcome.exitCode).arg(outcome.out, outcome.err);
+}
+
+QByteArray RandomBytes(qsizetype size, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char &byte : bytes)
+        byte = static_cast<char>(random.generate());
+    return bytes;
+}
+
+bool WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every file of a folder with a digest of its contents: what a refused command must
+// leave exactly as it was (no output, no temporary file, no changed input).
+QMap<QString, QByteArray> Snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    const QDir dir(folder);
+    for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        files.insert(entry.fileName(), QCryptographicHash::hash(ReadFile(entry.filePath()), QCryptographicHash::Sha256));
+    return files;
+}
+
+// A raw ROM with a console header ("SEGA" at 0x100) in the writer tests' pattern
+// (0xF1-0xFF, never a colour), 68 blocks of 16 KiB: room for every palette.
+QByteArray RawRom()
+{
+    QByteArray rom(0x110000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < rom.size(); ++i)
+        rom[i] = static_cast<char>(0xF1 + (i * 7 + i / 4093) % 15);
+    rom.replace(0x100, 4, "SEGA");
+    return rom;
+}
+
+// The same ROM as an SMD dump: a 512-byte header, then each 16 KiB block with the
+// odd bytes in its first half and the even bytes in its second.
+QByteArray ToSmd(const QByteArray &raw)
+{
+    QByteArray smd(512, '\0');
+    smd[0] = static_cast<char>(raw.size() / 0x4000);
+    smd[8] = '\xAA';
+    smd[9] = '\xBB';
+    for (qsizetype block = 0; block < raw.size(); block += 0x4000) {
+        QByteArray out(0x4000, '\0');
+        for (qsizetype i = 0; i < 0x2000; ++i) {
+            out[0x2000 + i] = raw[block + 2 * i];
+            out[i] = raw[block + 2 * i + 1];
+        }
+        smd += out;
+    }
+    return smd;
+}
+
+// Each 16-bit word's two bytes exchanged.
+QByteArray ToByteSwapped(QByteArray raw)
+{
+    for (qsizetype i = 0; i + 1 < raw.size(); i += 2)
+        std::swap(raw[i], raw[i + 1]);
+    return raw;
+}
+
+} // namespace
+
+class TestCliPatches : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void diffThenApply_data();
+    void diffThenApply();
+    void refusals_data();
+    void refusals();
+    void patchFileGivesTheInPlaceResult_data();
+    void patchFileGivesTheInPlaceResult();
+    void patchFileRefusals_data();
+    void patchFileRefusals();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QByteArray m_rom;
+};
+
+void TestCliPatches::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_rom = RandomBytes(0x20000, 3);
+    QVERIFY(WriteFile(path(QStringLiteral("rom.bin")), m_rom));
+}
+
+void TestCliPatches::diffThenApply_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("modified");
+    const QByteArray rom = RandomBytes(0x20000, 3);
+    QByteArray edited = rom;
+    edited.replace(0x67B8, 6, QByteArray::fromHex("042C000A0008"));
+    edited.replace(0, 2, "XY");
+    edited[edited.size() - 1] = '!';
+    for (const char *format : {"ips", "bps"}) {
+        QTest::addRow("%s: a few bytes", format) << format << edited;
+        QTest::addRow("%s: grows", format) << format << (edited + RandomBytes(5000, 4) + QByteArray(3000, '\0'));
+        QTest::addRow("%s: shrinks", format) << format << edited.left(0x10001);
+        QTest::addRow("%s: identical", format) << format << rom;
+        QTest::addRow("%s: another file", format) << format << RandomBytes(777, 5);
+    }
+}
+
+void TestCliPatches::diffThenApply()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, modified);
+    QVERIFY(WriteFile(path(QStringLiteral("modified.bin")), modified));
+    const QString patch = QStringLiteral("colours.") + format;
+
+    const Outcome diff = Run({"diff", "rom.bin", "modified.bin", patch}, m_dir->path());
+    QVERIFY2(diff.exitCode == 0 && diff.err.isEmpty(), qPrintable(Describe(diff)));
+    QCOMPARE(diff.out, QStringLiteral("%1: %2 bytes\n").arg(patch).arg(QFileInfo(path(patch)).size()));
+    QVERIFY(ReadFile(path(patch)).startsWith(format == QLatin1String("ips") ? "PATCH" : "BPS1"));
+
+    const Outcome apply = Run({"apply", "rom.bin", patch, "result.bin"}, m_dir->path());
+    QVERIFY2(apply.exitCode == 0 && apply.err.isEmpty(), qPrintable(Describe(apply)));
+    QVERIFY(ReadFile(path(QStringLiteral("result.bin"))) == modified);
+    QVERIFY(ReadFile(path(QStringLiteral("rom.bin"))) == m_rom);
+
+    // An existing result is replaced as a whole.
+    QVERIFY(WriteFile(path(QStringLiteral("result.bin")), RandomBytes(0x30000, 9)));
+    QCOMPARE(Run({"apply", "rom.bin", patch, "result.bin"}, m_dir->path()).exitCode, 0);
+    QVERIFY(ReadFile(path(QStringLiteral("result.bin"))) == modified);
+}
+
+void TestCliPatches::refusals_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("words"); // what the one error line must say
+
+    // The folder holds rom.bin, good.ips and good.bps (made against it), same.bin
+    // (rom.bin's size, other bytes), short.bin, out.bin (an earlier result, which a
+    // refusal keeps), hard.bin (a hard link to rom.bin), link.bin (a symbolic link
+    // to it), huge.bin (17 MiB) and huge2.bin (a change past 16 MiB), and the bad
+    // patches named below.
+    auto row = [](const char *name, const QStringList &arguments, int exitCode, const char *words) {
+        QTest::newRow(name) << arguments << exitCode << QString::fromUtf8(words);
+    };
+    row("apply: OUT is ROM", {"apply", "rom.bin", "good.ips", "rom.bin"}, 2, "is the ROM itself");
+    row("apply: OUT is ROM spelt otherwise", {"apply", "rom.bin", "good.bps", "./sub/../rom.bin"}, 2,
+        "is the ROM itself");
+    row("apply: OUT is a hard link to ROM", {"apply", "rom.bin", "good.ips", "hard.bin"}, 2, "is the ROM itself");
+    row("apply: OUT is a symbolic link to ROM", {"apply", "rom.bin", "good.bps", "link.bin"}, 2,
+        "is the ROM itself");
+    row("apply: OUT is the patch", {"apply", "rom.bin", "good.bps", "good.bps"}, 1, "is the patch being applied");
+    row("apply: no patch", {"apply", "rom.bin", "none.ips", "out.bin"}, 1, "No such file or directory");
+    row("apply: no ROM", {"apply", "none.bin", "good.ips", "out.bin"}, 1, "No such file or directory");
+    row("apply: a folder as ROM", {"apply", "sub", "good.ips", "out.bin"}, 1, "Is a directory");
+    row("apply: not a patch", {"apply", "rom.bin", "short.bin", "out.bin"}, 1, "Not an IPS or BPS patch");
+    row("apply: bad IPS signature", {"apply", "rom.bin", "bad.ips", "out.bin"}, 1,
+        "Not an IPS patch: it does not start with \"PATCH\"");
+    row("apply: bad BPS signature", {"apply", "rom.bin", "bad.bps", "out.bin"}, 1,
+        "Not a BPS patch: it does not start with \"BPS1\"");
+    row("apply: truncated IPS", {"apply", "rom.bin", "cut.ips", "out.bin"}, 1, "The IPS patch is truncated");
+    row("apply: truncated BPS", {"apply", "rom.bin", "cut.bps", "out.bin"}, 1, "The BPS patch is truncated");
+    row("apply: damaged BPS", {"apply", "rom.bin", "damaged.bps", "out.bin"}, 1, "The BPS patch is damaged");
+    row("apply: BPS on a file of another size", {"apply", "short.bin", "good.bps", "out.bin"}, 1,
+        "made for a file of 131072 bytes, and this one has 5 bytes");
+    row("apply: BPS on another file of that size", {"apply", "same.bin", "good.bps", "out.bin"}, 1,
+        "made for a file with CRC-32 0x");
+    row("apply: into a missing folder", {"apply", "rom.bin", "good.ips", "none/out.bin"}, 1, "Cannot create file");
+    row("apply: two arguments", {"apply", "rom.bin", "good.ips"}, 2, "missing OUT");
+
+    row("diff: no format", {"diff", "rom.bin", "same.bin", "out.txt"}, 2, "end it in .ips or .bps");
+    row("diff: into an input", {"diff", "rom.bin", "good.ips", "good.ips"}, 1, "one of the files compared");
+    row("diff: IPS past 16 MiB", {"diff", "huge.bin", "huge2.bin", "out.ips"}, 1,
+        "IPS cannot change a byte at 0x1000001");
+    row("diff: missing file", {"diff", "rom.bin", "none.bin", "out.bps"}, 1, "No such file or directory");
+    row("diff: four arguments", {"diff", "rom.bin", "same.bin", "out.bps", "more"}, 2, "unexpected argument");
+}
+
+void TestCliPatches::refusals()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, words);
+
+    QByteArray other = m_rom;
+    other[0x100] = static_cast<char>(~other[0x100]);
+    const QByteArray ips = Ips::Make(m_rom, other);
+    const QByteArray bps = Bps::Make(m_rom, other);
+    QByteArray damaged = bps;
+    damaged[6] = static_cast<char>(damaged[6] ^ 0x40);
+    const QByteArray huge(0x1100000, '\0');
+    QByteArray huge2 = huge;
+    huge2[0x1000001] = 1;
+    const QList<std::pair<const char *, QByteArray>> files{
+        {"good.ips", ips}, {"good.bps", bps}, {"same.bin", other}, {"short.bin", "ABCDE"},
+        {"out.bin", "an earlier result"}, {"bad.ips", "PATCX" + ips.mid(5)}, {"bad.bps", "BPS2" + bps.mid(4)},
+        {"cut.ips", ips.chopped(3)}, {"cut.bps", bps.chopped(2)}, {"damaged.bps", damaged},
+    };
+    for (const auto &[name, bytes] : files)
+        QVERIFY(WriteFile(path(QLatin1String(name)), bytes));
+    if (arguments.contains(QLatin1String("huge.bin"))) {
+        QVERIFY(WriteFile(path(QStringLiteral("huge.bin")), huge));
+        QVERIFY(WriteFile(path(QStringLiteral("huge2.bin")), huge2));
+    }
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
+    QVERIFY(QFile::link(path(QStringLiteral("rom.bin")), path(QStringLiteral("link.bin"))));
+    QVERIFY(::link(QFile::encodeName(path(QStringLiteral("rom.bin"))).constData(),
+                   QFile::encodeName(path(QStringLiteral("hard.bin"))).constData())
+            == 0);
+
+    const QMap<QString, QByteArray> before = Snapshot(m_dir->path());
+    const Outcome outcome = Run(arguments, m_dir->path());
+    QVERIFY2(outcome.exitCode == exitCode, qPrintable(Describe(outcome)));
+    QVERIFY2(outcome.out.isEmpty() && outcome.err.startsWith(QLatin1String("kvz-color: "))
+                 && outcome.err.count(QLatin1Char('\n')) == 1,
+             qPrintable(Describe(outcome)));
+    QVERIFY2(outcome.err.contains(words), qPrintable(Describe(outcome)));
+    QCOMPARE(Snapshot(m_dir->path()), before);
+}
+
+void TestCliPatches::patchFileGivesTheInPlaceResult_data()
+{
+    QTest::addColumn<QByteArray>("rom");
+    QTest::addColumn<QStringList>("change"); // SLOT and colours, as patch takes them
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("fixChecksum");
+    const QByteArray raw = RawRom();
+    const QList<std::pair<const char *, QByteArray>> layouts{
+        {"raw", raw}, {"SMD", ToSmd(raw)}, {"byte-swapped", ToByteSwapped(raw)}};
+    for (const auto &[layout, rom] : layouts) {
+        QTest::addRow("%s, black, IPS", layout) << rom << QStringList{"black", "--preset", "red"} << "ips" << false;
+        QTest::addRow("%s, opponent3, BPS, checksum", layout)
+            << rom << QStringList{"opponent3", "0EEE", "#DC2548", "0x4924DB"} << "bps" << true;
+        QTest::addRow("%s, ext24, BPS", layout) << rom << QStringList{"ext24", "--preset", "opp3"} << "bps" << false;
+        QTest::addRow("%s, ext1, IPS, checksum", layout) << rom << QStringList{"ext1", "--preset", "yellow"} << "ips"
+                                                         << true;
+    }
+    // A raw ROM too short for the record is lengthened in place; the patch does the same.
+    QTest::newRow("short raw file, ext3, IPS") << RawRom().left(0x800) << QStringList{"ext3", "--preset", "blue"}
+                                               << "ips" << false;
+    QTest::newRow("short raw file, ext3, BPS, checksum")
+        << RawRom().left(0x801) << QStringList{"ext3", "--preset", "blue"} << "bps" << true;
+}
+
+void TestCliPatches::patchFileGivesTheInPlaceResult()
+{
+    QFETCH(QByteArray, rom);
+    QFETCH(QStringList, change);
+    QFETCH(QString, format);
+    QFETCH(bool, fixChecksum);
+    QVERIFY(WriteFile(path(QStringLiteral("game.bin")), rom));
+    QVERIFY(WriteFile(path(QStringLiteral("in-place.bin")), rom));
+    const QString patch = QStringLiteral("colours.") + format;
+    const QStringList checksum = fixChecksum ? QStringList{"--fix-checksum"} : QStringList{};
+
+    const Outcome made = Run(QStringList{"patch", "game.bin"} + change + QStringList{"--" + format, patch} + checksum,
+                             m_dir->path());
+    QVERIFY2(made.exitCode == 0 && made.err.isEmpty(), qPrintable(Describe(made)));
+    QVERIFY2(made.out.contains(QStringLiteral("game.bin is unchanged")), qPrintable(made.out));
+    QVERIFY(ReadFile(path(QStringLiteral("game.bin"))) == rom);
+
+    const Outcome inPlace = Run(QStringList{"patch", "in-place.bin"} + change + checksum, m_dir->path());
+    QVERIFY2(inPlace.exitCode == 0, qPrintable(Describe(inPlace)));
+    const QByteArray expected = ReadFile(path(QStringLiteral("in-place.bin")));
+    QVERIFY(expected != rom);
+
+    // A few bytes of actions, not a copy of the ROM. Lengthening a short file is a run
+    // of zeros: one BPS action, or an 8-byte IPS record per 64 KiB.
+    const qint64 growth = std::max<qint64>(0, QFileInfo(path(QStringLiteral("in-place.bin"))).size() - rom.size());
+    const qint64 patchSize = QFileInfo(path(patch)).size();
+    QVERIFY2(patchSize < 64 + 8 * (growth / 0xFFFF + 1), qPrintable(QString::number(patchSize)));
+
+    const Outcome applied = Run({"apply", "game.bin", patch, "result.bin"}, m_dir->path());
+    QVERIFY2(applied.exitCode == 0, qPrintable(Describe(applied)));
+    const QByteArray result = ReadFile(path(QStringLiteral("result.bin")));
+    QCOMPARE(result.size(), expected.size());
+    QVERIFY(result == expected);
+    if (fixChecksum) {
+        const Outcome checked = Run({"checksum", "result.bin"}, m_dir->path());
+        QVERIFY2(checked.out.contains(QLatin1String("The checksum is correct.")), qPrintable(Describe(checked)));
+    }
+}
+
+void TestCliPatches::patchFileRefusals_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("words");
+    auto row = [](const char *name, const QStringList &arguments, int exitCode, const char *words) {
+        QTest::newRow(name) << arguments << exitCode << QString::fromUtf8(words);
+    };
+    row("both formats", {"patch", "rom.bin", "black", "--preset", "red", "--ips", "a.ips", "--bps", "a.bps"}, 2,
+        "not both");
+    row("the ROM as the patch", {"patch", "rom.bin", "black", "--preset", "red", "--ips", "./rom.bin"}, 2,
+        "is the ROM itself");
+    row("no ROM", {"patch", "none.bin", "black", "--preset", "red", "--bps", "a.bps"}, 1, "No such file or directory");
+    row("bad colour", {"patch", "rom.bin", "black", "042C", "000A", "0009", "--bps", "a.bps"}, 2, "digit 9 is odd");
+    row("record past the end of an SMD file", {"patch", "smd.bin", "ext1", "--preset", "red", "--bps", "a.bps"}, 1,
+        "cannot be lengthened");
+    row("into a missing folder", {"patch", "rom.bin", "black", "--preset", "red", "--ips", "none/a.ips"}, 1,
+        "Cannot create file");
+}
+
+void TestCliPatches::patchFileRefusals()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, words);
+    QVERIFY(WriteFile(path(QStringLiteral("smd.bin")), ToSmd(RawRom().left(0x20000))));
+    const QMap<QString, QByteArray> before = Snapshot(m_dir->path());
+    const Outcome outcome = Run(arguments, m_dir->path());
+    QVERIFY2(outcome.exitCode == exitCode && outcome.err.count(QLatin1Char('\n')) == 1
+                 && outcome.err.contains(words) && outcome.out.isEmpty(),
+             qPrintable(Describe(outcome)));
+    QCOMPARE(Snapshot(m_dir->path()), before);
+}
+
+QTEST_GUILESS_MAIN(TestCliPatches)
+#include "tst_cli_patches.moc"

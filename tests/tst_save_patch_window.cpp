@@ -1,0 +1,334 @@
+#include "platform/TApplication.h"
+#include "rom/PaletteWriter.h"
+#include "rom/PatchFormat.h"
+#include "support/EditorFixtures.h"
+#include "support/MainWindowFixture.h"
+#include "support/ModalDriver.h"
+#include "support/QuietOffscreen.h"
+#include "support/ScratchFiles.h"
+#include "ui/SavePatchDialog.h"
+#include "ui/Unit1.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Tools → "Save colours as patch..." through the real window: the menu item, the
+// dialog and the real file dialogs and message boxes it opens.
+
+namespace {
+
+constexpr qint64 kRomSize = 2 * 1024 * 1024;
+
+// What the user saw in one run of the dialog.
+struct PatchRun
+{
+    QString proposedPatch;   // the patch field once the ROM was chosen
+    QString saveDialogName;  // the name the save dialog proposed
+    QStringList saveFilters; // the filters it offered
+    QStringList boxes;       // "message: ..." or "error: ..." of each box, answered with OK
+    bool dialogOpenAfterSave = false;
+};
+
+QString Describe(QWidget *modal)
+{
+    auto *box = qobject_cast<QMessageBox *>(modal);
+    if (!box)
+        return ModalDriver::AcceptMessageBox(modal); // names and cancels it
+    const QString text =
+        QStringLiteral("%1: %2").arg(box->icon() == QMessageBox::Critical ? "error" : "message", box->text());
+    ModalDriver::AcceptMessageBox(box);
+    return text;
+}
+
+// Chooses a file in the dialog that clicking button opens, with filter picked first
+// when it is not negative. Returns what the dialog proposed.
+QString ChooseFile(QPushButton *button, const QString &path, int filter = -1, QStringList *filters = nullptr)
+{
+    QString proposed;
+    ModalDriver::WhenModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY2(dialog, "no file dialog opened");
+        auto *combo = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        if (filters)
+            for (int i = 0; i < combo->count(); ++i)
+                *filters << combo->itemText(i);
+        proposed = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+        if (filter >= 0)
+            ModalDriver::SelectFileFilter(dialog, filter);
+        ModalDriver::AnswerFileDialog(dialog, path);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    return proposed;
+}
+
+// Presses Save and answers the boxes that follow.
+void Save(SavePatchDialog *dialog, PatchRun &run)
+{
+    ModalDriver::WhenModal([&run](QWidget *modal) { run.boxes << Describe(modal); }, 5000,
+                           ModalDriver::Expect::Optional);
+    QTest::mouseClick(dialog->ButtonBox1->button(QDialogButtonBox::Save), Qt::LeftButton);
+    ModalDriver::DropPendingAnswers();
+    run.dialogOpenAfterSave = dialog->isVisible();
+}
+
+} // namespace
+
+class TestSavePatchWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { InstallQuietOffscreenMessages(); }
+    void init();
+    void cleanup();
+
+    void menuItemAndDialog();
+    void patchGivesTheInPlaceResult_data();
+    void patchGivesTheInPlaceResult();
+    void filterNamesTheFormat();
+    void proposesTheLastRomPatched();
+    void failuresShowPathAndReason_data();
+    void failuresShowPathAndReason();
+    void cancelWritesNothing();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    // Opens the dialog from the Tools menu and runs steps inside it.
+    void InDialog(const std::function<void(SavePatchDialog *)> &steps);
+
+    QTemporaryDir m_dir;
+    QByteArray m_rom;
+    ScriptedRandom m_random;
+    std::unique_ptr<MainWindowFixture> m_window;
+};
+
+void TestSavePatchWindow::init()
+{
+    m_rom = ScratchFiles::Pattern(kRomSize);
+    QVERIFY(ScratchFiles::WriteFile(path(QStringLiteral("Kavazor.bin")), m_rom));
+    m_window = std::make_unique<MainWindowFixture>(&m_random);
+    QVERIFY(m_window->IsActive());
+}
+
+void TestSavePatchWindow::cleanup()
+{
+    ModalDriver::CloseStrayWindows();
+    m_window.reset();
+    for (const QString &name : QDir(m_dir.path()).entryList(QDir::Files))
+        QFile::remove(path(name));
+}
+
+void TestSavePatchWindow::InDialog(const std::function<void(SavePatchDialog *)> &steps)
+{
+    bool opened = false;
+    ModalDriver::WhenModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<SavePatchDialog *>(modal);
+        QVERIFY2(dialog, "the patch dialog did not open");
+        opened = true;
+        steps(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    m_window->Form().Savecoloursaspatch1->trigger();
+    ModalDriver::DropPendingAnswers();
+    QVERIFY(opened);
+}
+
+void TestSavePatchWindow::menuItemAndDialog()
+{
+    TForm1 &form = m_window->Form();
+    // Second in Tools, after "Load colours from ROM...".
+    const QList<QAction *> tools = form.Tools1->actions();
+    QCOMPARE(tools.indexOf(form.Savecoloursaspatch1), 1);
+    QCOMPARE(tools.at(0), form.LoadcoloursfromROM1);
+    QCOMPARE(form.Savecoloursaspatch1->text(), QStringLiteral("Save colours as patch..."));
+    InDialog([](SavePatchDialog *dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Save colours as patch"));
+        QCOMPARE(dialog->ComboBox1->count(), 32);
+        QCOMPARE(dialog->ComboBox1->itemText(0), QStringLiteral("Black palette"));
+        QCOMPARE(dialog->ComboBox1->itemText(7), QStringLiteral("Opponent 3 palette"));
+        QCOMPARE(dialog->ComboBox1->itemText(8), QStringLiteral("Hack by Qe_ palette 1"));
+        QCOMPARE(dialog->ComboBox1->itemText(31), QStringLiteral("Hack by Qe_ palette 24"));
+        // No ROM was chosen in this run yet: nothing is proposed.
+        QVERIFY(dialog->Edit1->text().isEmpty());
+        QVERIFY(dialog->Edit2->text().isEmpty());
+    });
+}
+
+void TestSavePatchWindow::patchGivesTheInPlaceResult_data()
+{
+    QTest::addColumn<int>("palette"); // index in the list
+    QTest::addColumn<int>("filter");  // 0 IPS, 1 BPS
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("fixChecksum"); // Tools → "Fix header checksum when patching"
+    QTest::newRow("Black palette, IPS") << 0 << 0 << "Black palette" << false;
+    QTest::newRow("Opponent 3 palette, BPS") << 7 << 1 << "Opponent 3 palette" << false;
+    QTest::newRow("Hack by Qe_ palette 1, BPS") << 8 << 1 << "Hack by Qe_ palette 1" << false;
+    QTest::newRow("Hack by Qe_ palette 24, IPS") << 31 << 0 << "Hack by Qe_ palette 24" << false;
+    QTest::newRow("Green palette, IPS, checksum") << 3 << 0 << "Green palette" << true;
+    QTest::newRow("Hack by Qe_ palette 5, BPS, checksum") << 12 << 1 << "Hack by Qe_ palette 5" << true;
+}
+
+void TestSavePatchWindow::patchGivesTheInPlaceResult()
+{
+    QFETCH(int, palette);
+    QFETCH(int, filter);
+    QFETCH(QString, message);
+    QFETCH(bool, fixChecksum);
+    const QString rom = path(QStringLiteral("Kavazor.bin"));
+    if (fixChecksum)
+        m_window->Form().Fixheaderchecksumwhenpatching1->trigger();
+    QVERIFY(QFile::setPermissions(rom, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    QTest::mouseClick(m_window->Form().Button3, Qt::LeftButton); // Red palette: the colours to save
+    const std::array<TColor, 3> colors = m_window->Form().editor().state.currentColors;
+
+    const QString extension = filter == 0 ? QStringLiteral("ips") : QStringLiteral("bps");
+    const QString patch = path(QStringLiteral("Kavazor.") + extension);
+    PatchRun run;
+    InDialog([&](SavePatchDialog *dialog) {
+        dialog->ComboBox1->setFocus();
+        while (dialog->ComboBox1->currentIndex() < palette)
+            QTest::keyClick(dialog->ComboBox1, Qt::Key_Down);
+        ChooseFile(dialog->Button1, rom);
+        run.proposedPatch = dialog->Edit2->text();
+        // The name is typed without an extension: the filter chosen gives it.
+        run.saveDialogName = ChooseFile(dialog->Button2, path(QStringLiteral("Kavazor")), filter, &run.saveFilters);
+        QCOMPARE(dialog->Edit2->text(), QDir::toNativeSeparators(patch));
+        Save(dialog, run);
+    });
+    QCOMPARE(run.proposedPatch, QDir::toNativeSeparators(path(QStringLiteral("Kavazor.ips"))));
+    QCOMPARE(run.saveDialogName, QStringLiteral("Kavazor.ips"));
+    QCOMPARE(run.saveFilters.size(), 2);
+    QCOMPARE(run.boxes,
+             QStringList{QStringLiteral("message: %1 saved as patch %2").arg(message, QDir::toNativeSeparators(patch))});
+    QVERIFY(!run.dialogOpenAfterSave);
+
+    // The ROM is as it was; the patch applied to it is what the in-place patch makes.
+    QVERIFY(ScratchFiles::ReadFile(rom) == m_rom);
+    const QString inPlace = path(QStringLiteral("in-place.bin"));
+    QVERIFY(ScratchFiles::WriteFile(inPlace, m_rom));
+    QVERIFY(WritePalette(inPlace, AllSlots().at(static_cast<std::size_t>(palette)), colors, fixChecksum));
+    const QByteArray patched = ApplyPatch(m_rom, ScratchFiles::ReadFile(patch));
+    QCOMPARE(ScratchFiles::FirstDifference(patched, ScratchFiles::ReadFile(inPlace)), -1);
+    // The checksum word changes exactly when the option is on.
+    QCOMPARE(patched.mid(0x18E, 2) != m_rom.mid(0x18E, 2), fixChecksum);
+    QVERIFY(ScratchFiles::ReadFile(patch).size() < 80);
+}
+
+void TestSavePatchWindow::filterNamesTheFormat()
+{
+    // Switching the filter renames the proposed file; the next opening proposes it again.
+    const QString rom = path(QStringLiteral("Kavazor.bin"));
+    QString second;
+    InDialog([&](SavePatchDialog *dialog) {
+        ChooseFile(dialog->Button1, rom);
+        ModalDriver::WhenModal([&](QWidget *modal) {
+            auto *fileDialog = qobject_cast<QFileDialog *>(modal);
+            QVERIFY(fileDialog);
+            ModalDriver::SelectFileFilter(fileDialog, 1);
+            auto *name = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QCOMPARE(name->text(), QStringLiteral("Kavazor.bps"));
+            ModalDriver::AnswerFileDialog(fileDialog, name->text());
+        });
+        QTest::mouseClick(dialog->Button2, Qt::LeftButton);
+        QCOMPARE(dialog->Edit2->text(), QDir::toNativeSeparators(path(QStringLiteral("Kavazor.bps"))));
+        second = ChooseFile(dialog->Button2, path(QStringLiteral("other.bps")));
+        PatchRun run;
+        Save(dialog, run);
+        QCOMPARE(run.boxes.size(), 1);
+    });
+    QCOMPARE(second, QStringLiteral("Kavazor.bps"));
+    QVERIFY(ScratchFiles::ReadFile(path(QStringLiteral("other.bps"))).startsWith("BPS1"));
+    // The fields keep their values for the next opening in this run.
+    InDialog([&](SavePatchDialog *dialog) {
+        QCOMPARE(dialog->Edit1->text(), QDir::toNativeSeparators(rom));
+        QCOMPARE(dialog->Edit2->text(), QDir::toNativeSeparators(path(QStringLiteral("other.bps"))));
+    });
+}
+
+void TestSavePatchWindow::proposesTheLastRomPatched()
+{
+    // A ROM chosen for "Apply new color to ROM" earlier in the run is proposed, with
+    // the patch beside it under its name; Enter in a field saves.
+    const QString rom = path(QStringLiteral("Kavazor.bin"));
+    m_window->Form().SaveDialog1->FileName = rom;
+    PatchRun run;
+    InDialog([&](SavePatchDialog *dialog) {
+        QCOMPARE(dialog->Edit1->text(), QDir::toNativeSeparators(rom));
+        QCOMPARE(dialog->Edit2->text(), QDir::toNativeSeparators(path(QStringLiteral("Kavazor.ips"))));
+        ModalDriver::WhenModal([&run](QWidget *modal) { run.boxes << Describe(modal); });
+        QTest::keyClick(dialog->Edit2, Qt::Key_Return);
+        ModalDriver::DropPendingAnswers();
+        run.dialogOpenAfterSave = dialog->isVisible();
+    });
+    QCOMPARE(run.boxes, QStringList{QStringLiteral("message: Black palette saved as patch %1")
+                                        .arg(QDir::toNativeSeparators(path(QStringLiteral("Kavazor.ips"))))});
+    QVERIFY(!run.dialogOpenAfterSave);
+    QVERIFY(ScratchFiles::ReadFile(path(QStringLiteral("Kavazor.ips"))).startsWith("PATCH"));
+}
+
+void TestSavePatchWindow::failuresShowPathAndReason_data()
+{
+    QTest::addColumn<QString>("rom");
+    QTest::addColumn<QString>("patch");
+    QTest::addColumn<QString>("error"); // the error box's text must hold it; %ROM% and %DIR% stand for paths
+    QTest::newRow("missing ROM") << "%DIR%/none.bin" << "%DIR%/out.ips"
+                                 << "Cannot read file \"%DIR%/none.bin\". No such file or directory";
+    QTest::newRow("ROM is a folder") << "%DIR%" << "%DIR%/out.ips" << "Cannot read file \"%DIR%\". Is a directory";
+    QTest::newRow("patch without a format") << "%ROM%" << "%DIR%/out.txt"
+                                            << "Cannot write patch \"%DIR%/out.txt\". Its name must end in .ips or .bps";
+    QTest::newRow("patch in a missing folder") << "%ROM%" << "%DIR%/none/out.bps"
+                                               << "Cannot create file \"%DIR%/none/out.bps\"";
+    QTest::newRow("no ROM chosen") << "" << "%DIR%/out.ips" << "Choose the original ROM";
+    QTest::newRow("no patch chosen") << "%ROM%" << "" << "Choose the patch file";
+}
+
+void TestSavePatchWindow::failuresShowPathAndReason()
+{
+    QFETCH(QString, rom);
+    QFETCH(QString, patch);
+    QFETCH(QString, error);
+    auto expand = [this](QString text) {
+        text.replace(QLatin1String("%ROM%"), QDir::toNativeSeparators(path(QStringLiteral("Kavazor.bin"))));
+        return text.replace(QLatin1String("%DIR%"), QDir::toNativeSeparators(m_dir.path()));
+    };
+    const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    PatchRun run;
+    InDialog([&](SavePatchDialog *dialog) {
+        dialog->Edit1->setText(expand(rom));
+        dialog->Edit2->setText(expand(patch));
+        Save(dialog, run);
+    });
+    QCOMPARE(run.boxes.size(), 1);
+    QVERIFY2(run.boxes.first().startsWith(QLatin1String("error: ")) && run.boxes.first().contains(expand(error)),
+             qPrintable(run.boxes.first()));
+    QVERIFY(run.dialogOpenAfterSave); // open to try again
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QVERIFY(ScratchFiles::ReadFile(path(QStringLiteral("Kavazor.bin"))) == m_rom);
+}
+
+void TestSavePatchWindow::cancelWritesNothing()
+{
+    const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    InDialog([&](SavePatchDialog *dialog) {
+        dialog->Edit1->setText(path(QStringLiteral("Kavazor.bin")));
+        dialog->Edit2->setText(path(QStringLiteral("out.ips")));
+        QTest::mouseClick(dialog->ButtonBox1->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
+    });
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
+int main(int argc, char *argv[])
+{
+    TApplication app(argc, argv);
+    Application->Initialize();
+    TestSavePatchWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_save_patch_window.moc"

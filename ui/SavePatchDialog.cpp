@@ -1,0 +1,181 @@
+#include "ui/SavePatchDialog.h"
+
+#include "platform/Exception.h"
+#include "platform/Fonts.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Messages.h"
+#include "platform/TApplication.h"
+#include "rom/PalettePatch.h"
+#include "rom/PatchFiles.h"
+#include "rom/PatchFormat.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+// The save dialog's filters, in the order offered, and the extension each gives.
+struct PatchFilter
+{
+    const char *text;
+    PatchFormat format;
+};
+constexpr PatchFilter kPatchFilters[] = {
+    {"IPS patch (*.ips)", PatchFormat::Ips},
+    {"BPS patch, checks the ROM (*.bps)", PatchFormat::Bps},
+};
+
+QString Native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+SavePatchDialog::SavePatchDialog(QWidget *Owner) : QDialog(Owner)
+{
+    setupUi(this);
+    setFont(FormFont());
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    for (const RomSlot &slot : AllSlots())
+        ComboBox1->addItem(slot.MenuName());
+    ComboBox1->setMaxVisibleItems(16);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto guarded = [this](void (SavePatchDialog::*handler)(QObject *), QObject *sender) {
+        return [this, handler, sender] { TApplication::Guard([&] { (this->*handler)(sender); }); };
+    };
+    connect(Button1, &QPushButton::clicked, this, guarded(&SavePatchDialog::Button1Click, Button1));
+    connect(Button2, &QPushButton::clicked, this, guarded(&SavePatchDialog::Button2Click, Button2));
+    QPushButton *save = ButtonBox1->button(QDialogButtonBox::Save);
+    connect(save, &QPushButton::clicked, this, guarded(&SavePatchDialog::SaveClick, save));
+    connect(ButtonBox1, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+bool SavePatchDialog::Execute(const std::array<TColor, 3> &colors, const QString &romProposal, bool fixChecksum)
+{
+    m_colors = colors;
+    m_fixChecksum = fixChecksum;
+    m_written = false;
+    if (Edit1->text().isEmpty() && QFileInfo(romProposal).isAbsolute())
+        Edit1->setText(Native(romProposal));
+    if (Edit2->text().isEmpty() && !Edit1->text().isEmpty()) {
+        m_proposedPatch = ProposedPatchPath(Edit1->text(), PatchExtension(PatchFormat::Ips));
+        Edit2->setText(m_proposedPatch);
+    }
+    ComboBox1->setFocus();
+    exec();
+    return m_written;
+}
+
+RomSlot SavePatchDialog::SelectedSlot() const
+{
+    return AllSlots().at(static_cast<std::size_t>(std::max(ComboBox1->currentIndex(), 0)));
+}
+
+QString SavePatchDialog::ProposedPatchPath(const QString &romPath, const QString &extension)
+{
+    const QFileInfo rom(romPath);
+    return Native(rom.dir().filePath(rom.completeBaseName() + QLatin1Char('.') + extension));
+}
+
+void SavePatchDialog::Button1Click(QObject *)
+{
+    QFileDialog dialog(this, tr("Original ROM"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QStringLiteral("ROM images (*.bin *.gen *.md *.smd)"), QStringLiteral("All files (*)")});
+    const QFileInfo current(QDir::fromNativeSeparators(Edit1->text()));
+    if (!Edit1->text().isEmpty()) {
+        dialog.setDirectory(current.absolutePath());
+        dialog.selectFile(current.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString rom = dialog.selectedFiles().constFirst();
+    Edit1->setText(Native(rom));
+    // A patch name the user typed stays; one proposed for the last ROM follows the new one.
+    if (Edit2->text().isEmpty() || Edit2->text() == m_proposedPatch) {
+        const std::optional<PatchFormat> format = PatchFormatOfName(Edit2->text());
+        m_proposedPatch = ProposedPatchPath(rom, PatchExtension(format.value_or(PatchFormat::Ips)));
+        Edit2->setText(m_proposedPatch);
+    }
+}
+
+void SavePatchDialog::Button2Click(QObject *)
+{
+    QFileDialog dialog(this, tr("Save patch as"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    QStringList filters;
+    for (const PatchFilter &filter : kPatchFilters)
+        filters << QLatin1String(filter.text);
+    dialog.setNameFilters(filters);
+
+    QString proposed = QDir::fromNativeSeparators(Edit2->text());
+    if (proposed.isEmpty() && !Edit1->text().isEmpty())
+        proposed = ProposedPatchPath(QDir::fromNativeSeparators(Edit1->text()), PatchExtension(PatchFormat::Ips));
+    const PatchFormat proposedFormat = PatchFormatOfName(proposed).value_or(PatchFormat::Ips);
+    auto filterOf = [](PatchFormat format) {
+        for (const PatchFilter &filter : kPatchFilters)
+            if (filter.format == format)
+                return QString::fromLatin1(filter.text);
+        return QString();
+    };
+    dialog.selectNameFilter(filterOf(proposedFormat));
+    dialog.setDefaultSuffix(PatchExtension(proposedFormat));
+    // The filter chosen names the format: Qt renames the proposed file to match, and
+    // a name typed without an extension gets the filter's.
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &selected) {
+        for (const PatchFilter &filter : kPatchFilters)
+            if (selected == QLatin1String(filter.text))
+                dialog.setDefaultSuffix(PatchExtension(filter.format));
+    });
+    if (!proposed.isEmpty()) {
+        const QFileInfo file(proposed);
+        dialog.setDirectory(file.absolutePath());
+        dialog.selectFile(file.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    QString chosen = dialog.selectedFiles().constFirst();
+    if (!PatchFormatOfName(chosen)) {
+        for (const PatchFilter &filter : kPatchFilters)
+            if (dialog.selectedNameFilter() == QLatin1String(filter.text))
+                chosen += QLatin1Char('.') + PatchExtension(filter.format);
+    }
+    Edit2->setText(Native(chosen));
+}
+
+void SavePatchDialog::SaveClick(QObject *)
+{
+    const QString rom = QDir::fromNativeSeparators(Edit1->text().trimmed());
+    const QString patch = QDir::fromNativeSeparators(Edit2->text().trimmed());
+    if (rom.isEmpty()) {
+        ShowErrorBox(QStringLiteral("Choose the original ROM the patch is made against."));
+        Edit1->setFocus();
+        return;
+    }
+    if (patch.isEmpty()) {
+        ShowErrorBox(QStringLiteral("Choose the patch file to write (.ips or .bps)."));
+        Edit2->setFocus();
+        return;
+    }
+    const RomSlot slot = SelectedSlot();
+    try {
+        WritePalettePatch(rom, patch, PatchFiles::FormatOf(patch), slot, m_colors, m_fixChecksum);
+    } catch (const std::exception &error) {
+        // The message names the file and the system's reason; the dialog stays open to retry.
+        ShowErrorBox(QString::fromStdString(error.what()));
+        return;
+    }
+    m_written = true;
+    ShowMessage(QStringLiteral("%1 saved as patch %2").arg(slot.MenuName(), Native(QFileInfo(patch).absoluteFilePath())));
+    accept();
+}

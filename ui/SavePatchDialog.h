@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/TColor.h"
+#include "rom/RomSlot.h"
+
+#include "ui_SavePatchDialog.h"
+
+#include <QDialog>
+
+#include <array>
+
+// "Save colours as patch...": writes the current colours into a palette of a ROM as
+// an IPS or BPS patch file instead of into the ROM itself. The user picks the
+// palette, the original ROM (only ever read) and the patch file; the fields keep
+// their values from one opening to the next in a run.
+class SavePatchDialog : public QDialog, public Ui::SavePatchDialog
+{
+    Q_OBJECT
+public:
+    explicit SavePatchDialog(QWidget *Owner = nullptr);
+
+    // Runs the dialog modally for colours. romProposal fills the ROM field while it is
+    // still empty. True when a patch was written.
+    bool Execute(const std::array<TColor, 3> &colors, const QString &romProposal, bool fixChecksum);
+
+    // The palette chosen in ComboBox1: the eight of the patch menu, then the 24 extended ones.
+    RomSlot SelectedSlot() const;
+
+    void Button1Click(QObject *Sender); // Browse for the ROM
+    void Button2Click(QObject *Sender); // Browse for the patch file
+    void SaveClick(QObject *Sender);
+
+private:
+    // The patch file proposed for a ROM: its name with the extension of the format.
+    static QString ProposedPatchPath(const QString &romPath, const QString &extension);
+
+    std::array<TColor, 3> m_colors{};
+    bool m_fixChecksum = false;
+    bool m_written = false;
+    // The patch path last filled in for the user, replaced when another ROM is chosen.
+    QString m_proposedPatch;
+};
