@@ -1,4 +1,6 @@
+#include "model/PngWriter.h"
 #include "platform/TApplication.h"
+#include "support/CodeArt.h"
 #include "support/EditorFixtures.h"
 #include "support/FileSizeCap.h"
 #include "support/MainWindowFixture.h"
@@ -170,6 +172,12 @@ void TestExportWindow::exportedPixelsMatchThePreview()
             ++glyphPixels;
         }
     QVERIFY(glyphPixels > 0);
+    // The codes exactly as the pixel font draws them, whatever the screen's scale
+    // (CTest runs this once more at QT_SCALE_FACTOR=2): the same file every time.
+    QCOMPARE(m_form->devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble());
+    for (int k = 0; k < 3; ++k)
+        QCOMPARE(CodeArt::Drawn(file, preview, k), CodeArt::Expected(codes[k]));
+    QCOMPARE(ScratchFiles::ReadFile(saved), EncodePng(CodeArt::WithCodes(preview, codes)));
     // The screen and the editor did not change.
     QCOMPARE(m_form->Image1->Picture().toImage(), preview);
     QCOMPARE((QStringList{m_form->Label4->text(), m_form->Label5->text(), m_form->Label6->text()}), codes);

@@ -5,6 +5,7 @@
 #include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
 #include "support/QuietOffscreen.h"
+#include "support/ScratchFiles.h"
 #include "ui/AboutText.h"
 #include "ui/Unit1.h"
 
@@ -12,9 +13,11 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using Colors = std::array<TColor, 3>;
@@ -87,7 +90,11 @@ private slots:
     void popupMenusOfferTheOtherTwoColours_data();
     void popupMenusOfferTheOtherTwoColours();
     void dialogSettings();
+    void loadDefaultFrameAroundTheButtons();
+    void keyboardReachesTheMenu();
     void helpAndAbout();
+    void aboutAddressLeadsSomewhere_data();
+    void aboutAddressLeadsSomewhere();
 
     void startUpView();
     void presetButtons_data();
@@ -318,6 +325,91 @@ void TestMainWindow::dialogSettings()
     QCOMPARE(form().SavePictureDialog1->Options, unsigned(ofOverwritePrompt | ofHideReadOnly | ofEnableSizing));
 }
 
+void TestMainWindow::loadDefaultFrameAroundTheButtons()
+{
+    // "Load default:" stands on the frame's top line, and the frame is drawn clear of
+    // the buttons, in a colour that stands out from the window's.
+    TGroupBox *group = form().GroupBox1;
+    // On a scaled screen the grab has more pixels than the box: one per box pixel is enough.
+    const QImage shot = group->grab().toImage().scaled(group->size());
+    QCOMPARE(shot.size(), QSize(102, 196));
+    const int face = qGray(group->palette().color(QPalette::Window).rgb());
+    auto standsOut = [&](int x, int y) { return std::abs(qGray(shot.pixel(x, y)) - face) >= 48; };
+
+    const int top = group->FrameTop();
+    const QRect title = group->TitleRect();
+    QVERIFY2(top > title.top() && top < title.bottom(), qPrintable(QString::number(top)));
+    // The top line runs above the first button, from the title's end to the right edge.
+    QVERIFY(top + 1 < form().Button1->y());
+    // The lines' corners may blend with the groove's light inner line; their runs may not.
+    for (int x = title.right() + 4; x <= shot.width() - 3; ++x)
+        QVERIFY2(standsOut(x, top), qPrintable(QStringLiteral("top line at %1").arg(x)));
+    for (int y = top + 2; y <= shot.height() - 3; ++y)
+        QVERIFY2(standsOut(0, y) && standsOut(shot.width() - 2, y), qPrintable(QStringLiteral("sides at %1").arg(y)));
+    for (int x = 2; x <= shot.width() - 3; ++x)
+        QVERIFY2(standsOut(x, shot.height() - 2), qPrintable(QStringLiteral("bottom line at %1").arg(x)));
+    // Every button stands inside the frame, off its lines.
+    for (QPushButton *button : group->findChildren<QPushButton *>())
+        QVERIFY2(QRect(2, top + 2, shot.width() - 4, shot.height() - top - 4).contains(button->geometry()),
+                 qPrintable(button->objectName()));
+    // The title's text crosses the line: dark pixels both above and below it.
+    int above = 0;
+    int below = 0;
+    for (int y = title.top(); y <= title.bottom(); ++y)
+        for (int x = title.left(); x <= title.right(); ++x)
+            if (qGray(shot.pixel(x, y)) < 100)
+                ++(y < top ? above : below);
+    QVERIFY2(above > 0 && below > 0, qPrintable(QStringLiteral("%1 above, %2 below").arg(above).arg(below)));
+}
+
+void TestMainWindow::keyboardReachesTheMenu()
+{
+    QMenuBar *bar = form().MainMenu1;
+    QMenu *menu = form().About1;
+    const QRect item = bar->actionGeometry(menu->menuAction());
+    const QImage plain = bar->grab().toImage().copy(item);
+    // Pixels of the "Menu" item that look different now from before any key.
+    auto changedPixels = [&] {
+        const QImage now = bar->grab().toImage().copy(item);
+        int changed = 0;
+        for (int y = 0; y < now.height(); ++y)
+            for (int x = 0; x < now.width(); ++x)
+                changed += std::abs(qGray(now.pixel(x, y)) - qGray(plain.pixel(x, y))) >= 48;
+        return changed;
+    };
+
+    // Alt alone: the bar takes the keyboard with "Menu" current, and shows it.
+    QTest::keyPress(form().focusWidget(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(form().focusWidget(), Qt::Key_Alt);
+    QTRY_VERIFY(bar->hasFocus());
+    QCOMPARE(bar->activeAction(), menu->menuAction());
+    QVERIFY2(changedPixels() * 4 >= item.width() * item.height(),
+             qPrintable(QStringLiteral("%1 of %2 pixels").arg(changedPixels()).arg(item.width() * item.height())));
+    // Down then opens it; Escape twice leaves the bar and the look it had.
+    QTest::keyClick(bar, Qt::Key_Down);
+    QTRY_VERIFY(menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(!menu->isVisible());
+    if (bar->hasFocus())
+        QTest::keyClick(bar, Qt::Key_Escape);
+    QTRY_VERIFY(!bar->hasFocus());
+    QTRY_COMPARE(changedPixels(), 0);
+
+    // F10 opens "Menu", from wherever the focus is.
+    form().Button9->setFocus();
+    QTest::keyClick(form().Button9, Qt::Key_F10);
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(bar->activeAction(), menu->menuAction());
+    // The keyboard works in it: Down and Enter on "Apply new color to ROM" opens that submenu.
+    QTest::keyClick(menu, Qt::Key_Down);
+    QCOMPARE(menu->activeAction(), form().ApplynewcolortoROM1->menuAction());
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_VERIFY(form().ApplynewcolortoROM1->isVisible());
+    QTest::keyClick(form().ApplynewcolortoROM1, Qt::Key_Escape);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(!menu->isVisible());
+}
+
 void TestMainWindow::helpAndAbout()
 {
     struct Case
@@ -325,8 +417,9 @@ void TestMainWindow::helpAndAbout()
         QAction *item;
         QString text;
     };
-    const QString about = QStringLiteral("KVZ [SMD] car color editor\n\n%1\n\n\nThanks to: Qe_\n%2")
-                              .arg(AboutText::MakerAddress, AboutText::ForumThreadAddress);
+    // The installed README where there is one beside the program; none in a build.
+    const QString readme = AboutText::ReadmeAddress(QCoreApplication::applicationDirPath());
+    const QString about = QStringLiteral("KVZ [SMD] car color editor\n\n%1\n\n\nThanks to: Qe_\n").arg(readme);
     for (const Case &c : {Case{form().Help1, QStringLiteral("Click on colored rectangles to change colors")},
                           Case{form().About2, about}}) {
         QString shown;
@@ -350,6 +443,44 @@ void TestMainWindow::helpAndAbout()
         QCOMPARE(colors(), before);
     }
     QCOMPARE(about.split(u'\n').size(), 7);
+}
+
+void TestMainWindow::aboutAddressLeadsSomewhere_data()
+{
+    QTest::addColumn<QString>("readme"); // what lies at the README's installed place, below the scratch folder
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("installed") << "file" << true;
+    QTest::newRow("not installed") << "" << false;
+    QTest::newRow("a folder in its place") << "folder" << false;
+}
+
+void TestMainWindow::aboutAddressLeadsSomewhere()
+{
+    // An installed tree: programs in bin/, the README in share/doc/kvz-color-editor/.
+    QFETCH(QString, readme);
+    QFETCH(bool, shown);
+    QTemporaryDir prefix;
+    QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("bin")));
+    QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("share/doc/kvz-color-editor")));
+    const QString path = prefix.filePath(QStringLiteral("share/doc/kvz-color-editor/README.md"));
+    if (readme == QStringLiteral("file"))
+        QVERIFY(ScratchFiles::WriteFile(path, "# KVZ car colour editor\n"));
+    if (readme == QStringLiteral("folder"))
+        QVERIFY(QDir().mkpath(path));
+
+    const QString address = AboutText::ReadmeAddress(prefix.filePath(QStringLiteral("bin")));
+    const QStringList lines = AboutText::About(address).split(u'\n');
+    QCOMPARE(lines.size(), 7);
+    QCOMPARE(lines[2], address);
+    QCOMPARE(lines[6], QString());
+    if (!shown) {
+        QCOMPARE(address, QString());
+        return;
+    }
+    // A file: address a browser opens: the README itself.
+    const QUrl url(address);
+    QVERIFY2(url.isLocalFile() && address.startsWith(QStringLiteral("file:///")), qPrintable(address));
+    QCOMPARE(QFileInfo(url.toLocalFile()).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
 }
 
 void TestMainWindow::startUpView()

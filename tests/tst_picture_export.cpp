@@ -1,14 +1,17 @@
 #include "editor/Editor.h"
+#include "model/CodeFont.h"
 #include "model/ConsoleColor.h"
 #include "model/PictureExport.h"
 #include "model/PngWriter.h"
 #include "platform/Exception.h"
 #include "support/ChildProcess.h"
+#include "support/CodeArt.h"
 #include "support/EditorFixtures.h"
 #include "support/ScratchFiles.h"
 #include "support/ScriptedFileDialog.h"
 
 #include <QDirIterator>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -27,6 +30,7 @@
 #include <unistd.h>
 
 using Colors = std::array<TColor, 3>;
+Q_DECLARE_METATYPE(Colors)
 
 namespace {
 
@@ -251,11 +255,17 @@ class TestPictureExport : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void encoderKeepsEveryPixel_data();
     void encoderKeepsEveryPixel();
     void encoderReportsLibpngError();
     void exportWritesTruecolourPngOfShownPicture();
     void codesStackedInColourOrder();
+    void codesInOwnPixelFont_data();
+    void codesInOwnPixelFont();
+    void everyCodeDrawnApart();
+    void sameAtEveryDisplayScale();
+    void fontSkipsWhatItCannotDraw();
     void nextExportShowsChangedColour();
     void shownPictureUnchanged_data();
     void shownPictureUnchanged();
@@ -267,6 +277,13 @@ private slots:
     void pipeWrittenInPlaceNotReplaced();
     void shippedTemplate();
 };
+
+void TestPictureExport::initTestCase()
+{
+    // The codes are pixels of our own: exporting needs no GUI application, so the
+    // command line can export without one.
+    QVERIFY(!qobject_cast<QGuiApplication *>(QCoreApplication::instance()));
+}
 
 void TestPictureExport::encoderKeepsEveryPixel_data()
 {
@@ -360,6 +377,100 @@ void TestPictureExport::codesStackedInColourOrder()
     QVERIFY(alone[0] != alone[1] && alone[1] != alone[2] && alone[0] != alone[2]);
     for (int k = 0; k < 3; ++k)
         QCOMPARE(LineGlyphs(png.image, shown, 200 + 12 * k), alone[k]);
+}
+
+void TestPictureExport::codesInOwnPixelFont_data()
+{
+    QTest::addColumn<Colors>("colours");
+    QTest::addColumn<QStringList>("codes");
+    // Each character on its own, three times in a line after the leading 0: a grey
+    // whose three levels all show that digit.
+    const QString digits = QStringLiteral("02468ACE");
+    for (int level = 0; level < 8; ++level) {
+        const TColor grey = RgbToColor(LevelValue(level), LevelValue(level), LevelValue(level));
+        const QString code = QStringLiteral("0") + QString(3, digits[level]);
+        QTest::addRow("%s", qPrintable(code)) << Colors{grey, grey, grey} << QStringList{code, code, code};
+    }
+    // Mixed lines: zeros beside zeros, 8 beside 0, every character somewhere.
+    QTest::newRow("00CE 0008 0A68") << Colors{0x00DBFF, 0x000092, 0xB66D92} << QStringList{"00CE", "0008", "0A68"};
+    QTest::newRow("0EEE 0000 042C") << Colors{0xFFFFFF, 0x000000, 0x4924DB} << QStringList{"0EEE", "0000", "042C"};
+}
+
+void TestPictureExport::codesInOwnPixelFont()
+{
+    QFETCH(Colors, colours);
+    QFETCH(QStringList, codes);
+    const QImage shown = SyntheticTemplate();
+    const QImage exported = PictureWithCodes(shown, colours);
+    for (int k = 0; k < 3; ++k) {
+        QCOMPARE(ColorCode(colours[std::size_t(k)]), codes[k]);
+        QCOMPARE(CodeArt::Drawn(exported, shown, k), CodeArt::Expected(codes[k]));
+    }
+    // Nothing else changed anywhere.
+    QCOMPARE(exported, CodeArt::WithCodes(shown, codes));
+    VerifyOnlyCodesAdded(exported, shown);
+}
+
+void TestPictureExport::everyCodeDrawnApart()
+{
+    // All 512 codes, three to a picture: each exactly as drawn out in CodeArt, and
+    // no two characters touching: the column after each is blank.
+    const QImage shown = SyntheticTemplate();
+    for (TColor first = 0; first < 512; first += 3) {
+        Colors colours{};
+        QStringList codes;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const TColor index = std::min<TColor>(first + TColor(k), 511);
+            colours[k] = RgbToColor(LevelValue(int(index & 7)), LevelValue(int(index >> 3 & 7)),
+                                    LevelValue(int(index >> 6)));
+            codes << ColorCode(colours[k]);
+        }
+        const QImage exported = PictureWithCodes(shown, colours);
+        for (int k = 0; k < 3; ++k) {
+            const QStringList drawn = CodeArt::Drawn(exported, shown, k);
+            QCOMPARE(drawn, CodeArt::Expected(codes[k]));
+            for (const QString &row : drawn)
+                for (int gap = CodeFont::GlyphWidth; gap < row.size(); gap += CodeFont::Advance)
+                    QVERIFY2(row[gap] == u'.', qPrintable(codes[k] + ": " + drawn.join('|')));
+        }
+    }
+}
+
+void TestPictureExport::sameAtEveryDisplayScale()
+{
+    // A picture taken from a scaled screen carries its scale; the file must not.
+    const QImage shown = SyntheticTemplate();
+    const QByteArray reference = EncodePng(PictureWithCodes(shown, kStart));
+    QCOMPARE(PictureWithCodes(shown, kStart), CodeArt::WithCodes(shown, {"042C", "000A", "0008"}));
+    for (qreal scale : {1.25, 1.5, 2.0, 3.0}) {
+        QImage scaled = shown;
+        scaled.setDevicePixelRatio(scale);
+        QCOMPARE(EncodePng(PictureWithCodes(scaled, kStart)), reference);
+    }
+}
+
+void TestPictureExport::fontSkipsWhatItCannotDraw()
+{
+    // A character outside the font keeps its cell blank and the next one in place;
+    // glyph pixels past the picture's edge are left out.
+    QImage picture(20, 11, QImage::Format_RGB888);
+    picture.fill(Qt::black);
+    CodeFont::DrawText(picture, -3, 0, u"8B0", qRgb(255, 255, 255));
+    QImage blank(20, 11, QImage::Format_RGB888);
+    blank.fill(Qt::black);
+    QStringList rows;
+    for (int y = 0; y < 11; ++y) {
+        QString row;
+        for (int x = 0; x < 20; ++x)
+            row += picture.pixel(x, y) == qRgb(255, 255, 255) ? u'#' : picture.pixel(x, y) == qRgb(0, 0, 0) ? u'.' : u'?';
+        rows << row;
+    }
+    // "8" with its two left columns cut off, a blank cell for "B", then "0".
+    QStringList expected;
+    for (const QString &row : CodeArt::Expected(QStringLiteral("8?0")))
+        expected << row.mid(3).replace(u'?', u'.').leftJustified(20, u'.');
+    QCOMPARE(rows, expected);
+    QVERIFY(CodeFont::Glyph(u'B') == nullptr && CodeFont::Glyph(u'8') != nullptr);
 }
 
 void TestPictureExport::nextExportShowsChangedColour()
@@ -589,8 +700,8 @@ void TestPictureExport::shippedTemplate()
 
 int main(int argc, char *argv[])
 {
-    // Printing the codes needs fonts, the GUI side of Qt, though no window opens.
-    QGuiApplication app(argc, argv);
+    // No GUI application: printing the codes must not need one.
+    QCoreApplication app(argc, argv);
     TestPictureExport test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,20 +1,33 @@
 #pragma once
 
-#include <QString>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+#include <QUrl>
 
 // The texts of Help and About, kept in one place.
 namespace AboutText {
 
-// Neutral placeholders of this project; no third-party site is named.
-inline const QString MakerAddress = QStringLiteral("https://kvz-color-editor.example.org/");
-inline const QString ForumThreadAddress = QStringLiteral("https://kvz-color-editor.example.org/forum/car-colors");
-
 inline const QString Help = QStringLiteral("Click on colored rectangles to change colors");
 
-inline QString About()
+// Where the README is installed, seen from the folder the programs are installed in.
+inline const QString InstalledReadme = QStringLiteral("../share/doc/kvz-color-editor/README.md");
+
+// The file: address of the README installed beside the programs in programFolder,
+// or nothing when there is none there, as in a build run from its own folder: the
+// About box shows no address that leads nowhere.
+inline QString ReadmeAddress(const QString &programFolder)
 {
-    return QStringList{QStringLiteral("KVZ [SMD] car color editor"), QString(), MakerAddress, QString(), QString(),
-                       QStringLiteral("Thanks to: Qe_"), ForumThreadAddress}
+    const QFileInfo readme(QDir(programFolder).filePath(InstalledReadme));
+    return readme.isFile() ? QUrl::fromLocalFile(readme.canonicalFilePath()).toString() : QString();
+}
+
+// Seven lines. The program's own documentation stands on the maker's line; the
+// last line, for a forum thread, stays empty: there is no thread to send users to.
+inline QString About(const QString &documentation)
+{
+    return QStringList{QStringLiteral("KVZ [SMD] car color editor"), QString(), documentation, QString(), QString(),
+                       QStringLiteral("Thanks to: Qe_"), QString()}
         .join(u'\n');
 }
 

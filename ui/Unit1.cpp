@@ -2,6 +2,7 @@
 
 #include "model/PictureExport.h"
 #include "platform/Fonts.h"
+#include "platform/MenuBarKeys.h"
 #include "platform/MessageBoxes.h"
 #include "platform/TApplication.h"
 #include "rom/PatchCommands.h"
@@ -20,6 +21,7 @@ TForm1::TForm1(QWidget *Owner, RandomGenerator *random, Clock clock) : QMainWind
 {
     setupUi(this);
     setFont(FormFont());
+    EnableMenuBarKeys(MainMenu1);
     setWindowIcon(QIcon(QStringLiteral(":/resources/MAINICON.png")));
     FixWindowFrame();
     CreateDialogs();
@@ -196,4 +198,7 @@ void TForm1::SaveImageAs2Click(QObject *)
 }
 
 void TForm1::Help1Click(QObject *) { ShowMessageBox(AboutText::Help); }
-void TForm1::About2Click(QObject *) { ShowMessageBox(AboutText::About()); }
+void TForm1::About2Click(QObject *)
+{
+    ShowMessageBox(AboutText::About(AboutText::ReadmeAddress(QCoreApplication::applicationDirPath())));
+}
