@@ -13,6 +13,3 @@ int RunChecksum(const QStringList &arguments);
 // The whole command line: picks the command, answers --help and --version, and
 // turns every CliError into its one line on standard error and its exit status.
 int RunCommandLine(const QStringList &arguments);
-
-// Whether this command line draws text and so needs a QGuiApplication.
-bool CommandLineDraws(int argc, const char *const *argv);
