@@ -1,8 +1,8 @@
 #include "cli/ColorArguments.h"
 
 #include "cli/CliError.h"
-#include "cli/ConsoleWords.h"
 #include "editor/PresetPalettes.h"
+#include "model/ColorText.h"
 #include "model/ConsoleColor.h"
 #include "rom/PaletteRecord.h"
 
@@ -10,34 +10,9 @@
 
 namespace {
 
-bool IsHex(const QString &text, qsizetype minDigits, qsizetype maxDigits)
-{
-    static const QRegularExpression hexDigits(QStringLiteral("^[0-9A-Fa-f]+$"));
-    return text.size() >= minDigits && text.size() <= maxDigits && hexDigits.match(text).hasMatch();
-}
-
 QString Quoted(const QString &text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
-TColor ParseCode(const QString &text)
-{
-    const auto word = static_cast<std::uint16_t>(text.toUInt(nullptr, 16));
-    if (word & 0xF000)
-        throw UsageError(QStringLiteral("colour %1 is not a console colour: a colour code starts with 0")
-                             .arg(Quoted(text)));
-    if (!IsConsoleWord(word)) {
-        // Name the first odd digit: that is the one the user has to change.
-        for (qsizetype i = 1; i < 4; ++i) {
-            const QChar digit = text.at(i).toUpper();
-            if (QString(digit).toUInt(nullptr, 16) % 2 != 0)
-                throw UsageError(QStringLiteral("colour %1 is not a console colour: digit %2 is odd "
-                                                "(the console's digits are 0 2 4 6 8 A C E)")
-                                     .arg(Quoted(text), digit));
-        }
-    }
-    return ColorOfWord(word);
 }
 
 // The normal form of a preset name: lower case, no spaces, no " palette", and
@@ -57,30 +32,10 @@ QString PresetNameKey(QString name)
 
 TColor ParseColor(const QString &text)
 {
-    if (text.startsWith(QLatin1Char('#'))) {
-        const QString digits = text.mid(1);
-        if (!IsHex(digits, 6, 6))
-            throw UsageError(QStringLiteral("colour %1 is malformed: a web colour is # and six hexadecimal digits")
-                                 .arg(Quoted(text)));
-        const uint rgb = digits.toUInt(nullptr, 16);
-        return SnapToConsole(RgbToColor(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-                                        static_cast<std::uint8_t>(rgb)));
-    }
-    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-        const QString digits = text.mid(2);
-        if (!IsHex(digits, 1, 8))
-            throw UsageError(QStringLiteral("colour %1 is malformed: a TColor is 0x and up to six hexadecimal digits")
-                                 .arg(Quoted(text)));
-        const uint value = digits.toUInt(nullptr, 16);
-        if (value > 0xFFFFFF)
-            throw UsageError(QStringLiteral("colour %1 is out of range: a TColor is 0x00BBGGRR, at most 0xFFFFFF")
-                                 .arg(Quoted(text)));
-        return SnapToConsole(static_cast<TColor>(value));
-    }
-    if (IsHex(text, 4, 4))
-        return ParseCode(text);
-    throw UsageError(QStringLiteral("colour %1 is malformed: use a colour code (042C), #RRGGBB or a TColor (0x4924DB)")
-                         .arg(Quoted(text)));
+    const ParsedColor parsed = ParseColorText(text);
+    if (!parsed.ok())
+        throw UsageError(QStringLiteral("colour %1 is %2").arg(Quoted(text), parsed.problem));
+    return parsed.color;
 }
 
 RomSlot ParseSlot(const QString &text)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/RomSlot.h"
+#include "rom/RomSlot.h"
 #include "platform/TColor.h"
 
 #include <QString>

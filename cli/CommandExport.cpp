@@ -6,6 +6,7 @@
 #include "cli/Output.h"
 #include "cli/PreviewExport.h"
 #include "model/ConsoleColor.h"
+#include "model/ConsoleLevels.h"
 #include "model/WholeFile.h"
 #include "platform/Exception.h"
 
@@ -19,18 +20,30 @@ int RunExport(const QStringList &arguments)
                           HelpTexts::Join({HelpTexts::Colors(), HelpTexts::Presets(), HelpTexts::ExitStatus()}));
     const QCommandLineOption presetOption = PresetOption();
     command.parser().addOption(presetOption);
+    const QCommandLineOption levelsOption(
+        QStringLiteral("levels"),
+        QStringLiteral("How the car colours are drawn: linear (the default, the editor's usual picture) or "
+                       "measured (as the console's video output shows them, like the editor's \"Show colours "
+                       "as on the console\")."),
+        QStringLiteral("levels"));
+    command.parser().addOption(levelsOption);
     if (!command.Parse(arguments.mid(1)))
         return static_cast<int>(ExitCode::Success);
 
     const QStringList given =
         command.Positionals({QStringLiteral("OUT.png"), QStringLiteral("colours")}, 1, 4);
     const QString path = given.at(0);
-    if (path.isEmpty())
-        throw UsageError(QStringLiteral("the output file name is empty"));
     const PaletteChoice choice = ParsePaletteChoice(given.mid(1), command.OptionalValue(presetOption));
+    ConsoleLevels levels = ConsoleLevels::Linear;
+    if (const std::optional<QString> name = command.OptionalValue(levelsOption)) {
+        const std::optional<ConsoleLevels> named = LevelsFromName(*name);
+        if (!named)
+            throw UsageError(QStringLiteral("unknown levels \"%1\": use linear or measured").arg(*name));
+        levels = *named;
+    }
 
     try {
-        WriteWholeFile(path, PreviewPng(choice));
+        WriteWholeFile(path, PreviewPng(choice, levels));
     } catch (const Exception &error) {
         // Already one line: Cannot create file "<full path>". <reason>
         throw FileError(error.Message());

@@ -2,6 +2,7 @@
 #include "cli/CommandParser.h"
 #include "cli/Commands.h"
 #include "cli/HelpTexts.h"
+#include "cli/NativeArguments.h"
 #include "cli/Output.h"
 
 #include <QLatin1String>
@@ -23,6 +24,7 @@ constexpr Command kCommands[] = {
     {"patch", RunPatch},
     {"export", RunExport},
     {"checksum", RunChecksum},
+    {"info", RunInfo},
 };
 
 const QString kCommandList = QStringLiteral(
@@ -33,6 +35,7 @@ const QString kCommandList = QStringLiteral(
     "  export OUT.png COLOR1 COLOR2 COLOR3   save the preview picture in those colours\n"
     "  export OUT.png --preset NAME          save it in a preset's colours\n"
     "  checksum ROM [--fix]                  check or fix the header checksum\n"
+    "  info ROM [--json]                     print the layout and the console header\n"
     "\n"
     "\"kvz-color COMMAND --help\" tells more about a command.\n");
 
@@ -58,10 +61,10 @@ int RunProgram(const QStringList &arguments)
 
 } // namespace
 
-int RunCommandLine(const QStringList &arguments)
+int RunCommandLine(int argc, const char *const *argv)
 {
     try {
-        return RunProgram(arguments);
+        return RunProgram(NativeArguments(argc, argv));
     } catch (const CliError &error) {
         PrintError(error.Message());
         return static_cast<int>(error.Code());

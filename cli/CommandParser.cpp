@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 CommandParser::CommandParser(QStringList usage, QString description, QString notes)
     : m_usage(std::move(usage)), m_notes(std::move(notes))
 {
@@ -38,6 +40,12 @@ QStringList CommandParser::Positionals(const QStringList &names, qsizetype min, 
         throw UsageError(QStringLiteral("missing %1 (see --help)").arg(names.at(given.size())));
     if (given.size() > max)
         throw UsageError(QStringLiteral("unexpected argument \"%1\" (see --help)").arg(given.at(max)));
+    // An empty argument names no file, slot or colour; Qt's file classes would only
+    // complain in their own words.
+    for (qsizetype i = 0; i < given.size(); ++i)
+        if (given.at(i).isEmpty())
+            throw UsageError(
+                QStringLiteral("the %1 argument is empty").arg(names.at(std::min(i, names.size() - 1))));
     return given;
 }
 
@@ -45,7 +53,15 @@ std::optional<QString> CommandParser::OptionalValue(const QCommandLineOption &op
 {
     if (!m_parser.isSet(option))
         return std::nullopt;
-    return m_parser.value(option);
+    // QCommandLineParser keeps every value and value() gives the last: a second one
+    // would silently win.
+    const QStringList values = m_parser.values(option);
+    if (values.size() > 1)
+        throw UsageError(QStringLiteral("--%1 is given %2 times (\"%3\"); give it once")
+                             .arg(option.names().constLast())
+                             .arg(values.size())
+                             .arg(values.join(QLatin1String("\", \""))));
+    return values.constFirst();
 }
 
 QString CommandParser::HelpText() const

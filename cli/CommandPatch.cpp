@@ -5,11 +5,8 @@
 #include "cli/HelpTexts.h"
 #include "cli/Output.h"
 #include "cli/RomFile.h"
-#include "platform/Messages.h"
 #include "rom/PaletteRecord.h"
-
-#include <QFileInfo>
-#include <QScopeGuard>
+#include "rom/RomPatcher.h"
 
 int RunPatch(const QStringList &arguments)
 {
@@ -17,8 +14,10 @@ int RunPatch(const QStringList &arguments)
                            QStringLiteral("kvz-color patch ROM SLOT --preset NAME")},
                           QStringLiteral("Writes three colours into a palette slot of ROM, in place, with the\n"
                                          "editor's own writer: the six bytes of the record change and nothing\n"
-                                         "else (a file too short for the record is lengthened with zero bytes,\n"
-                                         "as the editor does). Prints the offset and the bytes written."),
+                                         "else (a raw file too short for the record is lengthened with zero\n"
+                                         "bytes, as the editor does). SMD interleaved and byte-swapped files get\n"
+                                         "the bytes where their layout keeps them. Prints the offset and the\n"
+                                         "bytes written."),
                           HelpTexts::Join({HelpTexts::Colors(), HelpTexts::Slots(), HelpTexts::Presets(),
                                            HelpTexts::ExitStatus()}));
     const QCommandLineOption presetOption = PresetOption();
@@ -33,30 +32,23 @@ int RunPatch(const QStringList &arguments)
     const RomSlot slot = ParseSlot(given.at(1));
     const PaletteChoice choice = ParsePaletteChoice(given.mid(2), command.OptionalValue(presetOption));
 
-    RomFile::CheckWritable(path);
-    const qint64 sizeBefore = QFileInfo(path).size();
-    // The writer tells of its failure through ShowMessage; here that becomes the error line.
-    QString writerMessage;
-    const bool written = [&] {
-        const MessageHandler previous =
-            SetMessageHandler([&writerMessage](const QString &text) { writerMessage = text; });
-        const auto restore = qScopeGuard([&previous] { SetMessageHandler(previous); });
-        return slot.Write(path, choice.colors);
-    }();
-    if (!written)
-        throw FileError(QStringLiteral("cannot write \"%1\": %2").arg(path, writerMessage));
+    const InPlacePatch patch =
+        RomFile::Writing(path, [&] { return WritePaletteInPlace(path, slot, choice.colors, false); });
 
     const PaletteRecord record = MakePaletteRecord(choice.colors[0], choice.colors[1], choice.colors[2]);
     const QByteArray bytes(reinterpret_cast<const char *>(record.data()), static_cast<qsizetype>(record.size()));
     QString report = QStringLiteral("%1 (%2) at %3: %4\n")
                          .arg(slot.Name(), slot.Key(), OffsetText(slot.Offset()),
                               QString::fromLatin1(bytes.toHex(' ').toUpper()));
-    const qint64 sizeAfter = QFileInfo(path).size();
-    if (sizeAfter != sizeBefore)
+    if (patch.layout == RomLayout::Smd || patch.layout == RomLayout::ByteSwapped)
+        report += QStringLiteral("%1 is %2: the bytes went where that layout keeps them.\n")
+                      .arg(path, RomLayouts::Name(patch.layout));
+    // Only this patch's own lengthening: another program may append to the file too.
+    if (patch.Lengthened())
         report += QStringLiteral("%1 was %2 bytes long; it now ends after the record, at %3 bytes.\n")
                       .arg(path)
-                      .arg(sizeBefore)
-                      .arg(sizeAfter);
+                      .arg(patch.sizeBefore)
+                      .arg(patch.sizeAfter);
     PrintOut(report);
     return static_cast<int>(ExitCode::Success);
 }

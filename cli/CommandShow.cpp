@@ -4,7 +4,8 @@
 #include "cli/HelpTexts.h"
 #include "cli/Output.h"
 #include "cli/RomFile.h"
-#include "cli/RomPalettes.h"
+#include "rom/RomImage.h"
+#include "rom/RomPalettes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -58,7 +59,7 @@ QJsonObject SlotJson(const SlotRecord &record)
     return object;
 }
 
-std::vector<SlotRecord> ReadAll(const QByteArray &rom, const std::vector<RomSlot> &wanted)
+std::vector<SlotRecord> ReadAll(const RomImage &rom, const std::vector<RomSlot> &wanted)
 {
     std::vector<SlotRecord> records;
     for (const RomSlot &slot : wanted)
@@ -66,10 +67,13 @@ std::vector<SlotRecord> ReadAll(const QByteArray &rom, const std::vector<RomSlot
     return records;
 }
 
-QString TextReport(const QString &path, qint64 size, const std::vector<SlotRecord> &standard,
+QString TextReport(const QString &path, const RomImage &rom, const std::vector<SlotRecord> &standard,
                    const std::vector<SlotRecord> &extended, bool withExtended)
 {
-    QString text = QStringLiteral("%1: %2 bytes\nStandard palettes:\n").arg(path).arg(size);
+    QString text = QStringLiteral("%1: %2 bytes (layout: %3)\nStandard palettes:\n")
+                       .arg(path)
+                       .arg(rom.FileSize())
+                       .arg(RomLayouts::Name(rom.Layout()));
     for (const SlotRecord &record : standard)
         text += QStringLiteral("  %1 %2  %3\n")
                     .arg(record.slot.Name(), -19)
@@ -86,13 +90,15 @@ QString TextReport(const QString &path, qint64 size, const std::vector<SlotRecor
     return text;
 }
 
-QString JsonReport(const QString &path, qint64 size, const std::vector<SlotRecord> &standard,
+QString JsonReport(const QString &path, const RomImage &rom, const std::vector<SlotRecord> &standard,
                    const std::vector<SlotRecord> &extended, bool withExtended)
 {
     QJsonArray standardArray;
     for (const SlotRecord &record : standard)
         standardArray.append(SlotJson(record));
-    QJsonObject report{{QStringLiteral("file"), path}, {QStringLiteral("size"), size},
+    QJsonObject report{{QStringLiteral("file"), path},
+                       {QStringLiteral("size"), rom.FileSize()},
+                       {QStringLiteral("layout"), RomLayouts::Key(rom.Layout())},
                        {QStringLiteral("standard"), standardArray}};
     if (withExtended) {
         QJsonArray extendedArray;
@@ -110,6 +116,8 @@ int RunShow(const QStringList &arguments)
     CommandParser command({QStringLiteral("kvz-color show ROM [--extended] [--json]")},
                           QStringLiteral("Prints the car palettes stored in ROM: the eight of the game in the\n"
                                          "order of the editor's patch menu, with their offsets and colour codes.\n"
+                                         "Raw, SMD interleaved and byte-swapped files are read alike; offsets\n"
+                                         "are the game's.\n"
                                          "A slot past the end of the file, or holding a word that is no console\n"
                                          "colour, says so; the others still print."),
                           HelpTexts::Join({HelpTexts::Slots(), HelpTexts::ExitStatus()}));
@@ -123,11 +131,14 @@ int RunShow(const QStringList &arguments)
     const QString path = command.Positionals({QStringLiteral("ROM")}, 1, 1).at(0);
     const bool withExtended = command.parser().isSet(extendedOption);
 
-    // Only the file's start up to the last slot matters, however large the file.
-    const RomFile::Contents rom = RomFile::Read(path, PaletteReach(withExtended));
-    const auto standard = ReadAll(rom.bytes, StandardSlots());
-    const auto extended = withExtended ? ReadAll(rom.bytes, ExtendedSlots()) : std::vector<SlotRecord>{};
-    PrintOut(command.parser().isSet(jsonOption) ? JsonReport(path, rom.size, standard, extended, withExtended)
-                                                : TextReport(path, rom.size, standard, extended, withExtended));
+    // Only the few bytes of each record are read, however large the file.
+    const bool json = command.parser().isSet(jsonOption);
+    PrintOut(RomFile::Reading(path, [&] {
+        const RomImage rom = RomImage::Open(path);
+        const auto standard = ReadAll(rom, StandardSlots());
+        const auto extended = withExtended ? ReadAll(rom, ExtendedSlots()) : std::vector<SlotRecord>{};
+        return json ? JsonReport(path, rom, standard, extended, withExtended)
+                    : TextReport(path, rom, standard, extended, withExtended);
+    }));
     return static_cast<int>(ExitCode::Success);
 }

@@ -9,7 +9,9 @@ int RunShow(const QStringList &arguments);
 int RunPatch(const QStringList &arguments);
 int RunExport(const QStringList &arguments);
 int RunChecksum(const QStringList &arguments);
+int RunInfo(const QStringList &arguments);
 
-// The whole command line: picks the command, answers --help and --version, and
-// turns every CliError into its one line on standard error and its exit status.
-int RunCommandLine(const QStringList &arguments);
+// The whole command line, as main() receives it: picks the command, answers --help
+// and --version, and turns every CliError into its one line on standard error and
+// its exit status.
+int RunCommandLine(int argc, const char *const *argv);

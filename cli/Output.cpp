@@ -1,13 +1,27 @@
 #include "cli/Output.h"
 
+#include "cli/CliError.h"
+
 #include <QCoreApplication>
 
+#include <cerrno>
 #include <cstdio>
+#include <system_error>
 
 void PrintOut(const QString &text)
 {
-    std::fputs(text.toLocal8Bit().constData(), stdout);
-    std::fflush(stdout);
+    const QByteArray bytes = text.toLocal8Bit();
+    // A script that reads a report cut short must not be told all went well.
+    errno = 0;
+    const bool written = std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout)
+            == static_cast<std::size_t>(bytes.size())
+        && std::fflush(stdout) == 0;
+    if (!written) {
+        const int error = errno != 0 ? errno : EIO;
+        std::clearerr(stdout);
+        throw FileError(QStringLiteral("cannot write to standard output: %1")
+                            .arg(QString::fromStdString(std::generic_category().message(error))));
+    }
 }
 
 void PrintError(const QString &line)

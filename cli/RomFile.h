@@ -1,28 +1,38 @@
 #pragma once
 
-#include <QByteArray>
+#include "cli/CliError.h"
+#include "rom/RomImage.h"
+
 #include <QString>
 
-// The ROM file as the commands see it: an existing regular file, read or patched in
-// place, never created. Every failure throws a file CliError naming the path and
-// the system's reason.
+#include <utility>
+
+// The ROM file as the commands see it: the core reads and patches it; here its
+// failures become the one error line, naming the path and the reason.
 namespace RomFile {
 
-struct Contents
+[[noreturn]] void Fail(const char *what, const QString &path, const RomError &error);
+
+// Runs a read of the file at path; a RomError becomes "cannot read "<path>": <reason>".
+template <typename Read>
+auto Reading(const QString &path, Read &&read)
 {
-    QByteArray bytes; // the file's first bytes, up to the limit asked for
-    qint64 size = 0;  // the whole file's size
-};
+    try {
+        return std::forward<Read>(read)();
+    } catch (const RomError &error) {
+        Fail("read", path, error);
+    }
+}
 
-// Reads the first limit bytes (the whole file when limit is negative).
-Contents Read(const QString &path, qint64 limit = -1);
-
-// Fails as a write would, but opens the file for update only to close it again:
-// lets a command refuse an unwritable ROM before it changes anything.
-void CheckWritable(const QString &path);
-
-// Overwrites bytes at offset of the existing file; they are on the storage device
-// when this returns.
-void WriteAt(const QString &path, qint64 offset, const QByteArray &bytes);
+// The same for a write: "cannot write "<path>": <reason>".
+template <typename Write>
+auto Writing(const QString &path, Write &&write)
+{
+    try {
+        return std::forward<Write>(write)();
+    } catch (const RomError &error) {
+        Fail("write", path, error);
+    }
+}
 
 } // namespace RomFile

@@ -41,11 +41,16 @@ void Editor::RefreshView()
 {
     EditorView view;
     view.colors = state.currentColors;
+    // The swatches and the picture show each colour as the chosen levels draw it;
+    // under the linear levels that is the colour itself.
+    std::array<TColor, 3> shown{};
     for (std::size_t k = 0; k < 3; ++k)
-        view.swatches[k] = PaintSwatch(state.currentColors[k]);
+        shown[k] = DisplayColor(state.currentColors[k], m_displayLevels);
+    for (std::size_t k = 0; k < 3; ++k)
+        view.swatches[k] = PaintSwatch(shown[k]);
 
     for (std::size_t k = 0; k < 3; ++k)
-        picture.SetColorAt(state.templateIndex[k], state.currentColors[k]);
+        picture.SetColorAt(state.templateIndex[k], shown[k]);
     // The view gets its own reference to the pixels; the next Render writes a fresh picture.
     view.picture = picture.Render().Image();
 
@@ -81,8 +86,19 @@ void Editor::PickColor(int k)
     m_colorDialog.Color = Color(k);
     if (!m_colorDialog.Execute())
         return;
+    SetPickedColor(k, m_colorDialog.Color);
+}
+
+void Editor::SetPickedColor(int k, TColor chosen)
+{
     PushHistory();
-    ColorRef(k) = SnapToConsole(m_colorDialog.Color);
+    ColorRef(k) = SnapToConsole(chosen);
+    RefreshView();
+}
+
+void Editor::SetDisplayLevels(ConsoleLevels levels)
+{
+    m_displayLevels = levels;
     RefreshView();
 }
 
@@ -92,6 +108,14 @@ void Editor::LoadPreset(int n)
     PushHistory();
     for (std::size_t k = 0; k < 3; ++k)
         state.currentColors[k] = SnapToConsole(preset.colors[k]);
+    RefreshView();
+}
+
+void Editor::LoadColors(const std::array<TColor, 3> &colors)
+{
+    PushHistory();
+    for (std::size_t k = 0; k < 3; ++k)
+        state.currentColors[k] = SnapToConsole(colors[k]);
     RefreshView();
 }
 

@@ -2,6 +2,7 @@
 
 #include "editor/EditorState.h"
 #include "editor/RandomGenerator.h"
+#include "model/ConsoleLevels.h"
 #include "model/IndexedImage.h"
 #include "platform/Dialogs.h"
 #include "platform/TBitmap.h"
@@ -40,10 +41,20 @@ public:
 
     // Colour numbers k, source, target run 1 to 3; preset numbers n run 1 to 8.
     void PickColor(int k);
+    // What confirming a colour dialog for colour k does: one recorded change.
+    void SetPickedColor(int k, TColor chosen);
     void LoadPreset(int n);
     void RandomPalette();
     void CopyColor(int source, int target);
+    // Three colours from elsewhere (a ROM's palette), taken in as a preset is:
+    // one change that Undo takes back.
+    void LoadColors(const std::array<TColor, 3> &colors);
     void UndoChange();
+
+    // How console colours are drawn on screen and in the saved picture; codes, undo
+    // and ROM bytes do not depend on it. Linear at every start.
+    ConsoleLevels DisplayLevels() const { return m_displayLevels; }
+    void SetDisplayLevels(ConsoleLevels levels);
 
     TColor Color(int k) const { return state.currentColors.at(static_cast<std::size_t>(k - 1)); }
 
@@ -54,4 +65,5 @@ private:
     ColorDialog &m_colorDialog;
     RandomGenerator &m_random;
     Clock m_clock;
+    ConsoleLevels m_displayLevels = ConsoleLevels::Linear;
 };

@@ -2,12 +2,23 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 std::int32_t RoundHalfUp(float x)
 {
+    if (std::isnan(x))
+        return 0;
     const double value = x;
     const double f = std::floor(value);
-    return static_cast<std::int32_t>(value - f >= 0.5 ? std::ceil(value) : f);
+    const double rounded = value - f >= 0.5 ? std::ceil(value) : f;
+    // Casting a value outside the int range is undefined: such values saturate.
+    constexpr auto lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr auto highest = std::numeric_limits<std::int32_t>::max();
+    if (rounded <= static_cast<double>(lowest))
+        return lowest;
+    if (rounded >= static_cast<double>(highest))
+        return highest;
+    return static_cast<std::int32_t>(rounded);
 }
 
 namespace {

@@ -8,7 +8,8 @@
 
 // The console shows eight intensity levels per channel: 512 colours in all.
 
-// Rounds a fraction of exactly one half up, towards positive infinity.
+// Rounds a fraction of exactly one half up, towards positive infinity. Results
+// beyond the int32 range saturate to its ends (infinities too); NaN gives 0.
 std::int32_t RoundHalfUp(float x);
 
 // The console level (0-7) an 8-bit channel value is shown at.

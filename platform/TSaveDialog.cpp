@@ -42,7 +42,7 @@ QStringList TSaveDialog::NameFilters(const QString &filter)
 
 bool TSaveDialog::Execute()
 {
-    QFileDialog dialog(m_owner, tr("Save As"));
+    QFileDialog dialog(m_owner, Title.isEmpty() ? tr("Save As") : Title);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !(Options & ofOverwritePrompt));
@@ -54,7 +54,7 @@ bool TSaveDialog::Execute()
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
     }
-    dialog.setLabelText(QFileDialog::Accept, tr("Save"));
+    dialog.setLabelText(QFileDialog::Accept, AcceptLabel.isEmpty() ? tr("Save") : AcceptLabel);
     const QStringList filters = NameFilters(Filter);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);

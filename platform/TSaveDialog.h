@@ -28,6 +28,9 @@ public:
     // Pairs of shown text and pattern, separated by "|": "Text|*.ext|All|*.*".
     QString Filter;
     unsigned Options = ofHideReadOnly | ofEnableSizing;
+    // The window title and the accept button's text; empty keeps "Save As" and "Save".
+    QString Title;
+    QString AcceptLabel;
 
     bool Execute() override;
 

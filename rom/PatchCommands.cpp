@@ -13,19 +13,20 @@ static_assert([] {
     return true;
 }(), "a menu item writes the slot of its position");
 
-bool RunStandardPatchCommand(FileDialog &romDialog, const std::array<TColor, 3> &colors, int slot)
+bool RunStandardPatchCommand(FileDialog &romDialog, const std::array<TColor, 3> &colors, int slot, bool fixChecksum)
 {
     if (!romDialog.Execute())
         return false;
-    if (!WriteStandardPalette(romDialog.FileName, slot, colors[0], colors[1], colors[2]))
+    if (!WritePalette(romDialog.FileName, {RomSlot::Kind::Standard, slot}, colors, fixChecksum))
         return false;
     ShowMessage(StandardPatchCommands.at(static_cast<std::size_t>(slot)).message);
     return true;
 }
 
-bool PatchExtendedPalette(const FileDialog &romDialog, const std::array<TColor, 3> &colors, int slot)
+bool PatchExtendedPalette(const FileDialog &romDialog, const std::array<TColor, 3> &colors, int slot,
+                          bool fixChecksum)
 {
-    return WriteExtendedPalette(romDialog.FileName, slot, colors[0], colors[1], colors[2]);
+    return WritePalette(romDialog.FileName, {RomSlot::Kind::Extended, slot}, colors, fixChecksum);
 }
 
 QString ExtendedPatchMessage(int slot)

@@ -12,6 +12,7 @@ KVZ_PACKAGES=(
   qt6-base-dev libpng-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick
   fonts-liberation2 fonts-dejavu-core
+  dpkg-dev desktop-file-utils appstream man-db bash-completion
 )
 
 kvz_install_missing() {

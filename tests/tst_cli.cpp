@@ -1,9 +1,11 @@
 #include "platform/TApplication.h"
+#include "platform/TBitmap.h"
 #include "support/ChildProcess.h"
 #include "support/EditorFixtures.h"
 #include "support/ModalDriver.h"
 #include "support/QuietOffscreen.h"
 #include "support/ScratchFiles.h"
+#include "support/SyntheticRom.h"
 #include "ui/Unit1.h"
 
 #include <QCryptographicHash>
@@ -15,15 +17,22 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
 #ifdef Q_OS_UNIX
 #include <grp.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #endif
 
 // kvz-color run as a script runs it: a separate process, its exit status, its
@@ -55,16 +64,27 @@ struct RunOptions
     // When not 0, no file the program writes can grow past this size: a write past
     // it fails the way a full disk fails it.
     rlim_t fileSizeCap = 0;
+    // Where standard output goes, when not to the test.
+    QString standardOutputFile;
+    // A run that takes longer counts as hanging: it is killed and fails the test.
+    int timeoutMs = 120000;
 };
 
-Outcome Run(const QStringList &arguments, const RunOptions &options = {})
+// The unprivileged user must be able to reach the program wherever the build is
+// (a clone in root's home folder, or in a private temporary folder): it runs a copy
+// kept in a folder open to everyone. Set up by initTestCase.
+QString unprivilegedProgram;
+
+Outcome RunProcess(const QString &program, const QStringList &arguments, const RunOptions &options)
 {
     QProcess process;
-    process.setProgram(kProgram);
+    process.setProgram(program);
     process.setArguments(arguments);
     process.setProcessEnvironment(options.environment);
     if (!options.workingDirectory.isEmpty())
         process.setWorkingDirectory(options.workingDirectory);
+    if (!options.standardOutputFile.isEmpty())
+        process.setStandardOutputFile(options.standardOutputFile);
 #ifdef Q_OS_UNIX
     const bool dropRoot = options.as == As::Unprivileged && ChildProcess::IsRoot();
     const rlim_t cap = options.fileSizeCap;
@@ -82,12 +102,28 @@ Outcome Run(const QStringList &arguments, const RunOptions &options = {})
 #endif
     process.start();
     Outcome outcome;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+    if (!process.waitForFinished(options.timeoutMs) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
         return outcome;
+    }
     outcome.exitCode = process.exitCode();
     outcome.out = QString::fromLocal8Bit(process.readAllStandardOutput());
     outcome.err = QString::fromLocal8Bit(process.readAllStandardError());
     return outcome;
+}
+
+Outcome Run(const QStringList &arguments, const RunOptions &options = {})
+{
+    const bool unprivileged = options.as == As::Unprivileged && !unprivilegedProgram.isEmpty();
+    return RunProcess(unprivileged ? unprivilegedProgram : kProgram, arguments, options);
+}
+
+// The program run by the shell, for arguments that QProcess cannot pass: script may
+// use printf to make bytes that are not UTF-8, and "$0" is the program.
+Outcome RunInShell(const QString &script, const RunOptions &options)
+{
+    return RunProcess(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, kProgram}, options);
 }
 
 QByteArray Digest(const QString &path)
@@ -262,6 +298,13 @@ private slots:
     void exportMatchesTheEditor_data();
     void exportMatchesTheEditor();
     void exportWithoutDisplay();
+    void exportLevels();
+    void exportRefusesAPipe();
+
+    void namesThatAreNotUtf8_data();
+    void namesThatAreNotUtf8();
+    void outputThatCannotBeWritten_data();
+    void outputThatCannotBeWritten();
 
     void checksum_data();
     void checksum();
@@ -269,15 +312,29 @@ private slots:
     void errors_data();
     void errors();
 
+    void everyLayoutAlike_data();
+    void everyLayoutAlike();
+
 private:
     QString romPath() const { return m_dir->filePath(QStringLiteral("rom.bin")); }
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QTemporaryDir> m_programCopy;
 };
 
 void TestCli::initTestCase()
 {
     InstallQuietOffscreenMessages();
     QVERIFY2(QFileInfo(kProgram).isExecutable(), qPrintable(kProgram));
+    if (!ChildProcess::IsRoot())
+        return; // the unprivileged user is the test's own, who reaches the build
+    m_programCopy = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_programCopy->isValid());
+    OpenFolderToOthers(m_programCopy->path());
+    unprivilegedProgram = m_programCopy->filePath(QStringLiteral("kvz-color"));
+    QVERIFY(QFile::copy(kProgram, unprivilegedProgram));
+    QVERIFY(QFile::setPermissions(unprivilegedProgram, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                           | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                                           | QFile::ExeOther));
 }
 
 void TestCli::init()
@@ -335,7 +392,7 @@ void TestCli::showPrintsEveryStandardSlot()
     QVERIFY2(run.exitCode == 0, qPrintable(Describe(run)));
     QCOMPARE(run.err, QString());
     const QStringList expected{
-        QStringLiteral("rom.bin: %1 bytes").arg(rom.bytes.size()),
+        QStringLiteral("rom.bin: %1 bytes (layout: unknown, read as raw)").arg(rom.bytes.size()),
         "Standard palettes:",
         "  Black palette       0x67B8  042C 000A 0008",
         "  Blue palette        0x6778  0C86 0EEE 0000",
@@ -531,20 +588,18 @@ void TestCli::patchLengthensAShortFileAsTheEditorDoes()
 void TestCli::patchReportsTheWritersFailure()
 {
     // The file can be opened for update, but the disk fills up while the writer
-    // lengthens it: the writer's own "Unable to save changes" ends as the error line.
+    // lengthens it: the system's reason ends as the error line, and the file is put
+    // back to its old length, as if nothing had been tried.
     const QByteArray original = Pattern(16);
     QVERIFY(WriteFile(romPath(), original));
     RunOptions capped;
     capped.fileSizeCap = 4096;
     const Outcome run = Run({"patch", romPath(), "black", "--preset", "red"}, capped);
     QVERIFY2(run.exitCode == 1, qPrintable(Describe(run)));
-    QCOMPARE(run.err, QStringLiteral("kvz-color: cannot write \"%1\": Unable to save changes\n").arg(romPath()));
+    QCOMPARE(run.err, QStringLiteral("kvz-color: cannot write \"%1\": %2\n")
+                          .arg(romPath(), QString::fromLocal8Bit(std::strerror(EFBIG))));
     QCOMPARE(run.out, QString());
-    // As in the editor, what was written before the failure stays: the old bytes and zeros.
-    const QByteArray after = ReadFile(romPath());
-    QVERIFY(after.size() <= 4096);
-    QVERIFY(after.startsWith(original));
-    QCOMPARE(after.mid(16), QByteArray(after.size() - 16, '\0'));
+    QCOMPARE(ReadFile(romPath()), original);
 }
 
 void TestCli::exportMatchesTheEditor_data()
@@ -620,8 +675,148 @@ void TestCli::exportWithoutDisplay()
     const QString offscreenFile = m_dir->filePath(QStringLiteral("offscreen.png"));
     QCOMPARE(Run({"export", offscreenFile, "--preset", "red"}, offscreen).exitCode, 0);
 
+    // A desktop platform named in the environment, with no display to reach, is not
+    // asked for either: the command line draws offscreen whatever it is told.
+    RunOptions xcb = bare;
+    xcb.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    const QString xcbFile = m_dir->filePath(QStringLiteral("xcb.png"));
+    const Outcome xcbRun = Run({"export", xcbFile, "--preset", "red"}, xcb);
+    QVERIFY2(xcbRun.exitCode == 0, qPrintable(Describe(xcbRun)));
+    QCOMPARE(xcbRun.err, QString());
+    // Qt's own options are no options of this program: -platform is refused, not obeyed.
+    const Outcome platformOption = Run({"export", "-platform", "xcb", xcbFile, "--preset", "red"}, bare);
+    QVERIFY2(platformOption.exitCode == 2 && IsOneErrorLine(platformOption.err), qPrintable(Describe(platformOption)));
+
     QCOMPARE(QImage(bareFile).size(), QSize(330, 290));
     QCOMPARE(ReadFile(bareFile), ReadFile(offscreenFile));
+    QCOMPARE(ReadFile(xcbFile), ReadFile(offscreenFile));
+}
+
+void TestCli::exportRefusesAPipe()
+{
+    // Opening a named pipe for writing waits for a reader that never comes; the
+    // program refuses it at once. The run is bounded: a hang fails the test.
+    const QString pipe = m_dir->filePath(QStringLiteral("pipe.png"));
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0644) == 0);
+    RunOptions bounded;
+    bounded.timeoutMs = 20000;
+    const Outcome run = Run({"export", pipe, "--preset", "red"}, bounded);
+    QVERIFY2(run.exitCode == 1, qPrintable(Describe(run)));
+    QCOMPARE(run.err, QStringLiteral("kvz-color: Cannot create file \"%1\". Is a named pipe\n").arg(pipe));
+    QCOMPARE(run.out, QString());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"pipe.png"});
+}
+
+void TestCli::namesThatAreNotUtf8_data()
+{
+    // The shell makes the names with printf: bad\377 is the byte 0xFF, which Qt
+    // would read as U+FFFD and write back as the three bytes EF BF BD.
+    QTest::addColumn<QString>("arguments"); // after the program, for the shell
+    QTest::addColumn<QString>("shown");     // how the message shows the argument
+    QTest::newRow("patch") << "patch \"$(printf 'bad\\377.bin')\" black --preset red" << "bad\\xFF.bin";
+    QTest::newRow("show") << "show \"$(printf 'bad\\377.bin')\"" << "bad\\xFF.bin";
+    QTest::newRow("checksum --fix") << "checksum --fix \"$(printf 'bad\\377.bin')\"" << "bad\\xFF.bin";
+    QTest::newRow("export") << "export \"$(printf 'bad\\377.bin')\" --preset red" << "bad\\xFF.bin";
+    // Half a character: the start of a three-byte sequence cut off by the dot.
+    QTest::newRow("export, cut character") << "export \"$(printf 'bad\\342\\202.bin')\" 042C 000A 0008"
+                                           << "bad\\xE2\\x82.bin";
+    QTest::newRow("colour argument") << "patch rom.bin black \"$(printf '042C\\377')\" 000A 0008" << "042C\\xFF";
+}
+
+void TestCli::namesThatAreNotUtf8()
+{
+    QFETCH(QString, arguments);
+    QFETCH(QString, shown);
+    // Both files exist: the one named, and the one Qt would reach instead.
+    const QByteArray folder = QFile::encodeName(m_dir->path()) + '/';
+    const QByteArray original = Pattern(0x200);
+    const QByteArrayList names{"bad\xFF.bin", "bad\xEF\xBF\xBD.bin", "bad\xE2\x82.bin", "rom.bin"};
+    // QTemporaryDir cannot remove what Qt cannot name.
+    const auto removeFiles = qScopeGuard([&] {
+        for (const QByteArray &name : names)
+            ::unlink((folder + name).constData());
+    });
+    for (const QByteArray &name : names) {
+        // QFile cannot name the first and third; the C library can.
+        std::FILE *stream = std::fopen((folder + name).constData(), "wb");
+        QVERIFY(stream);
+        QCOMPARE(std::fwrite(original.constData(), 1, std::size_t(original.size()), stream),
+                 std::size_t(original.size()));
+        QCOMPARE(std::fclose(stream), 0);
+    }
+    const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    RunOptions inFolder;
+    inFolder.workingDirectory = m_dir->path();
+    const Outcome run = RunInShell(QStringLiteral("exec \"$0\" ") + arguments, inFolder);
+    QVERIFY2(run.exitCode == 2, qPrintable(Describe(run)));
+    QVERIFY2(IsOneErrorLine(run.err), qPrintable(Describe(run)));
+    QVERIFY2(run.err.contains(QStringLiteral("argument \"%1\" is not valid UTF-8").arg(shown)), qPrintable(run.err));
+    QCOMPARE(run.out, QString());
+    // Nothing made, nothing changed.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    for (const QString &name : before)
+        QCOMPARE(ReadFile(m_dir->filePath(name)), original);
+}
+
+void TestCli::outputThatCannotBeWritten_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // ROM stands for a ROM in the test's folder
+    QTest::newRow("show --json") << QStringList{"show", "--json", "ROM"};
+    QTest::newRow("show") << QStringList{"show", "ROM", "--extended"};
+    QTest::newRow("checksum") << QStringList{"checksum", "ROM"};
+    QTest::newRow("patch") << QStringList{"patch", "ROM", "black", "--preset", "red"};
+    QTest::newRow("--help") << QStringList{"--help"};
+}
+
+void TestCli::outputThatCannotBeWritten()
+{
+    // A full disk under standard output: the report is lost, and the script hears of it.
+    QFETCH(QStringList, arguments);
+    QVERIFY(WriteFile(romPath(), Pattern(0x110000)));
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^ROM$")), romPath());
+    RunOptions full;
+    full.standardOutputFile = QStringLiteral("/dev/full");
+    const Outcome run = Run(arguments, full);
+    QVERIFY2(run.exitCode == 1, qPrintable(Describe(run)));
+    QCOMPARE(run.err, QStringLiteral("kvz-color: cannot write to standard output: No space left on device\n"));
+}
+
+void TestCli::exportLevels()
+{
+    auto exportAs = [this](const QString &name, const QStringList &levels) {
+        const QString path = m_dir->filePath(name);
+        const Outcome run = Run(QStringList{"export", path, "--preset", "red"} + levels);
+        return run.exitCode == 0 && run.out == QStringLiteral("%1: 042C 000A 0008\n").arg(path) ? path : QString();
+    };
+    const QString plain = exportAs(QStringLiteral("plain.png"), {});
+    const QString linear = exportAs(QStringLiteral("linear.png"), {"--levels", "linear"});
+    const QString measured = exportAs(QStringLiteral("measured.png"), {"--levels", "Measured"});
+    QVERIFY(!plain.isEmpty() && !linear.isEmpty() && !measured.isEmpty());
+    QCOMPARE(ReadFile(linear), ReadFile(plain));
+
+    // The car bodies, and only they, are drawn at the console's measured output levels:
+    // 042C is red 206, green 52, blue 87; 000A red 172; 0008 red 144.
+    const std::array<QRgb, 3> cars{qRgb(206, 52, 87), qRgb(172, 0, 0), qRgb(144, 0, 0)};
+    TBitmap bitmap;
+    bitmap.LoadFromResourceName(QStringLiteral("Bitmap_1"));
+    const QImage templ = bitmap.Image();
+    const QImage before = QImage(plain).convertToFormat(QImage::Format_RGB32);
+    const QImage after = QImage(measured).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(after.size(), before.size());
+    int carPixels = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x) {
+            int car = -1;
+            for (std::size_t k = 0; k < 3; ++k)
+                if (templ.pixel(x, y) == qRgb(0, GreenOf(Editor::MarkerGreens[k]), 0))
+                    car = static_cast<int>(k);
+            const QRgb want = car < 0 ? before.pixel(x, y) : cars[static_cast<std::size_t>(car)];
+            if (after.pixel(x, y) != want)
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is wrong").arg(x).arg(y)));
+            carPixels += car < 0 ? 0 : 1;
+        }
+    QVERIFY(carPixels > 1000);
 }
 
 void TestCli::checksum_data()
@@ -716,10 +911,22 @@ void TestCli::errors_data()
     usage("export odd digit", {"export", "OUT", "042C", "0003", "0008"}, "\"0003\"", "odd");
     usage("export unknown preset", {"export", "OUT", "--preset", "opp4"}, "\"opp4\"", "unknown preset");
     usage("export without colours", {"export", "OUT"}, "three colours", "got 0");
+    usage("export unknown levels", {"export", "OUT", "--preset", "red", "--levels", "gamma"}, "\"gamma\"",
+          "use linear or measured");
     file("export into a missing folder", {"export", "DIR/none/out.png", "--preset", "red"}, "DIR/none/out.png",
          "Cannot create file");
     file("export where nothing can be created", {"export", "/proc/kvz-color.png", "--preset", "red"},
          "/proc/kvz-color.png", "Cannot create file");
+
+    usage("patch with an empty ROM name", {"patch", "", "black", "--preset", "red"}, "the ROM argument", "is empty");
+    usage("show with an empty ROM name", {"show", "", "--json"}, "the ROM argument", "is empty");
+    usage("checksum with an empty ROM name", {"checksum", "--fix", ""}, "the ROM argument", "is empty");
+    usage("export with an empty file name", {"export", "", "--preset", "red"}, "the OUT.png argument", "is empty");
+    usage("patch with an empty slot", {"patch", "ROM", "", "--preset", "red"}, "the SLOT argument", "is empty");
+    usage("preset twice", {"patch", "ROM", "black", "--preset", "red", "--preset", "blue"},
+          "--preset is given 2 times (\"red\", \"blue\")", "give it once");
+    usage("export preset twice, the same", {"export", "OUT", "--preset", "red", "--preset", "red"},
+          "--preset is given 2 times", "give it once");
 
     usage("unknown command", {"frobnicate", "ROM"}, "\"frobnicate\"", "unknown command");
     usage("no command", {}, "kvz-color --help", "no command");
@@ -789,4 +996,50 @@ int main(int argc, char *argv[])
     TestCli test;
     return QTest::qExec(&test, argc, argv);
 }
+void TestCli::everyLayoutAlike_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("raw") << int(RomLayout::Raw) << "raw";
+    QTest::newRow("SMD") << int(RomLayout::Smd) << "smd";
+    QTest::newRow("byte-swapped") << int(RomLayout::ByteSwapped) << "byte-swapped";
+}
+
+void TestCli::everyLayoutAlike()
+{
+    // The same game in each layout: the same header and palettes, and patching and
+    // fixing the checksum give, converted back, the very bytes the raw file gets.
+    QFETCH(int, layout);
+    QFETCH(QString, key);
+    const auto shape = static_cast<RomLayout>(layout);
+    const QByteArray raw = SyntheticRom::Make(0x110000, 0x1111);
+    const QString rawPath = m_dir->filePath(QStringLiteral("raw.bin"));
+    QVERIFY(WriteFile(rawPath, raw));
+    QVERIFY(WriteFile(romPath(), SyntheticRom::ToLayout(raw, shape)));
+
+    const auto json = [](const Outcome &run) { return QJsonDocument::fromJson(run.out.toUtf8()).object(); };
+    const QJsonObject info = json(Run({"info", romPath(), "--json"}));
+    QCOMPARE(info.value("layout").toString(), key);
+    const QJsonObject header = info.value("header").toObject();
+    QCOMPARE(header, json(Run({"info", rawPath, "--json"})).value("header").toObject());
+    QCOMPARE(header.value("overseasTitle").toString(), QStringLiteral("KAVAZOR OVERSEAS"));
+    QCOMPARE(header.value("checksumMatches").toBool(), false);
+    const QJsonObject shown = json(Run({"show", romPath(), "--extended", "--json"}));
+    const QJsonObject rawShown = json(Run({"show", rawPath, "--extended", "--json"}));
+    QCOMPARE(shown.value("standard"), rawShown.value("standard"));
+    QCOMPARE(shown.value("extended"), rawShown.value("extended"));
+
+    for (const QString &path : {rawPath, romPath()}) {
+        const Outcome patch = Run({"patch", path, "ext3", "--preset", "red"});
+        QVERIFY2(patch.exitCode == 0, qPrintable(Describe(patch)));
+        const Outcome fix = Run({"checksum", path, "--fix"});
+        QVERIFY2(fix.exitCode == 0, qPrintable(Describe(fix)));
+    }
+    const QByteArray patchedRaw = ReadFile(rawPath);
+    QCOMPARE(patchedRaw.mid(0x10F052, 6), QByteArray::fromHex("042C000A0008"));
+    QCOMPARE(FirstDifference(SyntheticRom::FromLayout(ReadFile(romPath()), shape), patchedRaw), qint64(-1));
+    QCOMPARE(json(Run({"info", romPath(), "--json"})).value("header").toObject().value("checksumMatches").toBool(),
+             true);
+}
+
 #include "tst_cli.moc"

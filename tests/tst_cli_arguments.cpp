@@ -1,8 +1,9 @@
 #include "cli/CliError.h"
 #include "cli/ColorArguments.h"
-#include "cli/ConsoleWords.h"
-#include "cli/HeaderChecksum.h"
-#include "cli/RomPalettes.h"
+#include "cli/NativeArguments.h"
+#include "model/ConsoleWords.h"
+#include "rom/HeaderChecksum.h"
+#include "rom/RomPalettes.h"
 #include "model/ConsoleColor.h"
 
 #include <QTest>
@@ -67,6 +68,9 @@ private slots:
 
     void checksum_data();
     void checksum();
+
+    void nativeArguments_data();
+    void nativeArguments();
 };
 
 void TestCliArguments::colorForms_data()
@@ -340,4 +344,47 @@ void TestCliArguments::checksum()
 }
 
 QTEST_APPLESS_MAIN(TestCliArguments)
+void TestCliArguments::nativeArguments_data()
+{
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<QString>("text"); // what the argument reads as, or how the refusal shows it
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("ASCII") << QByteArray("rom.bin") << "rom.bin" << true;
+    QTest::newRow("two-byte character") << QByteArray("caf\xC3\xA9.png") << QString::fromUtf8("caf\xC3\xA9.png") << true;
+    QTest::newRow("four-byte character") << QByteArray("\xF0\x9F\x9A\x97.bin") << QString::fromUtf8("\xF0\x9F\x9A\x97.bin")
+                                         << true;
+    // U+FFFD spelt out is a name like any other: only bytes Qt replaces are refused.
+    QTest::newRow("U+FFFD itself") << QByteArray("bad\xEF\xBF\xBD.bin") << QString::fromUtf8("bad\xEF\xBF\xBD.bin")
+                                   << true;
+    QTest::newRow("Latin-1 byte") << QByteArray("caf\xE9.png") << "caf\\xE9.png" << false;
+    QTest::newRow("0xFF") << QByteArray("bad\xFF.bin") << "bad\\xFF.bin" << false;
+    QTest::newRow("cut character") << QByteArray("bad\xE2\x82.bin") << "bad\\xE2\\x82.bin" << false;
+    QTest::newRow("cut at the end") << QByteArray("bad\xE2\x82") << "bad\\xE2\\x82" << false;
+    QTest::newRow("overlong slash") << QByteArray("a\xC0\xAF") << "a\\xC0\\xAF" << false;
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80x") << "\\xED\\xA0\\x80x" << false;
+    QTest::newRow("valid beside invalid") << QByteArray("\xC3\xA9\xFF\xC3\xA9") << QString::fromUtf8("\xC3\xA9\\xFF\xC3\xA9")
+                                          << false;
+}
+
+void TestCliArguments::nativeArguments()
+{
+    QFETCH(QByteArray, raw);
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
+    const char *argv[] = {"kvz-color", "export", raw.constData()};
+    const QString refusal = RefusalOf([&] {
+        const QStringList arguments = NativeArguments(3, argv);
+        QCOMPARE(arguments, (QStringList{"kvz-color", "export", text}));
+    });
+    if (accepted) {
+        QCOMPARE(refusal, QStringLiteral("<accepted>"));
+    } else {
+        QCOMPARE(refusal, QStringLiteral("argument \"%1\" is not valid UTF-8: a file of that name cannot be "
+                                         "reached exactly, and no other file is used in its place")
+                              .arg(text));
+        QCOMPARE(ShownBytes(raw), text);
+    }
+}
+
 #include "tst_cli_arguments.moc"

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include <array>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -45,6 +46,18 @@ void TestConsoleColor::roundHalfUp_data()
     QTest::newRow("-2.5") << -2.5f << -2;
     QTest::newRow("-2.6") << -2.6f << -3;
     QTest::newRow("just below half") << 2.4999998f << 2;
+    // Out of the int range: saturated rather than undefined.
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr int lowest = std::numeric_limits<int>::min();
+    constexpr int highest = std::numeric_limits<int>::max();
+    QTest::newRow("2^31, one past the top") << 2147483648.0f << highest;
+    QTest::newRow("largest float") << std::numeric_limits<float>::max() << highest;
+    QTest::newRow("+infinity") << inf << highest;
+    QTest::newRow("-2^31, the bottom itself") << -2147483648.0f << lowest;
+    QTest::newRow("below the bottom") << -2147483904.0f << lowest;
+    QTest::newRow("-infinity") << -inf << lowest;
+    QTest::newRow("largest float below 2^31") << 2147483520.0f << 2147483520;
+    QTest::newRow("NaN") << std::numeric_limits<float>::quiet_NaN() << 0;
 }
 
 void TestConsoleColor::roundHalfUp()

@@ -13,8 +13,12 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -91,6 +95,7 @@ private slots:
     void replacingAFileAsksFirst();
     void folderWithoutWritePermission();
     void fullDiskLeavesNoPartialFile();
+    void namedPipeRefusedWithoutWaiting();
 
 private:
     QString exportTo(const QString &path, ExportRun &run);
@@ -237,6 +242,25 @@ void TestExportWindow::fullDiskLeavesNoPartialFile()
              qPrintable(run.boxes.last()));
     QCOMPARE(ScratchFiles::ReadFile(path), QByteArray("an older picture"));
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"kept.png"});
+}
+
+void TestExportWindow::namedPipeRefusedWithoutWaiting()
+{
+    // Opening a named pipe waits for a reader; the window would freeze with it.
+    const QString path = m_dir.filePath(QStringLiteral("pipe.png"));
+    const QByteArray native = QFile::encodeName(path);
+    QVERIFY(mkfifo(native.constData(), 0600) == 0);
+    const auto removePipe = qScopeGuard([&native] { unlink(native.constData()); });
+    ExportRun run;
+    alarm(60); // a hang ends the test run instead of stalling it
+    exportTo(path, run);
+    alarm(0);
+    QCOMPARE(run.boxes.size(), 2); // replace it? yes; then the refusal
+    QCOMPARE(run.boxes.last(), QStringLiteral("error: Cannot create file \"%1\". Is a named pipe").arg(path));
+    struct stat status{};
+    QVERIFY(lstat(native.constData(), &status) == 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
+    QVERIFY(m_form->isVisible());
 }
 
 int main(int argc, char *argv[])

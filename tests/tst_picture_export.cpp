@@ -26,7 +26,11 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using Colors = std::array<TColor, 3>;
@@ -273,8 +277,13 @@ private slots:
     void existingFileReplacedWhole();
     void failureKeepsFolderAsItWas_data();
     void failureKeepsFolderAsItWas();
-    void pipeWrittenInPlaceNotReplaced_data();
-    void pipeWrittenInPlaceNotReplaced();
+    void nonFilesRefused_data();
+    void nonFilesRefused();
+    void replacementKeepsTheFile_data();
+    void replacementKeepsTheFile();
+    void systemReasons_data();
+    void systemReasons();
+    void nameNotUtf8OnDisk();
     void shippedTemplate();
 };
 
@@ -635,44 +644,288 @@ void TestPictureExport::failureKeepsFolderAsItWas()
         QCOMPARE(ScratchFiles::ReadFile(path), older);
 }
 
-void TestPictureExport::pipeWrittenInPlaceNotReplaced_data()
+void TestPictureExport::nonFilesRefused_data()
 {
-    QTest::addColumn<bool>("throughLink");
-    QTest::newRow("named directly") << false;
-    QTest::newRow("through a symbolic link") << true;
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("named pipe") << "pipe" << "Is a named pipe";
+    // With a reader, opening would not block, but writing could once the pipe is full.
+    QTest::newRow("named pipe with a reader") << "pipe with a reader" << "Is a named pipe";
+    QTest::newRow("named pipe through a symbolic link") << "pipe through a link" << "Is a named pipe";
+    QTest::newRow("socket") << "socket" << "Is a socket";
+    QTest::newRow("device") << "device" << "Is a device";
 }
 
-void TestPictureExport::pipeWrittenInPlaceNotReplaced()
+void TestPictureExport::nonFilesRefused()
 {
-    // A device cannot be replaced by a renamed file, and must not be. A named pipe
-    // in a scratch folder stands in for one: replacing it would harm nothing.
-    QFETCH(bool, throughLink);
+    // Only a regular file is written: a pipe would wait for a reader that may never
+    // come, and the editor would freeze with it.
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
     QTemporaryDir tmp;
-    const QString path = tmp.filePath("pipe.png");
-    QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
-    if (throughLink)
-        QVERIFY(QFile::link(path, tmp.filePath("link.png")));
+    const QString path = tmp.filePath("target.png");
+    const QByteArray native = QFile::encodeName(path);
+    QString named = path;
+    int reader = -1;
+    int socketFd = -1;
+    const auto closeAll = qScopeGuard([&] {
+        if (reader >= 0)
+            close(reader);
+        if (socketFd >= 0)
+            close(socketFd);
+    });
+    if (kind.startsWith("pipe"))
+        QVERIFY(mkfifo(native.constData(), 0600) == 0);
+    if (kind == "pipe with a reader") {
+        reader = open(native.constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(reader >= 0);
+    }
+    if (kind == "pipe through a link") {
+        named = tmp.filePath("link.png");
+        QVERIFY(QFile::link(path, named));
+    }
+    if (kind == "socket") {
+        socketFd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(std::size_t(native.size()) < sizeof address.sun_path);
+        std::copy(native.begin(), native.end(), address.sun_path);
+        QVERIFY(bind(socketFd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0);
+    }
+    if (kind == "device")
+        named = QStringLiteral("/dev/null");
     const QStringList entries = Tree(tmp.path());
-    const int reader = open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
-    QVERIFY(reader >= 0);
-    const auto closeReader = qScopeGuard([reader] { close(reader); });
 
-    const QImage shown = SyntheticTemplate();
-    ScriptedFileDialog dialog;
-    dialog.answers = {throughLink ? tmp.filePath("link.png") : path};
-    ExportPicture(dialog, shown, kStart);
-
-    QByteArray received;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(reader, buffer, sizeof buffer)) > 0)
-        received.append(buffer, n);
-    struct stat status{};
-    QVERIFY(lstat(QFile::encodeName(path).constData(), &status) == 0);
-    QVERIFY(S_ISFIFO(status.st_mode));
+    // In a child that an alarm ends: an export that blocks fails the test instead of hanging it.
+    const std::optional<QByteArray> report = ChildProcess::Run([&]() -> QByteArray {
+        alarm(20);
+        ScriptedFileDialog dialog;
+        dialog.answers = {named};
+        try {
+            ExportPicture(dialog, SyntheticTemplate(), kStart);
+        } catch (const Exception &e) {
+            return e.what();
+        }
+        return "no exception";
+    });
+    QVERIFY2(report.has_value(), "the export blocked or crashed");
+    QCOMPARE(QString::fromUtf8(*report), QStringLiteral("Cannot create file \"%1\". %2").arg(named, reason));
     QCOMPARE(Tree(tmp.path()), entries);
-    READ_PNG(png, received);
+    if (reader >= 0) {
+        char byte;
+        QVERIFY(read(reader, &byte, 1) <= 0); // nothing was written into the pipe
+    }
+    if (kind != "device") {
+        struct stat status{};
+        QVERIFY(lstat(native.constData(), &status) == 0);
+        QVERIFY(kind == "socket" ? S_ISSOCK(status.st_mode) : S_ISFIFO(status.st_mode));
+    }
+}
+
+void TestPictureExport::replacementKeepsTheFile_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("inPlace");    // the file itself is written, not replaced by a new one
+    QTest::addColumn<QByteArray>("older");
+    QTest::addColumn<int>("sizeLimit");   // largest file the export may write, if not 0
+    QTest::addColumn<QString>("message"); // empty when the export succeeds; %1: the full path
+
+    const QByteArray longOlder(100000, 'x'); // longer than the new picture: no old tail may remain
+    QTest::newRow("own picture, own folder: renamed over") << "own" << false << longOlder << 0 << QString();
+    QTest::newRow("second hard link") << "hard link" << true << longOlder << 0 << QString();
+    QTest::newRow("another owner") << "other owner" << true << longOlder << 0 << QString();
+    QTest::newRow("another group") << "other group" << true << longOlder << 0 << QString();
+    QTest::newRow("folder the user cannot write") << "locked folder" << true << longOlder << 0 << QString();
+    // Room is taken before the first byte: the old picture stays whole.
+    QTest::newRow("second hard link, disk full")
+        << "hard link" << true << QByteArray("an older picture") << 64
+        << QStringLiteral("Cannot write file \"%1\". File too large");
+    QTest::newRow("folder the user cannot write, disk full")
+        << "locked folder" << true << QByteArray("an older picture") << 64
+        << QStringLiteral("Cannot write file \"%1\". File too large");
+}
+
+void TestPictureExport::replacementKeepsTheFile()
+{
+    QFETCH(QString, setup);
+    QFETCH(bool, inPlace);
+    QFETCH(QByteArray, older);
+    QFETCH(int, sizeLimit);
+    QFETCH(QString, message);
+    const bool root = ChildProcess::IsRoot();
+    if ((setup == "other owner" || setup == "other group") && !root)
+        QSKIP("only root can give a file to another user or group");
+
+    QTemporaryDir tmp;
+    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+        | QFile::ReadOther | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(tmp.path(), open));
+    const QString folder = tmp.filePath("pictures");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::setPermissions(folder, open));
+    const QString path = folder + "/KVZpal.png";
+    const QByteArray native = QFile::encodeName(path);
+    QVERIFY(ScratchFiles::WriteFile(path, older));
+    const QString linked = folder + "/linked.png";
+    if (setup == "hard link")
+        QVERIFY(link(native.constData(), QFile::encodeName(linked).constData()) == 0);
+    if (setup == "other owner")
+        QVERIFY(chown(native.constData(), 65534, getegid()) == 0);
+    if (setup == "other group")
+        QVERIFY(chown(native.constData(), geteuid(), 65534) == 0);
+    // Root exports as nobody, whose picture it is, in root's folder; anyone else locks
+    // their own folder.
+    const bool asNobody = setup == "locked folder" && root;
+    if (asNobody)
+        QVERIFY(chown(native.constData(), 65534, 65534) == 0);
+    const bool lockFolder = setup == "locked folder" && !root;
+    const auto unlock = qScopeGuard([&] {
+        if (lockFolder)
+            QFile::setPermissions(folder, open | QFile::WriteOwner);
+    });
+    if (lockFolder)
+        QVERIFY(QFile::setPermissions(folder, open & ~QFileDevice::Permissions(QFile::WriteOwner)));
+    struct stat before{};
+    QVERIFY(stat(native.constData(), &before) == 0);
+    const QStringList entries = Tree(tmp.path());
+    const QImage shown = SyntheticTemplate();
+
+    const std::optional<QByteArray> report = ChildProcess::Run([&]() -> QByteArray {
+        if (asNobody && !ChildProcess::BecomeNobody())
+            return "cannot become nobody";
+        if (sizeLimit != 0 && !ChildProcess::LimitFileSize(sizeLimit))
+            return "cannot limit the file size";
+        ScriptedFileDialog dialog;
+        dialog.answers = {path};
+        try {
+            ExportPicture(dialog, shown, kStart);
+        } catch (const Exception &e) {
+            return e.what();
+        }
+        return "";
+    });
+    QVERIFY(report.has_value());
+    QCOMPARE(QString::fromUtf8(*report), message.isEmpty() ? QString() : message.arg(path));
+
+    struct stat after{};
+    QVERIFY(stat(native.constData(), &after) == 0);
+    QCOMPARE(after.st_ino == before.st_ino, inPlace || !message.isEmpty());
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    QCOMPARE(after.st_nlink, before.st_nlink);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(Tree(tmp.path()), entries);
+    if (!message.isEmpty()) {
+        QCOMPARE(ScratchFiles::ReadFile(path), older);
+        return;
+    }
+    READ_PNG(png, ScratchFiles::ReadFile(path));
     VerifyOnlyCodesAdded(png.image, shown);
+    if (setup == "hard link")
+        QCOMPARE(ScratchFiles::ReadFile(linked), ScratchFiles::ReadFile(path));
+}
+
+void TestPictureExport::systemReasons_data()
+{
+    QTest::addColumn<bool>("readOnly"); // else the file system is full
+    QTest::addColumn<bool>("older");    // an older picture is there, filling the file system
+    QTest::addColumn<bool>("linked");   // it has a second hard link: replaced in place
+    QTest::addColumn<QString>("message");
+
+    const QString readOnly = QStringLiteral("Cannot create file \"%1\". Read-only file system");
+    const QString full = QStringLiteral("Cannot write file \"%1\". No space left on device");
+    QTest::newRow("read-only file system, new picture") << true << false << false << readOnly;
+    QTest::newRow("read-only file system, older picture") << true << true << false << readOnly;
+    QTest::newRow("read-only file system, hard-linked older picture") << true << true << true << readOnly;
+    QTest::newRow("full file system, older picture") << false << true << false << full;
+    QTest::newRow("full file system, hard-linked older picture") << false << true << true << full;
+}
+
+void TestPictureExport::systemReasons()
+{
+    // The messages carry what the system says, on a real file system of each kind: a
+    // small tmpfs, mounted in a mount namespace of the child's own.
+    QFETCH(bool, readOnly);
+    QFETCH(bool, older);
+    QFETCH(bool, linked);
+    QFETCH(QString, message);
+    QTemporaryDir tmp;
+    const QString mountPoint = tmp.filePath("fs");
+    QVERIFY(QDir().mkpath(mountPoint));
+    const QString path = mountPoint + "/KVZpal.png";
+    const QByteArray olderBytes(4096, 'x'); // the whole of the file system's one page
+    const QImage shown = Filled({330, 290}, QImage::Format_BGR888); // far more than a page as PNG
+
+    const std::optional<QByteArray> report = ChildProcess::Run([&]() -> QByteArray {
+        const QByteArray point = QFile::encodeName(mountPoint);
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || mount("kvz-test", point.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=4k,mode=0755") != 0)
+            return "skip";
+        if (older && !ScratchFiles::WriteFile(path, olderBytes))
+            return "cannot write the older picture";
+        if (linked && link(QFile::encodeName(path).constData(), (point + "/linked.png").constData()) != 0)
+            return "cannot link the older picture";
+        if (readOnly && mount(nullptr, point.constData(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV,
+                              nullptr) != 0)
+            return "cannot make the file system read-only";
+        const QStringList before = Tree(mountPoint);
+        QByteArray outcome = "no exception";
+        ScriptedFileDialog dialog;
+        dialog.answers = {path};
+        try {
+            ExportPicture(dialog, shown, kStart);
+        } catch (const Exception &e) {
+            outcome = e.what();
+        }
+        if (Tree(mountPoint) != before)
+            outcome += " (entries changed)";
+        if (older && ScratchFiles::ReadFile(path) != olderBytes)
+            outcome += " (older picture changed)";
+        return outcome;
+    });
+    QVERIFY(report.has_value());
+    if (*report == "skip")
+        QSKIP("no mount namespace here (needs root)");
+    QCOMPARE(QString::fromUtf8(*report), message.arg(path));
+}
+
+void TestPictureExport::nameNotUtf8OnDisk()
+{
+    // A file dialog shows the name pic\xFF.png as "pic\uFFFD.png"; written as text that
+    // name is another file, pic\xEF\xBF\xBD.png. The picture is refused instead.
+    QTemporaryDir tmp;
+    const QByteArray folder = QFile::encodeName(tmp.path()) + '/';
+    const QByteArray raw = folder + "pic\xFF.png";
+    const auto remove = qScopeGuard([&raw] { unlink(raw.constData()); }); // QTemporaryDir cannot name it
+    const int fd = open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(write(fd, "an older picture", 16), ssize_t(16));
+    close(fd);
+    const QString shown = QFile::decodeName(raw);
+    QVERIFY(shown.endsWith(QStringLiteral("pic\uFFFD.png")));
+
+    ScriptedFileDialog dialog;
+    dialog.answers = {shown};
+    try {
+        ExportPicture(dialog, SyntheticTemplate(), kStart);
+        QFAIL("no exception");
+    } catch (const Exception &e) {
+        QCOMPARE(e.Message(),
+                 QStringLiteral("Cannot create file \"%1\". Invalid or incomplete multibyte or wide character")
+                     .arg(shown));
+    }
+    QVERIFY(!QFileInfo::exists(shown)); // pic\xEF\xBF\xBD.png was not made
+    char kept[32] = {};
+    const int again = open(raw.constData(), O_RDONLY);
+    QVERIFY(again >= 0);
+    QCOMPARE(read(again, kept, sizeof kept), ssize_t(16));
+    close(again);
+    QCOMPARE(QByteArray(kept), QByteArray("an older picture"));
+
+    // The name spelt with U+FFFD itself is a file like any other once nothing else reads as it.
+    unlink(raw.constData());
+    READ_PNG(png, ExportToFile(shown, SyntheticTemplate(), kStart));
+    QVERIFY(QFileInfo::exists(shown));
 }
 
 void TestPictureExport::shippedTemplate()

@@ -78,6 +78,8 @@ private slots:
     void everyVehicleCellHasAllGreensClearOfItsBorder();
     void greensStayInsideVehicleCells();
     void iconIsSmallTruecolourPng();
+    void iconDrawnForEachSize_data();
+    void iconDrawnForEachSize();
     void canvasOutlineAndClipping();
     void spriteRejectsUnknownCharacter();
 };
@@ -95,6 +97,18 @@ void TestTemplateArt::generatorReproducesCommittedResources()
     QVERIFY2(!committedBmp.isEmpty() && !committedPng.isEmpty(), "resources missing from the source tree");
     QVERIFY2(committedBmp == bmp, "resources/BITMAP_1.bmp is stale: run kvz-template-gen");
     QVERIFY2(committedPng == png, "resources/MAINICON.png is stale: run kvz-template-gen");
+
+    // The larger icons the desktop gets.
+    for (const int size : TemplateArt::AppIconSizes) {
+        if (size == TemplateArt::IconSize)
+            continue;
+        const QString path = QStringLiteral("resources/icons/kvz-color-editor-%1.png").arg(size);
+        const QByteArray drawn = TemplateArt::encodePng(TemplateArt::drawAppIcon(size));
+        QCOMPARE(TemplateArt::encodePng(TemplateArt::drawAppIcon(size)), drawn);
+        const QByteArray committed = ReadSourceFile(path);
+        QVERIFY2(!committed.isEmpty(), qPrintable(path + " missing from the source tree"));
+        QVERIFY2(committed == drawn, qPrintable(path + " is stale: run kvz-template-gen"));
+    }
 }
 
 void TestTemplateArt::embeddedResourcesEqualGeneratedPixels()
@@ -276,6 +290,43 @@ void TestTemplateArt::iconIsSmallTruecolourPng()
     QCOMPARE(decoded.convertToFormat(QImage::Format_RGB32), icon.convertToFormat(QImage::Format_RGB32));
     // It shows a picture, not a flat square.
     QVERIFY(icon.convertToFormat(QImage::Format_Indexed8).colorCount() > 4);
+}
+
+void TestTemplateArt::iconDrawnForEachSize_data()
+{
+    QTest::addColumn<int>("size");
+    for (const int size : TemplateArt::AppIconSizes)
+        QTest::addRow("%d px", size) << size;
+}
+
+void TestTemplateArt::iconDrawnForEachSize()
+{
+    QFETCH(int, size);
+    const QImage icon = TemplateArt::drawAppIcon(size);
+    QCOMPARE(icon.size(), QSize(size, size));
+    QCOMPARE(icon.format(), QImage::Format_RGB888);
+    QCOMPARE(QImage::fromData(TemplateArt::encodePng(icon), "PNG").convertToFormat(QImage::Format_RGB32),
+             icon.convertToFormat(QImage::Format_RGB32));
+
+    // Straight edges are sharp: across the middle of the red tile, black turns into
+    // the tile's full red from one pixel to the next. A smooth enlargement of a
+    // smaller icon would fade over several pixels.
+    const int row = size * 5 / 32;
+    int x = 0;
+    while (x < size / 4 && icon.pixel(x, row) == qRgb(0, 0, 0))
+        ++x;
+    QCOMPARE(icon.pixel(x, row), rgbOf(Ink::BaseLip));
+
+    // Slanted edges are smoothed on the larger sizes: colours between the drawing's
+    // inks show, which a blocky enlargement of the 32-pixel drawing never has.
+    int blends = 0;
+    for (int y = 0; y < size; ++y)
+        for (int col = 0; col < size; ++col)
+            blends += std::find(InkRgb.begin(), InkRgb.end(), icon.pixel(col, y)) == InkRgb.end();
+    if (size == TemplateArt::IconSize)
+        QCOMPARE(blends, 0);
+    else
+        QVERIFY2(blends > size, qPrintable(QStringLiteral("only %1 blended pixels").arg(blends)));
 }
 
 void TestTemplateArt::canvasOutlineAndClipping()

@@ -7,6 +7,8 @@
 #include "platform/TApplication.h"
 #include "rom/PatchCommands.h"
 #include "ui/AboutText.h"
+#include "ui/ConsoleColorsDialog.h"
+#include "ui/RomPalettesDialog.h"
 #include "ui/Unit2.h"
 
 #include <QAction>
@@ -69,6 +71,14 @@ void TForm1::CreateDialogs()
     SaveDialog1->FileName = QStringLiteral("Kavazor_(U)_[!].bin");
     SaveDialog1->Filter = QStringLiteral("Kavazor_(U)_[!].bin|Kavazor_(U)_[!].bin|*.bin|*.bin|*.*|*.*");
     SaveDialog1->Options = ofHideReadOnly | ofPathMustExist | ofFileMustExist | ofEnableSizing;
+
+    RomOpenDialog1 = new TSaveDialog(this);
+    RomOpenDialog1->setObjectName(QStringLiteral("RomOpenDialog1"));
+    RomOpenDialog1->DefaultExt = SaveDialog1->DefaultExt;
+    RomOpenDialog1->Filter = SaveDialog1->Filter;
+    RomOpenDialog1->Options = SaveDialog1->Options;
+    RomOpenDialog1->Title = QStringLiteral("Load colours from ROM");
+    RomOpenDialog1->AcceptLabel = QStringLiteral("Open");
 }
 
 void TForm1::CreatePopupMenus()
@@ -130,6 +140,9 @@ void TForm1::WireEvents()
     onClick(SaveImageAs2, &TForm1::SaveImageAs2Click);
     onClick(Help1, &TForm1::Help1Click);
     onClick(About2, &TForm1::About2Click);
+    onClick(Consolecolors1, &TForm1::Consolecolors1Click);
+    onClick(Showcolorsasontheconsole1, &TForm1::Showcolorsasontheconsole1Click);
+    onClick(LoadcoloursfromROM1, &TForm1::LoadcoloursfromROM1Click);
 }
 
 void TForm1::ShowView(const EditorView &view)
@@ -177,19 +190,46 @@ void TForm1::Copyfromcolor32Click(QObject *) { m_editor->CopyColor(3, 2); }
 void TForm1::Copyfromcolor12Click(QObject *) { m_editor->CopyColor(1, 3); }
 void TForm1::Copyfromcolor22Click(QObject *) { m_editor->CopyColor(2, 3); }
 
-void TForm1::Blackpalette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 0); }
-void TForm1::BluePalette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 1); }
-void TForm1::RedPalette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 2); }
-void TForm1::GreenPAlette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 3); }
-void TForm1::Yellowpalete1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 4); }
-void TForm1::Opponent1palette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 5); }
-void TForm1::Opponent2palette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 6); }
-void TForm1::Oponent3palette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 7); }
+void TForm1::Blackpalette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 0, FixChecksumWhenPatching()); }
+void TForm1::BluePalette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 1, FixChecksumWhenPatching()); }
+void TForm1::RedPalette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 2, FixChecksumWhenPatching()); }
+void TForm1::GreenPAlette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 3, FixChecksumWhenPatching()); }
+void TForm1::Yellowpalete1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 4, FixChecksumWhenPatching()); }
+void TForm1::Opponent1palette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 5, FixChecksumWhenPatching()); }
+void TForm1::Opponent2palette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 6, FixChecksumWhenPatching()); }
+void TForm1::Oponent3palette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 7, FixChecksumWhenPatching()); }
 void TForm1::HackbyQe1Click(QObject *) { Form2->ShowModalOver(this); }
+
+void TForm1::Consolecolors1Click(QObject *)
+{
+    ConsoleColorsDialog dialog(m_editor->state.currentColors, m_editor->DisplayLevels(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_editor->SetPickedColor(dialog.Target(), dialog.Chosen());
+}
+
+void TForm1::Showcolorsasontheconsole1Click(QObject *)
+{
+    m_editor->SetDisplayLevels(Showcolorsasontheconsole1->isChecked() ? ConsoleLevels::Measured
+                                                                       : ConsoleLevels::Linear);
+}
 
 bool TForm1::PatchExtendedPalette(int slot)
 {
-    return ::PatchExtendedPalette(*SaveDialog1, m_editor->state.currentColors, slot);
+    return ::PatchExtendedPalette(*SaveDialog1, m_editor->state.currentColors, slot, FixChecksumWhenPatching());
+}
+
+bool TForm1::FixChecksumWhenPatching() const
+{
+    return Fixheaderchecksumwhenpatching1->isChecked();
+}
+
+void TForm1::LoadcoloursfromROM1Click(QObject *)
+{
+    // One remembered ROM for the run: loading proposes the last ROM patched, and the
+    // patch commands then propose the ROM the colours came from.
+    RomOpenDialog1->FileName = SaveDialog1->FileName;
+    RomPalettesDialog::LoadColorsFromRom(this, *RomOpenDialog1, *m_editor);
+    SaveDialog1->FileName = RomOpenDialog1->FileName; // as it was after Cancel
 }
 
 void TForm1::SaveImageAs2Click(QObject *)

@@ -27,6 +27,9 @@ public:
     TColorDialog *ColorDialog1 = nullptr;
     TSaveDialog *SavePictureDialog1 = nullptr;
     TSaveDialog *SaveDialog1 = nullptr;
+    // The ROM chooser of "Load colours from ROM...": SaveDialog1's filters, opening
+    // on the last ROM chosen in this run by either.
+    TSaveDialog *RomOpenDialog1 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QMenu *PopupMenu2 = nullptr;
     QMenu *PopupMenu3 = nullptr;
@@ -66,10 +69,15 @@ public:
     void Copyfromcolor22Click(QObject *Sender);
     void Button10Click(QObject *Sender);
     void HackbyQe1Click(QObject *Sender);
+    void Consolecolors1Click(QObject *Sender);
+    void Showcolorsasontheconsole1Click(QObject *Sender);
+    void LoadcoloursfromROM1Click(QObject *Sender);
 
     // Writes the current colours into an extended palette of the ROM file that
     // SaveDialog1 last chose; the dialog's "Patch!" calls it.
     bool PatchExtendedPalette(int slot);
+    // Whether "Fix header checksum when patching" is checked (off at every start).
+    bool FixChecksumWhenPatching() const;
 
     void ShowView(const EditorView &view) override;
 

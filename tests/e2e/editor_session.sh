@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real editor on a real X server, driven from outside as a user would drive it:
 # "Yellow palette", "Undo", then Menu > Apply new color to ROM > Black palette into a
-# scratch ROM through the real file dialog, OK on the message, and the window closed.
+# scratch ROM through the real file dialog, OK on the message, then Tools > Load colours
+# from ROM... from a second ROM whose only palette is yellow's, and the window closed.
 # The picture on screen is held against the core's own rendering at each step.
 #
 # usage: editor_session.sh EDITOR RENDER_PREVIEW CLOSE_WINDOW
@@ -119,6 +120,31 @@ import -window "$message" "$work/message.png"
 xdotool key Return
 
 cmp -s "$rom" "$work/expected.bin" || fail "the ROM does not read 04 2C 00 0A 00 08 at 0x67B8 with every other byte kept: $(cmp "$rom" "$work/expected.bin" 2>&1 | head -n 1)"
+
+# A ROM with a console header whose only console-colour palette is Yellow's record
+# (00CE 006A 0028): it is the one the ROM palettes dialog offers first.
+colours="$work/colours.bin"
+head -c 2097152 /dev/zero | tr '\0' '\365' >"$colours"
+printf 'SEGA MEGA DRIVE ' | dd of="$colours" bs=1 seek=$((0x100)) conv=notrunc status=none
+printf '\x00\xce\x00\x6a\x00\x28' | dd of="$colours" bs=1 seek=$((0x67D8)) conv=notrunc status=none
+cp "$colours" "$work/colours.expected"
+
+# Tools > Load colours from ROM...: the menu bar's second menu, its first item.
+xdotool mousemove $((X + 20)) $((Y + menu_height / 2)) click 1
+sleep 0.3
+xdotool key Right
+sleep 0.3
+xdotool key Return
+wait_for_window '^Load colours from ROM$' 15 >/dev/null || fail "the ROM chooser of Load colours from ROM did not open"
+sleep 0.3
+xdotool key ctrl+a
+xdotool type --delay 15 "$colours"
+xdotool key Return
+wait_for_window '^ROM palettes$' 15 >/dev/null || fail "the ROM palettes dialog did not open"
+sleep 0.3
+xdotool key Return
+expect_picture 5 "Load colours from ROM"
+cmp -s "$colours" "$work/colours.expected" || fail "loading colours changed the ROM they came from"
 
 "$close_window" "$window" || fail "could not ask the window to close"
 for _ in $(seq 100); do

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <array>
+
 // The editor's artwork, drawn from scratch: the template picture of the five
 // vehicles in their display cases, and the application icon.
 namespace TemplateArt {
@@ -14,8 +16,11 @@ constexpr int Scale = 2;
 
 // The picture as the editor carries it: 330 x 290, Format_BGR888.
 QImage drawTemplatePicture();
-// The 32 x 32 application icon, Format_RGB888.
-QImage drawAppIcon();
+// The sizes the installed icon comes in; the editor itself carries the 32 x 32 one.
+constexpr std::array<int, 5> AppIconSizes{32, 48, 64, 128, 256};
+// The application icon, size x size, Format_RGB888. At 32 it is drawn pixel by
+// pixel; other sizes are drawn from shapes for that size, never scaled.
+QImage drawAppIcon(int size = IconSize);
 
 // An image as PNG file bytes (the icon's resource format).
 QByteArray encodePng(const QImage &image);

@@ -1,5 +1,6 @@
 // kvz-template-gen: draws the editor's template picture and icon and writes them as
-// BITMAP_1.bmp and MAINICON.png, by default into the source tree's resources folder.
+// BITMAP_1.bmp and MAINICON.png, and the icon's larger sizes for the desktop as
+// icons/kvz-color-editor-SIZE.png, by default into the source tree's resources folder.
 //
 //   kvz-template-gen [--preview DIR] [OUTPUT_DIR]
 //
@@ -98,6 +99,23 @@ bool writePreviews(const QString &dir, const QImage &picture, const QImage &icon
         && enlarged(icon, 8).save(dir + "/icon-x8.png");
 }
 
+// The icon's file in the output folder at every size but the one the editor carries.
+QString largeIconPath(const QString &outputDir, int size)
+{
+    return outputDir + QStringLiteral("/icons/kvz-color-editor-%1.png").arg(size);
+}
+
+bool writeLargeIcons(const QString &outputDir)
+{
+    if (!QDir().mkpath(outputDir + QStringLiteral("/icons")))
+        return false;
+    for (const int size : TemplateArt::AppIconSizes)
+        if (size != TemplateArt::IconSize
+            && !writeFile(largeIconPath(outputDir, size), TemplateArt::encodePng(TemplateArt::drawAppIcon(size))))
+            return false;
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -120,7 +138,8 @@ int main(int argc, char **argv)
         const QImage icon = TemplateArt::drawAppIcon();
         if (!QDir().mkpath(outputDir)
             || !writeFile(outputDir + "/BITMAP_1.bmp", encodeBmp24(picture))
-            || !writeFile(outputDir + "/MAINICON.png", TemplateArt::encodePng(icon)))
+            || !writeFile(outputDir + "/MAINICON.png", TemplateArt::encodePng(icon))
+            || !writeLargeIcons(outputDir))
             return 1;
         if (!previewDir.isEmpty() && !writePreviews(previewDir, picture, icon)) {
             std::fprintf(stderr, "cannot write the previews to %s\n", qPrintable(previewDir));

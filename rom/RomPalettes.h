@@ -1,12 +1,16 @@
 #pragma once
 
-#include "cli/RomSlot.h"
+#include "platform/TColor.h"
+#include "rom/RomSlot.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <vector>
+
+class RomImage;
 
 // What a palette slot of a ROM holds, read without judging the ROM's version:
 // the file may simply be too short for a slot, or hold something else there.
@@ -23,13 +27,19 @@ struct SlotRecord
 
     // The three colour codes (Colors only), through the editor's ColorCode.
     std::array<QString, 3> Codes() const;
+    // The three colours the words stand for (Colors only).
+    std::array<TColor, 3> Colors() const;
     // The six bytes as "04 2C 00 0A 00 08" (not PastEnd).
     QString BytesText() const;
 };
 
-// The record of slot in rom, which may be only the start of the file as long as it
-// reaches every byte that exists up to the slot's end.
+// The record of slot as the game sees it, whatever the file's layout.
+SlotRecord ReadSlotRecord(const RomImage &rom, const RomSlot &slot);
+// The same from an image in memory.
 SlotRecord ReadSlotRecord(const QByteArray &rom, const RomSlot &slot);
 
-// How much of the file start reading covers every standard slot, or every slot.
+// The eight standard slots in patch menu order, then the 24 extended ones.
+std::vector<SlotRecord> ReadAllSlotRecords(const RomImage &rom);
+
+// How much of the game's bytes reading covers every standard slot, or every slot.
 qint64 PaletteReach(bool withExtended);

@@ -1,8 +1,9 @@
-#include "cli/RomPalettes.h"
+#include "rom/RomPalettes.h"
 
-#include "cli/ConsoleWords.h"
 #include "model/ConsoleColor.h"
+#include "model/ConsoleWords.h"
 #include "rom/PaletteRecord.h"
+#include "rom/RomImage.h"
 
 #include <QStringList>
 
@@ -22,6 +23,11 @@ std::array<QString, 3> SlotRecord::Codes() const
     return codes;
 }
 
+std::array<TColor, 3> SlotRecord::Colors() const
+{
+    return {ColorOfWord(words[0]), ColorOfWord(words[1]), ColorOfWord(words[2])};
+}
+
 QString SlotRecord::BytesText() const
 {
     QStringList bytes;
@@ -32,30 +38,40 @@ QString SlotRecord::BytesText() const
     return bytes.join(QLatin1Char(' '));
 }
 
-SlotRecord ReadSlotRecord(const QByteArray &rom, const RomSlot &slot)
+SlotRecord ReadSlotRecord(const RomImage &rom, const RomSlot &slot)
 {
     SlotRecord record;
     record.slot = slot;
-    const qint64 offset = slot.Offset();
-    if (rom.size() < offset + kRecordSize) {
+    const QByteArray bytes = rom.ReadGame(slot.Offset(), kRecordSize);
+    if (bytes.size() < kRecordSize) {
         record.status = SlotRecord::Status::PastEnd;
         return record;
     }
-    const auto *bytes = reinterpret_cast<const std::uint8_t *>(rom.constData() + offset);
+    const auto *data = reinterpret_cast<const std::uint8_t *>(bytes.constData());
     for (std::size_t k = 0; k < 3; ++k)
-        record.words[k] = static_cast<std::uint16_t>((bytes[2 * k] << 8) | bytes[2 * k + 1]);
+        record.words[k] = static_cast<std::uint16_t>((data[2 * k] << 8) | data[2 * k + 1]);
     const bool allColors = std::all_of(record.words.begin(), record.words.end(), IsConsoleWord);
     record.status = allColors ? SlotRecord::Status::Colors : SlotRecord::Status::NotAColor;
     return record;
 }
 
+SlotRecord ReadSlotRecord(const QByteArray &rom, const RomSlot &slot)
+{
+    return ReadSlotRecord(RomImage(rom), slot);
+}
+
+std::vector<SlotRecord> ReadAllSlotRecords(const RomImage &rom)
+{
+    std::vector<SlotRecord> records;
+    for (const RomSlot &slot : AllSlots())
+        records.push_back(ReadSlotRecord(rom, slot));
+    return records;
+}
+
 qint64 PaletteReach(bool withExtended)
 {
     qint64 reach = 0;
-    for (const RomSlot &slot : StandardSlots())
+    for (const RomSlot &slot : withExtended ? AllSlots() : StandardSlots())
         reach = std::max(reach, slot.Offset() + kRecordSize);
-    if (withExtended)
-        for (const RomSlot &slot : ExtendedSlots())
-            reach = std::max(reach, slot.Offset() + kRecordSize);
     return reach;
 }

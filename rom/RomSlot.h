@@ -1,10 +1,7 @@
 #pragma once
 
-#include "platform/TColor.h"
-
 #include <QString>
 
-#include <array>
 #include <vector>
 
 // A palette record's place in the ROM as the command line names it: one of the
@@ -21,9 +18,8 @@ struct RomSlot
     QString Key() const;
     // What a person reads: the patch menu's caption, or "Extended palette 3".
     QString Name() const;
-    // Writes the three colours here through the editor's own writer, which reports
-    // a failure with ShowMessage. True once the record is on the storage device.
-    bool Write(const QString &romPath, const std::array<TColor, 3> &colors) const;
+    // As the editor's menus call it: the patch menu's caption, or "Hack by Qe_ palette 3".
+    QString MenuName() const;
 
     friend bool operator==(const RomSlot &, const RomSlot &) = default;
 };
@@ -31,6 +27,7 @@ struct RomSlot
 // An offset as ROM hackers write it: "0x67B8".
 QString OffsetText(qint64 offset);
 
-// The eight standard slots in patch menu order, then the 24 extended ones.
+// The eight standard slots in patch menu order, the 24 extended ones, and both.
 std::vector<RomSlot> StandardSlots();
 std::vector<RomSlot> ExtendedSlots();
+std::vector<RomSlot> AllSlots();

@@ -1,4 +1,4 @@
-#include "cli/ConsoleWords.h"
+#include "model/ConsoleWords.h"
 
 #include "model/ConsoleColor.h"
 
@@ -13,4 +13,9 @@ TColor ColorOfWord(std::uint16_t word)
 QString WordText(std::uint16_t word)
 {
     return QStringLiteral("%1").arg(word, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+QString WordHex(std::uint16_t word)
+{
+    return QStringLiteral("0x") + WordText(word);
 }

@@ -1,7 +1,6 @@
-#include "cli/RomSlot.h"
+#include "rom/RomSlot.h"
 
 #include "rom/PaletteRecord.h"
-#include "rom/PaletteWriter.h"
 #include "rom/PatchCommands.h"
 
 #include <algorithm>
@@ -40,11 +39,11 @@ QString RomSlot::Name() const
     return QString(CommandOf(index).caption);
 }
 
-bool RomSlot::Write(const QString &romPath, const std::array<TColor, 3> &colors) const
+QString RomSlot::MenuName() const
 {
-    if (kind == Kind::Standard)
-        return WriteStandardPalette(romPath, index, colors[0], colors[1], colors[2]);
-    return WriteExtendedPalette(romPath, index, colors[0], colors[1], colors[2]);
+    if (kind == Kind::Extended)
+        return QStringLiteral("Hack by Qe_ palette %1").arg(index + 1);
+    return QString(CommandOf(index).caption);
 }
 
 QString OffsetText(qint64 offset)
@@ -65,5 +64,13 @@ std::vector<RomSlot> ExtendedSlots()
     std::vector<RomSlot> all;
     for (int n = 0; n < ExtendedSlot::Count; ++n)
         all.push_back({RomSlot::Kind::Extended, n});
+    return all;
+}
+
+std::vector<RomSlot> AllSlots()
+{
+    std::vector<RomSlot> all = StandardSlots();
+    const std::vector<RomSlot> extended = ExtendedSlots();
+    all.insert(all.end(), extended.begin(), extended.end());
     return all;
 }

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+class QFileDevice;
+
+// Takes an exclusive lock on an open file itself (not on a lock file beside it), so
+// that two programs patching the same ROM take turns. Waits while another holder
+// has it, up to a few seconds. The lock is held until the file is closed.
+// Returns an empty text on success, else the system's reason.
+QString LockExclusively(QFileDevice &file);

@@ -1,0 +1,103 @@
+#include "rom/RomLayout.h"
+
+namespace RomLayouts {
+
+namespace {
+
+constexpr qint64 kConsoleNameAt = 0x100;
+
+bool HasAt(const QByteArray &bytes, qint64 at, const char (&text)[5])
+{
+    return bytes.size() >= at + 4 && bytes.mid(at, 4) == QByteArray(text, 4);
+}
+
+// The game bytes 0x100-0x103 as an SMD file's first block holds them.
+QByteArray SmdConsoleName(const QByteArray &start)
+{
+    QByteArray name;
+    for (qint64 g = kConsoleNameAt; g < kConsoleNameAt + 4; ++g)
+        name += start.at(FilePosition(RomLayout::Smd, g));
+    return name;
+}
+
+} // namespace
+
+QString Name(RomLayout layout)
+{
+    switch (layout) {
+    case RomLayout::Raw:
+        return QStringLiteral("raw");
+    case RomLayout::Smd:
+        return QStringLiteral("SMD interleaved");
+    case RomLayout::ByteSwapped:
+        return QStringLiteral("byte-swapped");
+    case RomLayout::Unknown:
+        break;
+    }
+    return QStringLiteral("unknown, read as raw");
+}
+
+QString Key(RomLayout layout)
+{
+    switch (layout) {
+    case RomLayout::Raw:
+        return QStringLiteral("raw");
+    case RomLayout::Smd:
+        return QStringLiteral("smd");
+    case RomLayout::ByteSwapped:
+        return QStringLiteral("byte-swapped");
+    case RomLayout::Unknown:
+        break;
+    }
+    return QStringLiteral("unknown");
+}
+
+RomLayout Detect(const QByteArray &start, qint64 fileSize)
+{
+    if (HasAt(start, kConsoleNameAt, "SEGA"))
+        return RomLayout::Raw;
+    // An SMD dump is its header plus whole blocks; the console name, once put
+    // back together, confirms it (the 0xAA 0xBB at bytes 8-9 is not always there).
+    const bool smdSized = fileSize > SmdHeaderSize && (fileSize - SmdHeaderSize) % SmdBlockSize == 0;
+    if (smdSized && start.size() >= DetectionReach && SmdConsoleName(start) == "SEGA")
+        return RomLayout::Smd;
+    if (HasAt(start, kConsoleNameAt, "ESAG"))
+        return RomLayout::ByteSwapped;
+    return RomLayout::Unknown;
+}
+
+qint64 FilePosition(RomLayout layout, qint64 gameOffset)
+{
+    switch (layout) {
+    case RomLayout::Smd: {
+        // In each block the game's even bytes fill the second half, its odd bytes the first.
+        const qint64 block = gameOffset / SmdBlockSize;
+        const qint64 within = gameOffset % SmdBlockSize;
+        const qint64 half = within % 2 == 0 ? SmdHalfBlock : 0;
+        return SmdHeaderSize + block * SmdBlockSize + half + within / 2;
+    }
+    case RomLayout::ByteSwapped:
+        return gameOffset ^ 1;
+    case RomLayout::Raw:
+    case RomLayout::Unknown:
+        break;
+    }
+    return gameOffset;
+}
+
+qint64 GameSize(RomLayout layout, qint64 fileSize)
+{
+    switch (layout) {
+    case RomLayout::Smd:
+        return fileSize - SmdHeaderSize;
+    case RomLayout::ByteSwapped:
+        // A lone last byte is half of a word and holds no game byte of its own.
+        return fileSize - fileSize % 2;
+    case RomLayout::Raw:
+    case RomLayout::Unknown:
+        break;
+    }
+    return fileSize;
+}
+
+} // namespace RomLayouts

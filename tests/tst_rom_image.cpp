@@ -1,0 +1,317 @@
+#include "rom/HeaderChecksum.h"
+#include "rom/PlannedChanges.h"
+#include "rom/RomImage.h"
+#include "rom/RomPalettes.h"
+#include "rom/RomPatcher.h"
+#include "support/ChildProcess.h"
+#include "support/FileSizeCap.h"
+#include "support/ScratchFiles.h"
+#include "support/SyntheticRom.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(RomLayout)
+Q_DECLARE_METATYPE(RomSlot)
+
+namespace {
+
+using ScratchFiles::ReadFile;
+using ScratchFiles::WriteFile;
+
+const std::array<TColor, 3> kRed{0x4924DB, 0x0000BD, 0x00008F}; // 042C 000A 0008
+const RomSlot kBlack{RomSlot::Kind::Standard, 0};
+const RomSlot kExt24{RomSlot::Kind::Extended, 23};
+
+void AddLayoutRows()
+{
+    QTest::addColumn<RomLayout>("layout");
+    QTest::newRow("raw") << RomLayout::Raw;
+    QTest::newRow("SMD") << RomLayout::Smd;
+    QTest::newRow("byte-swapped") << RomLayout::ByteSwapped;
+}
+
+} // namespace
+
+class TestRomImage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void detectsTheLayout_data();
+    void detectsTheLayout();
+    void everyLayoutReadsTheSame_data() { AddLayoutRows(); }
+    void everyLayoutReadsTheSame();
+    void shortFilesHaveNoHeaderAndPalettesPastTheEnd();
+    void checksumInAnyPieces();
+    void hugeSparseFileInBoundedMemory();
+
+    void patchingEveryLayoutMatchesRaw_data();
+    void patchingEveryLayoutMatchesRaw();
+    void planLengthensARawFileFromItsEnd();
+    void interleavedFilesAreNeverLengthened_data();
+    void interleavedFilesAreNeverLengthened();
+    void failedPatchPutsTheOldLengthBack();
+    void concurrentPatchesKeepBothRecords();
+
+private:
+    QString path(const char *name) const { return m_dir.filePath(QLatin1String(name)); }
+    QTemporaryDir m_dir;
+};
+
+void TestRomImage::detectsTheLayout_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<RomLayout>("expected");
+    const QByteArray raw = SyntheticRom::Make(0x20000);
+    QTest::newRow("raw") << raw << RomLayout::Raw;
+    QTest::newRow("SMD") << SyntheticRom::ToLayout(raw, RomLayout::Smd) << RomLayout::Smd;
+    QTest::newRow("byte-swapped") << SyntheticRom::ToLayout(raw, RomLayout::ByteSwapped) << RomLayout::ByteSwapped;
+    QByteArray noName = raw;
+    noName.replace(0x100, 4, "XXXX");
+    QTest::newRow("no console name") << noName << RomLayout::Unknown;
+    // SMD-sized and interleaved, but what it puts back together is no header.
+    QTest::newRow("SMD without header") << SyntheticRom::ToLayout(noName, RomLayout::Smd) << RomLayout::Unknown;
+    // The right name, but one byte too many for whole blocks.
+    QTest::newRow("SMD of a wrong size") << SyntheticRom::ToLayout(raw, RomLayout::Smd) + 'x' << RomLayout::Unknown;
+    QTest::newRow("empty") << QByteArray() << RomLayout::Unknown;
+}
+
+void TestRomImage::detectsTheLayout()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(RomLayout, expected);
+    QCOMPARE(RomImage(file).Layout(), expected);
+}
+
+void TestRomImage::everyLayoutReadsTheSame()
+{
+    QFETCH(RomLayout, layout);
+    const QByteArray raw = SyntheticRom::Make();
+    QVERIFY(WriteFile(path("rom"), SyntheticRom::ToLayout(raw, layout)));
+    const RomImage rom = RomImage::Open(path("rom"));
+    QCOMPARE(rom.Layout(), layout);
+    QCOMPARE(rom.GameSize(), raw.size());
+    QCOMPARE(rom.ReadGame(0, raw.size()), raw);
+
+    const RomHeader header = rom.Header();
+    QVERIFY(header.present);
+    QCOMPARE(header.consoleName, QStringLiteral("SEGA MEGA DRIVE"));
+    QCOMPARE(header.domesticTitle, QStringLiteral("KAVAZOR TEST"));
+    QCOMPARE(header.overseasTitle, QStringLiteral("KAVAZOR OVERSEAS"));
+    QCOMPARE(header.romEnd, std::uint32_t(raw.size() - 1));
+    QCOMPARE(header.computedChecksum, SyntheticRom::Checksum(raw));
+    QVERIFY(header.ChecksumMatches());
+
+    const auto records = ReadAllSlotRecords(rom);
+    QCOMPARE(records.size(), std::size_t(32));
+    QCOMPARE(records[1].status, SlotRecord::Status::Colors); // blue
+    QCOMPARE(records[1].Codes(), (std::array<QString, 3>{"0C86", "0EEE", "0000"}));
+    QCOMPARE(records[4].Codes(), (std::array<QString, 3>{"00CE", "006A", "0028"})); // yellow
+    QCOMPARE(records[7].status, SlotRecord::Status::NotAColor);                     // opponent 3
+    QCOMPARE(records[8].Codes(), (std::array<QString, 3>{"0EEE", "0222", "0444"})); // extended 1
+    QCOMPARE(records[0].status, SlotRecord::Status::NotAColor); // the pattern bytes of black
+}
+
+void TestRomImage::shortFilesHaveNoHeaderAndPalettesPastTheEnd()
+{
+    const RomImage tiny(QByteArray(0x1FF, '\0'));
+    QVERIFY(!tiny.Header().present);
+    // Ends two bytes into black's record: blue and opponent 3 lie inside.
+    QByteArray cut = SyntheticRom::Make(0x20000).left(0x67BA);
+    const RomImage rom(cut);
+    QVERIFY(rom.Header().present);
+    QCOMPARE(ReadSlotRecord(rom, kBlack).status, SlotRecord::Status::PastEnd);
+    QCOMPARE(ReadSlotRecord(rom, {RomSlot::Kind::Standard, 1}).status, SlotRecord::Status::Colors);
+    QCOMPARE(ReadSlotRecord(rom, kExt24).status, SlotRecord::Status::PastEnd);
+}
+
+void TestRomImage::checksumInAnyPieces()
+{
+    // An odd length: the last byte counts as a high byte, however the pieces fall.
+    QByteArray raw = SyntheticRom::Make(0x20000) + char(0x7F);
+    const std::uint16_t whole = SyntheticRom::Checksum(raw);
+    QCOMPARE(HeaderChecksum::Computed(raw), whole);
+    QCOMPARE(RomImage(raw).ComputedChecksum(), whole);
+    for (const qsizetype piece : {1, 3, 7, 4096, 99999}) {
+        HeaderChecksum::WordSum sum;
+        for (qsizetype at = HeaderChecksum::SummedFrom; at < raw.size(); at += piece)
+            sum.Add(raw.mid(at, piece));
+        QCOMPARE(sum.Value(), whole);
+    }
+}
+
+void TestRomImage::hugeSparseFileInBoundedMemory()
+{
+    if (!ChildProcess::Supported)
+        QSKIP("needs fork");
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves more address space than the cap allows");
+#endif
+    // 3 GiB that take no disk: a header, two words far apart, holes between.
+    const QString file = path("huge.bin");
+    QVERIFY(WriteFile(file, SyntheticRom::Make(0x10000)));
+    {
+        QFile huge(file);
+        QVERIFY(huge.open(QIODevice::ReadWrite));
+        QVERIFY(huge.resize(qint64(3) << 30));
+        QVERIFY(huge.seek((qint64(3) << 30) - 2));
+        QCOMPARE(huge.write("\x12\x34", 2), qint64(2));
+    }
+    const std::uint16_t expected =
+        static_cast<std::uint16_t>(SyntheticRom::Checksum(SyntheticRom::Make(0x10000)) + 0x1234);
+    // The whole file can never fit under the cap: only reading in pieces gets through.
+    const auto answer = ChildProcess::Run([&] {
+        rlimit cap{};
+        ::getrlimit(RLIMIT_AS, &cap);
+        cap.rlim_cur = rlim_t(1) << 30;
+        if (::setrlimit(RLIMIT_AS, &cap) != 0)
+            return QByteArray("no cap");
+        try {
+            return QByteArray::number(RomImage::Open(file).ComputedChecksum());
+        } catch (...) {
+            return QByteArray("failed");
+        }
+    });
+    QVERIFY(answer.has_value());
+    QCOMPARE(*answer, QByteArray::number(expected));
+}
+
+void TestRomImage::patchingEveryLayoutMatchesRaw_data()
+{
+    QTest::addColumn<RomLayout>("layout");
+    QTest::addColumn<RomSlot>("slot");
+    QTest::addColumn<bool>("fixChecksum");
+    const std::pair<const char *, RomLayout> layouts[] = {
+        {"raw", RomLayout::Raw}, {"SMD", RomLayout::Smd}, {"byte-swapped", RomLayout::ByteSwapped}};
+    for (const auto &[name, layout] : layouts) {
+        QTest::addRow("%s black", name) << layout << kBlack << false;
+        QTest::addRow("%s ext24", name) << layout << kExt24 << false;
+        QTest::addRow("%s opponent 1, checksum", name) << layout << RomSlot{RomSlot::Kind::Standard, 5} << true;
+    }
+}
+
+void TestRomImage::patchingEveryLayoutMatchesRaw()
+{
+    QFETCH(RomLayout, layout);
+    QFETCH(RomSlot, slot);
+    QFETCH(bool, fixChecksum);
+    // A wrong checksum to start with, so that fixing it shows.
+    const QByteArray raw = SyntheticRom::Make(0x110000, 0x1111);
+    QVERIFY(WriteFile(path("raw"), raw));
+    QVERIFY(WriteFile(path("rom"), SyntheticRom::ToLayout(raw, layout)));
+
+    const InPlacePatch rawPatch = WritePaletteInPlace(path("raw"), slot, kRed, fixChecksum);
+    const InPlacePatch patch = WritePaletteInPlace(path("rom"), slot, kRed, fixChecksum);
+    QCOMPARE(patch.layout, layout);
+    QVERIFY(!patch.Lengthened());
+
+    QByteArray expected = raw;
+    SyntheticRom::Put(expected, slot.Offset(), "042C000A0008");
+    if (fixChecksum) {
+        const std::uint16_t sum = SyntheticRom::Checksum(expected);
+        expected[0x18E] = char(sum >> 8);
+        expected[0x18F] = char(sum & 0xFF);
+    }
+    QCOMPARE(ScratchFiles::FirstDifference(ReadFile(path("raw")), expected), qint64(-1));
+    const QByteArray patched = ReadFile(path("rom"));
+    QCOMPARE(ScratchFiles::FirstDifference(SyntheticRom::FromLayout(patched, layout), expected), qint64(-1));
+    // The plan a patch file is made from is what the writer wrote.
+    QCOMPARE(ScratchFiles::FirstDifference(WithChanges(SyntheticRom::ToLayout(raw, layout), patch.changes), patched),
+             qint64(-1));
+    QCOMPARE(rawPatch.changes.size(), std::size_t(fixChecksum ? 2 : 1));
+}
+
+void TestRomImage::planLengthensARawFileFromItsEnd()
+{
+    const QByteArray shortRom = ScratchFiles::Pattern(16);
+    const auto plain = PlannedPaletteChanges(shortRom, kBlack, kRed);
+    QCOMPARE(plain.size(), std::size_t(1));
+    QCOMPARE(plain[0].position, qint64(16));
+    QCOMPARE(plain[0].bytes, QByteArray(0x67B8 - 16, '\0') + QByteArray::fromHex("042C000A0008"));
+    // The checksum lands inside the zeros; the record's words are all the sum has.
+    const auto fixed = PlannedPaletteChanges(shortRom, kBlack, kRed, true);
+    QCOMPARE(fixed.size(), std::size_t(1));
+    const QByteArray after = WithChanges(shortRom, fixed);
+    QCOMPARE(after.mid(0x18E, 2), QByteArray::fromHex("043E")); // 042C + 000A + 0008
+    QCOMPARE(RomImage(after).ComputedChecksum(), std::uint16_t(0x043E));
+}
+
+void TestRomImage::interleavedFilesAreNeverLengthened_data()
+{
+    AddLayoutRows();
+}
+
+void TestRomImage::interleavedFilesAreNeverLengthened()
+{
+    QFETCH(RomLayout, layout);
+    // Whole blocks, but the extended palettes lie past the end.
+    const QByteArray file = SyntheticRom::ToLayout(SyntheticRom::Make(0x20000), layout);
+    QVERIFY(WriteFile(path("rom"), file));
+    if (layout == RomLayout::Raw) {
+        QVERIFY(WritePaletteInPlace(path("rom"), kExt24, kRed, false).Lengthened());
+        return;
+    }
+    QVERIFY_THROWS_EXCEPTION(RomError, WritePaletteInPlace(path("rom"), kExt24, kRed, false));
+    QCOMPARE(ReadFile(path("rom")), file);
+}
+
+void TestRomImage::failedPatchPutsTheOldLengthBack()
+{
+    if (!ChildProcess::Supported)
+        QSKIP("needs fork");
+    const QByteArray original = ScratchFiles::Pattern(16);
+    for (const bool fixChecksum : {false, true}) {
+        QVERIFY(WriteFile(path("short"), original));
+        const auto answer = ChildProcess::Run([&] {
+            const FileSizeCap cap(4096);
+            try {
+                WritePaletteInPlace(path("short"), kBlack, kRed, fixChecksum);
+                return QByteArray("written");
+            } catch (const RomError &error) {
+                return error.Reason().toUtf8();
+            }
+        });
+        QVERIFY(answer.has_value());
+        QCOMPARE(*answer, QByteArray(std::strerror(EFBIG)));
+        QCOMPARE(ReadFile(path("short")), original);
+    }
+}
+
+void TestRomImage::concurrentPatchesKeepBothRecords()
+{
+    // Two programs lengthening one short file at once: each takes the lock, sees the
+    // other's bytes, and writes only from the end it finds.
+    for (int trial = 0; trial < 40; ++trial) {
+        QVERIFY(WriteFile(path("shared"), ScratchFiles::Pattern(16)));
+        pid_t children[2] = {};
+        const RomSlot targets[2] = {kExt24, kBlack};
+        for (int i = 0; i < 2; ++i) {
+            children[i] = ::fork();
+            QVERIFY(children[i] >= 0);
+            if (children[i] == 0) {
+                try {
+                    WritePaletteInPlace(path("shared"), targets[i], kRed, false);
+                    ::_exit(0);
+                } catch (...) {
+                    ::_exit(1);
+                }
+            }
+        }
+        for (const pid_t child : children) {
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        const RomImage rom(ReadFile(path("shared")));
+        QCOMPARE(ReadSlotRecord(rom, kBlack).Codes(), (std::array<QString, 3>{"042C", "000A", "0008"}));
+        QCOMPARE(ReadSlotRecord(rom, kExt24).Codes(), (std::array<QString, 3>{"042C", "000A", "0008"}));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestRomImage)
+#include "tst_rom_image.moc"

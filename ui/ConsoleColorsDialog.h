@@ -1,0 +1,39 @@
+#pragma once
+
+#include "model/ConsoleLevels.h"
+#include "ui/ConsoleColorGrid.h"
+
+#include "ui_ConsoleColorsDialog.h"
+
+#include <QDialog>
+
+#include <array>
+
+// "Console colours": picks one of the console's 512 colours for colour 1, 2 or 3,
+// in the grid, by its three levels, or by a typed code or #RRGGBB. It only answers:
+// the caller applies Chosen() to colour Target() when the dialog is accepted.
+class ConsoleColorsDialog : public QDialog, public Ui::ConsoleColorsDialog
+{
+    Q_OBJECT
+public:
+    // current: the three colours as they are; levels: how colours are drawn on screen.
+    ConsoleColorsDialog(const std::array<TColor, 3> &current, ConsoleLevels levels, QWidget *owner = nullptr);
+
+    // Colour number 1-3 the choice is for; choosing another starts from its colour.
+    int Target() const { return m_target; }
+    void SetTarget(int k);
+    // The colour picked, console-legal.
+    TColor Chosen() const { return m_chosen; }
+
+private:
+    enum class From { Grid, Levels, Text, Elsewhere };
+    // Shows colour everywhere except in the control it came from.
+    void Choose(TColor colour, From from);
+    void TextEdited(const QString &text);
+    QPixmap SwatchOf(TColor colour) const;
+
+    std::array<TColor, 3> m_current;
+    ConsoleLevels m_levels;
+    int m_target = 1;
+    TColor m_chosen = clBlack;
+};

@@ -1,0 +1,138 @@
+#include "ui/RomPalettesDialog.h"
+
+#include "editor/Editor.h"
+#include "editor/EditorState.h"
+#include "model/ConsoleWords.h"
+#include "platform/Dialogs.h"
+#include "platform/Fonts.h"
+#include "platform/Messages.h"
+#include "rom/RomImage.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QPixmap>
+#include <QPushButton>
+
+namespace {
+
+enum Column { NameColumn, OffsetColumn, FirstColorColumn, NoteColumn = FirstColorColumn + 3 };
+
+QString Reason(const SlotRecord &record)
+{
+    switch (record.status) {
+    case SlotRecord::Status::PastEnd:
+        return QStringLiteral("past the end of the file");
+    case SlotRecord::Status::NotAColor:
+        return QStringLiteral("not a console colour");
+    case SlotRecord::Status::Colors:
+        break;
+    }
+    return {};
+}
+
+QTreeWidgetItem *MakeItem(const SlotRecord &record, int index)
+{
+    auto *item = new QTreeWidgetItem;
+    item->setText(NameColumn, record.slot.MenuName());
+    item->setText(OffsetColumn, OffsetText(record.slot.Offset()));
+    item->setData(NameColumn, Qt::UserRole, index);
+    if (record.status == SlotRecord::Status::Colors) {
+        const auto codes = record.Codes();
+        const auto colors = record.Colors();
+        for (int k = 0; k < 3; ++k) {
+            item->setIcon(FirstColorColumn + k, QPixmap::fromImage(PaintSwatch(colors[static_cast<std::size_t>(k)])));
+            item->setText(FirstColorColumn + k, codes[static_cast<std::size_t>(k)]);
+        }
+        return item;
+    }
+    // What is there, as it is stored, so the user sees why it cannot be taken.
+    if (record.status == SlotRecord::Status::NotAColor)
+        for (int k = 0; k < 3; ++k)
+            item->setText(FirstColorColumn + k, WordText(record.words[static_cast<std::size_t>(k)]));
+    item->setText(NoteColumn, Reason(record));
+    item->setToolTip(NameColumn, Reason(record));
+    item->setFlags(item->flags() & ~Qt::ItemIsEnabled & ~Qt::ItemIsSelectable);
+    return item;
+}
+
+} // namespace
+
+RomPalettesDialog::RomPalettesDialog(QWidget *owner, const RomSummary &rom, const QString &path) : QDialog(owner)
+{
+    setupUi(this);
+    setFont(FormFont());
+    SummaryLabel->setToolTip(QDir::toNativeSeparators(path));
+    Fill(rom);
+
+    QPushButton *ok = ButtonBox->button(QDialogButtonBox::Ok);
+    ok->setDefault(true); // Enter in the list takes the palette chosen there
+    connect(ButtonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(ButtonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(PaletteList, &QTreeWidget::currentItemChanged, this, &RomPalettesDialog::UpdateOkButton);
+    connect(PaletteList, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+        if (item && (item->flags() & Qt::ItemIsEnabled))
+            accept();
+    });
+    UpdateOkButton();
+    PaletteList->setFocus();
+}
+
+void RomPalettesDialog::Fill(const RomSummary &rom)
+{
+    SummaryLabel->setText(rom.Line());
+    m_records = rom.records;
+    QTreeWidgetItem *first = nullptr;
+    for (std::size_t i = 0; i < m_records.size(); ++i) {
+        QTreeWidgetItem *item = MakeItem(m_records[i], static_cast<int>(i));
+        PaletteList->addTopLevelItem(item);
+        if (!first && (item->flags() & Qt::ItemIsEnabled))
+            first = item;
+    }
+    for (int column = 0; column < PaletteList->columnCount(); ++column)
+        PaletteList->resizeColumnToContents(column);
+    if (first)
+        PaletteList->setCurrentItem(first);
+}
+
+const SlotRecord *RomPalettesDialog::CurrentRecord() const
+{
+    const QTreeWidgetItem *item = PaletteList->currentItem();
+    if (!item || !(item->flags() & Qt::ItemIsEnabled))
+        return nullptr;
+    return &m_records.at(static_cast<std::size_t>(item->data(NameColumn, Qt::UserRole).toInt()));
+}
+
+void RomPalettesDialog::UpdateOkButton()
+{
+    ButtonBox->button(QDialogButtonBox::Ok)->setEnabled(CurrentRecord() != nullptr);
+}
+
+std::optional<std::array<TColor, 3>> RomPalettesDialog::ChosenColors() const
+{
+    const SlotRecord *record = CurrentRecord();
+    if (result() != QDialog::Accepted || !record)
+        return std::nullopt;
+    return record->Colors();
+}
+
+bool RomPalettesDialog::LoadColorsFromRom(QWidget *owner, FileDialog &romDialog, Editor &editor)
+{
+    if (!romDialog.Execute())
+        return false;
+    const QString path = romDialog.FileName;
+    RomSummary rom;
+    try {
+        rom = ReadRomSummary(path);
+    } catch (const RomError &error) {
+        ShowMessage(QStringLiteral("Cannot read file \"%1\". %2").arg(QDir::toNativeSeparators(path), error.Reason()));
+        return false;
+    }
+    RomPalettesDialog dialog(owner, rom, path);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const auto colors = dialog.ChosenColors();
+    if (!colors)
+        return false;
+    editor.LoadColors(*colors);
+    return true;
+}
