@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -68,14 +69,37 @@ IndexedImage LoadedTemplate(const TBitmap &source, std::size_t spareEntries)
     return image;
 }
 
-// Tables of up to 32 entries take the wide path where the processor has one; a
-// larger table always takes the portable one, so both are measured on every machine.
+// A refresh's Render: the three marker entries get new colours, and only their pixels
+// are repainted. The colours alternate, so every render has something to paint.
 void Render(benchmark::State &state)
+{
+    const TBitmap source = ShippedTemplate();
+    IndexedImage image = LoadedTemplate(source, 0);
+    state.counters["entries"] = static_cast<double>(image.table.colors.size());
+    const std::array<std::int32_t, 3> markers{image.IndexOfColor(0x00BD00), image.IndexOfColor(0x006A00),
+                                              image.IndexOfColor(0x002000)};
+    TColor colour = 0x4924DB;
+    for (auto _ : state) {
+        colour ^= 0x102030;
+        for (std::int32_t marker : markers)
+            image.SetColorAt(marker, colour + static_cast<TColor>(marker));
+        const TBitmap &picture = image.Render();
+        benchmark::DoNotOptimize(picture.ScanLine(0));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * PictureBytes(source));
+}
+
+// Render of every pixel, as after the indexes changed. Tables of up to 32 entries take
+// the wide path where the processor has one; a larger table always takes the portable
+// one, so both are measured on every machine.
+void RenderWhole(benchmark::State &state)
 {
     const TBitmap source = ShippedTemplate();
     IndexedImage image = LoadedTemplate(source, static_cast<std::size_t>(state.range(0)));
     state.counters["entries"] = static_cast<double>(image.table.colors.size());
     for (auto _ : state) {
+        benchmark::DoNotOptimize(image.indexes.get()); // counts as a write: the whole picture is painted
         const TBitmap &picture = image.Render();
         benchmark::DoNotOptimize(picture.ScanLine(0));
         benchmark::ClobberMemory();
@@ -87,8 +111,13 @@ template <class Sink>
 void RefreshView(benchmark::State &state)
 {
     StartedEditor<Sink> started;
-    for (auto _ : state)
+    // Every refresh shows other colours, as after a command: two presets in turn.
+    const std::array<std::array<TColor, 3>, 2> colours{{{0x4924DB, 0x0000B6, 0x000092}, {0x00B6FF, 0x246D00, 0xDBDBDB}}};
+    std::size_t turn = 0;
+    for (auto _ : state) {
+        started.editor.state.currentColors = colours[turn ^= 1];
         started.editor.RefreshView();
+    }
     state.SetBytesProcessed(state.iterations() * PictureBytes(started.editor.picture.bitmap));
 }
 
@@ -109,8 +138,9 @@ void BuildFromBitmap(benchmark::State &state)
 
 BENCHMARK(CopyFloor)->Name("Picture/CopyFloor");
 BENCHMARK(IndexCopyFloor)->Name("Picture/IndexCopyFloor");
-BENCHMARK(Render)->Name("Picture/Render")->Arg(0);
-BENCHMARK(Render)->Name("Picture/Render/large-table")->Arg(64);
+BENCHMARK(Render)->Name("Picture/Render/markers");
+BENCHMARK(RenderWhole)->Name("Picture/Render")->Arg(0);
+BENCHMARK(RenderWhole)->Name("Picture/Render/large-table")->Arg(64);
 BENCHMARK(RefreshView<TouchingSink>)->Name("Picture/RefreshView/core");
 BENCHMARK(RefreshView<KeepingSink>)->Name("Picture/RefreshView/keeping");
 BENCHMARK(RefreshView<PixmapSink>)->Name("Picture/RefreshView/pixmap");

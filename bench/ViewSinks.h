@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditorState.h"
+#include "platform/DisplayPicture.h"
 
 #include <QPixmap>
 
@@ -24,7 +25,7 @@ public:
     EditorView kept;
 };
 
-// Does with the pictures what the main window does: one pixmap per picture and swatch.
+// Does with the pictures what the main window's TImage does: one pixmap per picture and swatch.
 class PixmapSink final : public EditorViewSink
 {
 public:
@@ -32,7 +33,7 @@ public:
     {
         for (std::size_t k = 0; k < 3; ++k)
             swatches[k] = QPixmap::fromImage(view.swatches[k]);
-        picture = QPixmap::fromImage(view.picture);
+        picture = QPixmap::fromImage(DisplayPicture(view.picture));
     }
     std::array<QPixmap, 3> swatches;
     QPixmap picture;

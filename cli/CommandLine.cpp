@@ -7,7 +7,6 @@
 
 #include <QLatin1String>
 
-#include <cstring>
 #include <exception>
 
 namespace {
@@ -79,13 +78,4 @@ int RunCommandLine(int argc, const char *const *argv)
         PrintError(QString::fromLocal8Bit(error.what()));
         return static_cast<int>(ExitCode::FileError);
     }
-}
-
-bool CommandLineDraws(int argc, const char *const *argv)
-{
-    // The command is the first word that is no option; only export prints text on a picture.
-    for (int i = 1; i < argc; ++i)
-        if (argv[i][0] != '-')
-            return std::strcmp(argv[i], "export") == 0;
-    return false;
 }

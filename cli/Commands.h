@@ -17,6 +17,3 @@ int RunApply(const QStringList &arguments);
 // and --version, and turns every CliError into its one line on standard error and
 // its exit status.
 int RunCommandLine(int argc, const char *const *argv);
-
-// Whether this command line draws text and so needs a QGuiApplication.
-bool CommandLineDraws(int argc, const char *const *argv);

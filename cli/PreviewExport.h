@@ -10,5 +10,4 @@
 // codes printed by PictureWithCodes and encoded by EncodePng.
 // levels: how the car colours are drawn, as with the editor's "Show colours as on
 // the console" off (linear) or on (measured).
-// Needs a QGuiApplication: the codes are drawn with a font.
 QByteArray PreviewPng(const PaletteChoice &choice, ConsoleLevels levels = ConsoleLevels::Linear);

@@ -2,27 +2,17 @@
 #include "cli/QtMessageFilter.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-
-#include <memory>
 
 int main(int argc, char *argv[])
 {
-    // Drawing the codes on an exported picture needs a platform, but never a display:
-    // the offscreen one draws the same glyphs, over ssh, in CI and under a desktop
-    // alike. A platform named in the environment (xcb without DISPLAY, say) would
-    // abort the program, so it is not asked for.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     InstallQtMessageFilter();
     // The application object sees only the program's name: Qt's own options
     // (-platform, -style ...) are no options of this program, and the arguments are
-    // read below, byte for byte.
+    // read below, byte for byte. No command draws with a font or shows anything:
+    // no platform, no font database, and so no display is ever needed.
     int applicationArgc = 1;
     char *applicationArgv[] = {argv[0], nullptr};
-    // The commands that only read and patch files start no platform at all.
-    const std::unique_ptr<QCoreApplication> application = CommandLineDraws(argc, argv)
-        ? std::make_unique<QGuiApplication>(applicationArgc, applicationArgv)
-        : std::make_unique<QCoreApplication>(applicationArgc, applicationArgv);
+    QCoreApplication application(applicationArgc, applicationArgv);
     QCoreApplication::setApplicationName(QStringLiteral("kvz-color"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KVZ_VERSION));
     return RunCommandLine(argc, argv);

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
@@ -22,7 +24,7 @@ void IndexedImage::AllocateIndexes()
 {
     indexes.reset();
     indexCount = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    indexes = std::make_unique_for_overwrite<std::int32_t[]>(indexCount == 0 ? 1 : indexCount);
+    indexes.reset(std::make_unique_for_overwrite<std::int32_t[]>(indexCount == 0 ? 1 : indexCount));
 }
 
 namespace {
@@ -197,14 +199,56 @@ void RenderWide(const RenderJob &job)
 
 } // namespace
 
-const TBitmap &IndexedImage::Render()
-{
-    if (static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > indexCount)
-        throw std::logic_error("picture size changed without a new index buffer");
-    bitmap.SetSize(width, height);
-    if (width == 0 || height == 0)
-        return bitmap;
+namespace {
 
+// A changed entry is repainted by its runs only while few entries change between
+// renders, as a refresh does; more changes at once paint the whole picture.
+constexpr std::size_t kPatchedEntries = 8;
+
+// One colour's bytes, blue, green, red, repeated: 48 bytes are sixteen whole pixels,
+// and 16 more let a 16-byte copy start at any byte of the 48.
+struct RunPattern
+{
+    explicit RunPattern(std::uint32_t word)
+    {
+        for (std::size_t k = 0; k < bytes.size(); ++k)
+            bytes[k] = static_cast<std::uint8_t>(word >> (8 * (k % 3)));
+    }
+    std::array<std::uint8_t, 64> bytes;
+};
+
+// Runs are mostly short and stores are the cost: sixteen bytes a store, and where the run's
+// bytes do not divide into whole stores, a last store that overlaps the one before it.
+void FillRun(std::uint8_t *out, std::uint32_t length, const RunPattern &pattern)
+{
+    const std::size_t bytes = 3 * std::size_t{length};
+    const std::uint8_t *from = pattern.bytes.data();
+    auto copy = [&](std::size_t at, std::size_t count) { std::memcpy(out + at, from + at % 48, count); };
+    if (bytes >= 16) {
+        for (std::size_t at = 0; at + 16 <= bytes; at += 16)
+            std::memcpy(out + at, from + at % 48, 16);
+        copy(bytes - 16, 16);
+    } else if (bytes >= 8) {
+        copy(0, 8);
+        copy(bytes - 8, 8);
+    } else if (bytes >= 4) {
+        copy(0, 4);
+        copy(bytes - 4, 4);
+    } else {
+        copy(0, 3);
+    }
+}
+
+} // namespace
+
+bool IndexedImage::SameFrameAsRendered() const
+{
+    return m_rendered.valid && m_rendered.indexes == std::as_const(indexes).get()
+           && m_rendered.indexWrites == indexes.Writes() && m_rendered.width == width && m_rendered.height == height;
+}
+
+void IndexedImage::RenderAll()
+{
     const auto entries = static_cast<std::uint32_t>(std::min<std::size_t>(table.colors.size(), kMaxEntries));
     // The pixel words, on the stack for any table a template really has. The wide rows
     // load 32 of them whatever the table's size; those past its end are never shown,
@@ -221,10 +265,101 @@ const TBitmap &IndexedImage::Render()
         words[i] = PixelWord(table.colors[i]);
 
     // Rows are found once: ScanLine looks for sharing on every call.
-    const RenderJob job{indexes.get(), bitmap.ScanLine(0), bitmap.Image().bytesPerLine(), width, height, words, entries};
+    const RenderJob job{std::as_const(indexes).get(), bitmap.ScanLine(0), bitmap.Image().bytesPerLine(),
+                        width, height, words, entries};
     if (entries <= kWideEntries && WideRenderAvailable())
         RenderWide(job);
     else
         RenderPortable(job);
+}
+
+void IndexedImage::FindRuns(const std::vector<std::uint32_t> &entries)
+{
+    m_runs.clear();
+    std::vector<std::int8_t> slot(table.colors.size(), -1);
+    for (std::uint32_t entry : entries) {
+        slot[entry] = static_cast<std::int8_t>(m_runs.size());
+        m_runs.push_back({entry, {}});
+    }
+    const std::int32_t *index = std::as_const(indexes).get();
+    const auto stride = static_cast<std::size_t>(bitmap.Image().bytesPerLine());
+    for (int y = 0; y < height; ++y) {
+        std::vector<PixelRun> *open = nullptr;
+        std::int32_t openIndex = -1;
+        for (int x = 0; x < width; ++x, ++index) {
+            const auto i = static_cast<std::uint32_t>(*index);
+            if (open && *index == openIndex) {
+                ++open->back().length;
+                continue;
+            }
+            open = nullptr;
+            if (i < slot.size() && slot[i] >= 0) {
+                open = &m_runs[static_cast<std::size_t>(slot[i])].runs;
+                openIndex = *index;
+                open->push_back({static_cast<std::size_t>(y) * stride + 3 * static_cast<std::size_t>(x), 1});
+            }
+        }
+    }
+}
+
+const TBitmap &IndexedImage::Render()
+{
+    if (static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > indexCount)
+        throw std::logic_error("picture size changed without a new index buffer");
+    bitmap.SetSize(width, height);
+    if (width == 0 || height == 0) {
+        m_rendered.valid = false;
+        return bitmap;
+    }
+
+    // The last picture can be patched when only table entries changed since it was
+    // painted: same indexes, same size, same table length, and the very same pixels
+    // (a picture still shared with a viewer was replaced by SetSize, one written to
+    // through ScanLine has another cache key).
+    const bool sameIndexes = SameFrameAsRendered();
+    if (!sameIndexes)
+        m_runs.clear();
+    bool fewChanges = sameIndexes && m_rendered.pictureKey == bitmap.Image().cacheKey()
+                      && m_rendered.colors.size() == table.colors.size();
+    std::array<std::uint32_t, kPatchedEntries> changed{};
+    std::size_t changedCount = 0;
+    for (std::size_t i = 0; fewChanges && i < table.colors.size(); ++i) {
+        if (table.colors[i] == m_rendered.colors[i])
+            continue;
+        if (changedCount == kPatchedEntries)
+            fewChanges = false;
+        else
+            changed[changedCount++] = static_cast<std::uint32_t>(i);
+    }
+
+    auto runsOf = [this](std::uint32_t entry) -> const EntryRuns * {
+        for (const EntryRuns &r : m_runs)
+            if (r.entry == entry)
+                return &r;
+        return nullptr;
+    };
+    const bool patch = fewChanges && std::all_of(changed.begin(), changed.begin() + static_cast<std::ptrdiff_t>(changedCount),
+                                                 [&](std::uint32_t e) { return runsOf(e) != nullptr; });
+    if (patch) {
+        std::uint8_t *bits = bitmap.ScanLine(0);
+        for (std::size_t k = 0; k < changedCount; ++k) {
+            const RunPattern pattern(PixelWord(table.colors[changed[k]]));
+            for (const PixelRun &run : runsOf(changed[k])->runs)
+                FillRun(bits + run.offset, run.length, pattern);
+        }
+    } else {
+        RenderAll();
+        // The entries changing now are likely to change again: find their pixels once.
+        if (fewChanges && changedCount > 0)
+            FindRuns({changed.begin(), changed.begin() + static_cast<std::ptrdiff_t>(changedCount)});
+    }
+
+    m_rendered.valid = true;
+    m_rendered.indexes = std::as_const(indexes).get();
+    m_rendered.indexWrites = indexes.Writes();
+    m_rendered.width = width;
+    m_rendered.height = height;
+    m_rendered.pictureKey = bitmap.Image().cacheKey();
+    m_rendered.colors = table.colors;
     return bitmap;
 }

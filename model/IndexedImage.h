@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/IndexBuffer.h"
 #include "platform/TBitmap.h"
 #include "platform/TColor.h"
 
@@ -25,7 +26,7 @@ public:
     std::int32_t width = 0;
     std::int32_t height = 0;
     // One index per pixel, row-major, top row first; never null, at least width x height entries.
-    std::unique_ptr<std::int32_t[]> indexes;
+    IndexBuffer indexes;
     std::size_t indexCount = 1;
     TBitmap bitmap;
 
@@ -45,7 +46,43 @@ public:
 
     // Paints width x height pixels into bitmap; an index outside the table paints black.
     // The picture stays owned here and is overwritten by the next Render.
+    // When only a few table entries changed since the last Render, and nothing else did
+    // (indexes, size, table length, the picture's pixels, nobody else holding them),
+    // only the pixels of those entries are repainted: the result is the same.
     const TBitmap &Render();
 
     std::span<std::int32_t> Indexes() { return {indexes.get(), indexCount}; }
+
+private:
+    // A run of pixels of one table index within a row: where its bytes start, how many pixels.
+    struct PixelRun
+    {
+        std::size_t offset;
+        std::uint32_t length;
+    };
+    struct EntryRuns
+    {
+        std::uint32_t entry;
+        std::vector<PixelRun> runs;
+    };
+
+    // What the last Render painted from, to tell whether its picture can be patched.
+    struct Rendered
+    {
+        bool valid = false;
+        const std::int32_t *indexes = nullptr;
+        std::uint64_t indexWrites = 0;
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        qint64 pictureKey = 0;
+        std::vector<TColor> colors;
+    };
+
+    bool SameFrameAsRendered() const;
+    void RenderAll();
+    void FindRuns(const std::vector<std::uint32_t> &entries);
+
+    Rendered m_rendered;
+    // Where the entries that changed lately lie in the picture, for the next patch.
+    std::vector<EntryRuns> m_runs;
 };

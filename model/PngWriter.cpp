@@ -51,18 +51,28 @@ bool WriteRows(png_structp png, png_infop info, PngSink *sink, const QImage *row
     png_set_write_fn(png, sink, AppendBytes, FlushNothing);
     png_set_IHDR(png, info, static_cast<png_uint_32>(rows->width()), static_cast<png_uint_32>(rows->height()), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // The preview is flat-coloured pixel art: unfiltered rows keep its long runs and
-    // repeated rows for deflate to find, where the prediction filters would scatter them.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    // Level 7: on the preview it writes a file within 16% of level 9's at a quarter of
-    // the time (about 3 ms against 11), still a quarter smaller than ImageMagick's.
+    // The preview is flat-coloured pixel art: unfiltered rows keep its long runs for
+    // deflate to find, where the prediction filters would scatter them; but a row equal
+    // to the one above becomes all zeros under "up", which deflate packs tighter than a
+    // copy of the row. libpng keeps the row above only when "up" is among the filters
+    // when the first row is written (with no row above, both filters give that row
+    // unchanged), so the first row goes with both and each later row picks one.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE | PNG_FILTER_UP);
+    // Level 7: on the preview it writes a file within 12% of level 9's at a tenth of
+    // the time (about 2 ms against 25), and three quarters of ImageMagick's size.
     png_set_compression_level(png, 7);
     png_set_compression_mem_level(png, MAX_MEM_LEVEL);
     png_write_info(png, info);
     if (bgr)
         png_set_bgr(png);
-    for (int y = 0; y < rows->height(); ++y)
+    const auto rowBytes = static_cast<std::size_t>(3 * rows->width());
+    for (int y = 0; y < rows->height(); ++y) {
+        if (y > 0) {
+            const bool repeated = std::memcmp(rows->constScanLine(y), rows->constScanLine(y - 1), rowBytes) == 0;
+            png_set_filter(png, PNG_FILTER_TYPE_BASE, repeated ? PNG_FILTER_UP : PNG_FILTER_NONE);
+        }
         png_write_row(png, rows->constScanLine(y));
+    }
     png_write_end(png, nullptr);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "platform/TImage.h"
 
+#include "platform/DisplayPicture.h"
+
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -13,7 +15,7 @@ TImage::TImage(QWidget *parent) : QWidget(parent)
 
 void TImage::SetPicture(const QImage &picture)
 {
-    m_picture = QPixmap::fromImage(picture);
+    m_picture = QPixmap::fromImage(DisplayPicture(picture));
     update();
 }
 

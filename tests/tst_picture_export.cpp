@@ -23,6 +23,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sched.h>
@@ -243,6 +244,15 @@ QImage Filled(QSize size, QImage::Format format)
     return image;
 }
 
+// Rows repeated in threes, so the encoder meets runs of equal rows between changes.
+QImage RepeatedRows(QSize size, QImage::Format format)
+{
+    QImage image = Filled(size, format);
+    for (int y = 0; y < size.height(); ++y)
+        std::memcpy(image.scanLine(y), image.constScanLine(y - y % 3), static_cast<std::size_t>(image.bytesPerLine()));
+    return image;
+}
+
 } // namespace
 
 class TestPictureExport : public QObject
@@ -292,6 +302,9 @@ void TestPictureExport::encoderKeepsEveryPixel_data()
     QTest::newRow("RGB32") << Filled({33, 5}, QImage::Format_RGB32);
     QTest::newRow("ARGB32, opaque") << Filled({5, 4}, QImage::Format_ARGB32);
     QTest::newRow("single pixel") << Filled({1, 1}, QImage::Format_BGR888);
+    QTest::newRow("BGR888, equal rows in runs") << RepeatedRows({330, 290}, QImage::Format_BGR888);
+    QTest::newRow("RGB888, one row high") << RepeatedRows({9, 1}, QImage::Format_RGB888);
+    QTest::newRow("RGB32, one column wide") << RepeatedRows({1, 8}, QImage::Format_RGB32);
 }
 
 void TestPictureExport::encoderKeepsEveryPixel()

@@ -4,10 +4,12 @@
 // method. Every case here is checked pixel by pixel against the table.
 
 #include "model/IndexedImage.h"
+#include "platform/DisplayPicture.h"
 
 #include <QTest>
 
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -72,6 +74,26 @@ void VerifyPixels(const IndexedImage &image, const TBitmap &out)
     }
 }
 
+// A picture whose pixels use few entries in long runs, like the template: a row keeps
+// its index for a random stretch. Some pixels get an index outside the table.
+void FillRandomIndexes(IndexedImage &image, std::int32_t entries, std::mt19937 &random)
+{
+    std::uniform_int_distribution<std::int32_t> pick(-1, entries);
+    std::uniform_int_distribution<int> stretch(1, 12);
+    std::int32_t current = 0;
+    for (std::size_t p = 0, left = 0; p < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height); ++p) {
+        if (left == 0) {
+            current = pick(random);
+            left = static_cast<std::size_t>(stretch(random));
+        }
+        --left;
+        image.indexes[p] = current;
+    }
+}
+
+// One random step of what callers may do to the picture model between renders.
+enum class Step { SetMarker, SetAny, SetOutside, Render, WriteIndex, GrowTable, ShrinkTable, KeepPicture, ScribblePicture, Resize, SetMany };
+
 } // namespace
 
 class TestRenderRows : public QObject
@@ -81,6 +103,8 @@ private slots:
     void everyPixelThroughTheTable_data();
     void everyPixelThroughTheTable();
     void rowPaddingIsNotWritten();
+    void repaintedEntriesMatchAFullRender();
+    void displayPictureKeepsEveryPixel();
 };
 
 void TestRenderRows::everyPixelThroughTheTable_data()
@@ -129,6 +153,103 @@ void TestRenderRows::rowPaddingIsNotWritten()
             VerifyPixels(image, bitmap);
         }
     }
+}
+
+// Render repaints only the pixels of changed entries when nothing else changed. Random
+// tables, pictures and sequences of changes, each render checked against the table:
+// the patch must never differ from a whole render, whatever changed in between.
+void TestRenderRows::repaintedEntriesMatchAFullRender()
+{
+    std::mt19937 random(20261214);
+    for (int round = 0; round < 40; ++round) {
+        const int entries = std::uniform_int_distribution<int>(1, 40)(random);
+        IndexedImage image = MakeImage(kWidths[static_cast<std::size_t>(round) % kWidths.size()], entries);
+        image.height = std::uniform_int_distribution<int>(1, 9)(random);
+        image.AllocateIndexes();
+        FillRandomIndexes(image, entries, random);
+        // Three entries play the marker greens: most changes go to them, as in a refresh.
+        std::array<std::int32_t, 3> markers{};
+        for (auto &marker : markers)
+            marker = std::uniform_int_distribution<std::int32_t>(0, entries - 1)(random);
+        QImage kept;
+        QImage keptCopy;
+        auto below = [&random](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+        for (int stepNumber = 0; stepNumber < 150; ++stepNumber) {
+            const auto step = static_cast<Step>(std::uniform_int_distribution<int>(0, 14)(random) % 11);
+            const auto colour = static_cast<TColor>(random());
+            const auto size = static_cast<std::int32_t>(image.table.colors.size());
+            switch (step) {
+            case Step::SetMarker:
+                image.SetColorAt(markers[below(3)], colour);
+                break;
+            case Step::SetAny:
+                image.SetColorAt(std::uniform_int_distribution<std::int32_t>(0, std::max(0, size - 1))(random), colour);
+                break;
+            case Step::SetOutside:
+                image.SetColorAt(below(2) ? -1 : size, colour);
+                break;
+            case Step::Render:
+                break;
+            case Step::WriteIndex:
+                image.indexes[below(static_cast<std::size_t>(image.width * image.height))] =
+                    std::uniform_int_distribution<std::int32_t>(-1, size)(random);
+                break;
+            case Step::GrowTable:
+                image.table.colors.push_back(colour);
+                break;
+            case Step::ShrinkTable:
+                if (!image.table.colors.empty())
+                    image.table.colors.pop_back();
+                break;
+            case Step::KeepPicture:
+                kept = image.bitmap.Image();
+                keptCopy = kept.copy();
+                break;
+            case Step::ScribblePicture:
+                if (image.bitmap.Height() == image.height)
+                    image.bitmap.ScanLine(static_cast<int>(below(static_cast<std::size_t>(image.height))))[0] ^= 0xFF;
+                break;
+            case Step::Resize:
+                image.width = kWidths[below(kWidths.size())];
+                image.AllocateIndexes();
+                FillRandomIndexes(image, size, random);
+                break;
+            case Step::SetMany:
+                for (std::size_t i = 0; i < image.table.colors.size(); ++i)
+                    image.SetColorAt(static_cast<std::int32_t>(i), colour + static_cast<TColor>(i));
+                break;
+            }
+            VerifyPixels(image, image.Render());
+            // A picture kept by a caller is never written by a later render.
+            QCOMPARE(kept, keptCopy);
+            if (QTest::currentTestFailed()) {
+                qWarning("round %d, step %d (kind %d)", round, stepNumber, static_cast<int>(step));
+                return;
+            }
+        }
+    }
+}
+
+// The window's pixmaps take the picture widened to 32 bits: the same pixels as Qt's own
+// conversion gives, at every row length around the eight-pixel steps.
+void TestRenderRows::displayPictureKeepsEveryPixel()
+{
+    std::mt19937 random(7);
+    for (int width : {1, 2, 7, 8, 9, 10, 11, 12, 15, 16, 17, 18, 19, 20, 33, 330}) {
+        QImage picture(width, 3, QImage::Format_BGR888);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < 3 * width; ++x)
+                picture.scanLine(y)[x] = static_cast<std::uint8_t>(random());
+        const QImage wide = DisplayPicture(picture);
+        QCOMPARE(wide.format(), QImage::Format_RGB32);
+        QCOMPARE(wide, picture.convertToFormat(QImage::Format_RGB32));
+        for (int y = 0; y < wide.height(); ++y)
+            for (int x = 0; x < width; ++x)
+                QCOMPARE(qAlpha(wide.pixel(x, y)), 255);
+    }
+    // Other formats pass through untouched.
+    const QImage swatch(4, 4, QImage::Format_RGB32);
+    QCOMPARE(DisplayPicture(swatch).constBits(), swatch.constBits());
 }
 
 QTEST_APPLESS_MAIN(TestRenderRows)
