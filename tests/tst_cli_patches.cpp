@@ -1,5 +1,6 @@
 #include "rom/BpsPatch.h"
 #include "rom/IpsPatch.h"
+#include "support/ScratchFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -15,6 +16,9 @@
 // process, its exit status and one error line, and the files it leaves behind.
 
 namespace {
+
+using ScratchFiles::ReadFile;
+using ScratchFiles::WriteFile;
 
 const QString kProgram = QStringLiteral(KVZ_CLI_PATH);
 
@@ -53,18 +57,6 @@ QByteArray RandomBytes(qsizetype size, quint32 seed)
     for (char &byte : bytes)
         byte = static_cast<char>(random.generate());
     return bytes;
-}
-
-bool WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Every file of a folder with a digest of its contents: what a refused command must
