@@ -80,9 +80,6 @@ void TForm1::CreateDialogs()
     RomOpenDialog1->Options = SaveDialog1->Options;
     RomOpenDialog1->Title = QStringLiteral("Load colours from ROM");
     RomOpenDialog1->AcceptLabel = QStringLiteral("Open");
-
-    SavePatchDialog1 = new SavePatchDialog(this);
-    SavePatchDialog1->setObjectName(QStringLiteral("SavePatchDialog1"));
 }
 
 void TForm1::CreatePopupMenus()
@@ -220,6 +217,11 @@ void TForm1::Showcolorsasontheconsole1Click(QObject *)
 
 void TForm1::Savecoloursaspatch1Click(QObject *)
 {
+    // Made on first use, not before the first frame; it then keeps its fields for the run.
+    if (!SavePatchDialog1) {
+        SavePatchDialog1 = new SavePatchDialog(this);
+        SavePatchDialog1->setObjectName(QStringLiteral("SavePatchDialog1"));
+    }
     // The ROM last chosen for a patch in place is the one proposed.
     SavePatchDialog1->Execute(m_editor->state.currentColors, SaveDialog1->FileName, FixChecksumWhenPatching());
 }

@@ -34,6 +34,7 @@ public:
     QMenu *PopupMenu1 = nullptr;
     QMenu *PopupMenu2 = nullptr;
     QMenu *PopupMenu3 = nullptr;
+    // "Save colours as patch...": made on its first use.
     SavePatchDialog *SavePatchDialog1 = nullptr;
 
     Editor &editor() { return *m_editor; }
