@@ -253,6 +253,28 @@ QImage RepeatedRows(QSize size, QImage::Format format)
     return image;
 }
 
+// Exports shown to path in a child process, as nobody when asked (permission bits do
+// not stop root) and under a file-size cap when one is given. Reports the message of
+// the export's exception, what went wrong before it, or whenDone.
+std::optional<QByteArray> ExportInChild(const QString &path, const QImage &shown, bool asNobody, int sizeLimit,
+                                        const QByteArray &whenDone)
+{
+    return ChildProcess::Run([&]() -> QByteArray {
+        if (asNobody && !ChildProcess::BecomeNobody())
+            return "cannot become nobody";
+        if (sizeLimit != 0 && !ChildProcess::LimitFileSize(sizeLimit))
+            return "cannot limit the file size";
+        ScriptedFileDialog dialog;
+        dialog.answers = {path};
+        try {
+            ExportPicture(dialog, shown, kStart);
+        } catch (const Exception &e) {
+            return e.what();
+        }
+        return whenDone;
+    });
+}
+
 } // namespace
 
 class TestPictureExport : public QObject
@@ -620,22 +642,9 @@ void TestPictureExport::failureKeepsFolderAsItWas()
     const QStringList before = Tree(tmp.path());
     const QImage shown = SyntheticTemplate();
 
-    // Permission bits do not stop root: the child gives root up before it exports.
-    // It reports the message it got, or what went wrong before.
-    const std::optional<QByteArray> report = ChildProcess::Run([&]() -> QByteArray {
-        if (readOnly && ChildProcess::IsRoot() && !ChildProcess::BecomeNobody())
-            return "cannot become nobody";
-        if (sizeLimit != 0 && !ChildProcess::LimitFileSize(sizeLimit))
-            return "cannot limit the file size";
-        ScriptedFileDialog dialog;
-        dialog.answers = {path};
-        try {
-            ExportPicture(dialog, shown, kStart);
-        } catch (const Exception &e) {
-            return e.what();
-        }
-        return "no exception";
-    });
+    // A read-only row exports as nobody when run as root.
+    const std::optional<QByteArray> report =
+        ExportInChild(path, shown, readOnly && ChildProcess::IsRoot(), sizeLimit, "no exception");
     QVERIFY(report.has_value());
     QCOMPARE(QString::fromUtf8(*report), message.arg(path));
     // No file created, no temporary file left, an older picture intact.
@@ -790,20 +799,7 @@ void TestPictureExport::replacementKeepsTheFile()
     const QStringList entries = Tree(tmp.path());
     const QImage shown = SyntheticTemplate();
 
-    const std::optional<QByteArray> report = ChildProcess::Run([&]() -> QByteArray {
-        if (asNobody && !ChildProcess::BecomeNobody())
-            return "cannot become nobody";
-        if (sizeLimit != 0 && !ChildProcess::LimitFileSize(sizeLimit))
-            return "cannot limit the file size";
-        ScriptedFileDialog dialog;
-        dialog.answers = {path};
-        try {
-            ExportPicture(dialog, shown, kStart);
-        } catch (const Exception &e) {
-            return e.what();
-        }
-        return "";
-    });
+    const std::optional<QByteArray> report = ExportInChild(path, shown, asNobody, sizeLimit, "");
     QVERIFY(report.has_value());
     QCOMPARE(QString::fromUtf8(*report), message.isEmpty() ? QString() : message.arg(path));
 
