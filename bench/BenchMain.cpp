@@ -1,13 +1,13 @@
-// The benchmarks need a GUI application object: the refresh benchmark makes pixmaps
-// and the export draws text. Run them with QT_QPA_PLATFORM=offscreen.
+// The benchmarks need an application object: the refresh benchmark hands its pictures
+// to the window's picture widgets. Run them with QT_QPA_PLATFORM=offscreen.
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -143,5 +143,5 @@ BENCHMARK(RenderWhole)->Name("Picture/Render")->Arg(0);
 BENCHMARK(RenderWhole)->Name("Picture/Render/large-table")->Arg(64);
 BENCHMARK(RefreshView<TouchingSink>)->Name("Picture/RefreshView/core");
 BENCHMARK(RefreshView<KeepingSink>)->Name("Picture/RefreshView/keeping");
-BENCHMARK(RefreshView<PixmapSink>)->Name("Picture/RefreshView/pixmap");
+BENCHMARK(RefreshView<WindowSink>)->Name("Picture/RefreshView/window");
 BENCHMARK(BuildFromBitmap)->Name("Picture/BuildFromBitmap");

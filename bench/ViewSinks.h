@@ -1,9 +1,7 @@
 #pragma once
 
 #include "editor/EditorState.h"
-#include "platform/DisplayPicture.h"
-
-#include <QPixmap>
+#include "platform/TImage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,16 +23,17 @@ public:
     EditorView kept;
 };
 
-// Does with the pictures what the main window's TImage does: one pixmap per picture and swatch.
-class PixmapSink final : public EditorViewSink
+// Hands the pictures to four of the main window's own picture widgets (not shown), as
+// TForm1::ShowView does: what a refresh costs as the window shows it.
+class WindowSink final : public EditorViewSink
 {
 public:
     void ShowView(const EditorView &view) override
     {
         for (std::size_t k = 0; k < 3; ++k)
-            swatches[k] = QPixmap::fromImage(view.swatches[k]);
-        picture = QPixmap::fromImage(DisplayPicture(view.picture));
+            swatches[k].SetPicture(view.swatches[k]);
+        picture.UpdatePicture(view.picture, view.pictureChanges);
     }
-    std::array<QPixmap, 3> swatches;
-    QPixmap picture;
+    std::array<TImage, 3> swatches;
+    TImage picture;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/PictureChanges.h"
 #include "platform/TColor.h"
 
 #include <QImage>
@@ -32,6 +33,8 @@ struct EditorView
     std::array<TColor, 3> colors{};
     std::array<QImage, 3> swatches;
     QImage picture;
+    // Where picture differs from the picture of the view before it.
+    PictureChanges pictureChanges;
     std::array<QString, 3> codes;
 };
 

@@ -296,7 +296,7 @@ void IndexedImage::FindRuns(const std::vector<std::uint32_t> &entries)
             if (i < slot.size() && slot[i] >= 0) {
                 open = &m_runs[static_cast<std::size_t>(slot[i])].runs;
                 openIndex = *index;
-                open->push_back({static_cast<std::size_t>(y) * stride + 3 * static_cast<std::size_t>(x), 1});
+                open->push_back({static_cast<std::size_t>(y) * stride + 3 * static_cast<std::size_t>(x), 1, y, x});
             }
         }
     }
@@ -307,6 +307,8 @@ const TBitmap &IndexedImage::Render()
     if (static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > indexCount)
         throw std::logic_error("picture size changed without a new index buffer");
     bitmap.SetSize(width, height);
+    m_changes.everyPixel = true;
+    m_changes.runs.clear();
     if (width == 0 || height == 0) {
         m_rendered.valid = false;
         return bitmap;
@@ -344,9 +346,12 @@ const TBitmap &IndexedImage::Render()
         std::uint8_t *bits = bitmap.ScanLine(0);
         for (std::size_t k = 0; k < changedCount; ++k) {
             const RunPattern pattern(PixelWord(table.colors[changed[k]]));
-            for (const PixelRun &run : runsOf(changed[k])->runs)
+            for (const PixelRun &run : runsOf(changed[k])->runs) {
                 FillRun(bits + run.offset, run.length, pattern);
+                m_changes.runs.push_back({run.y, run.x, static_cast<std::int32_t>(run.length)});
+            }
         }
+        m_changes.everyPixel = false;
     } else {
         RenderAll();
         // The entries changing now are likely to change again: find their pixels once.

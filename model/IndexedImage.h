@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/IndexBuffer.h"
+#include "model/PictureChanges.h"
 #include "platform/TBitmap.h"
 #include "platform/TColor.h"
 
@@ -51,14 +52,21 @@ public:
     // only the pixels of those entries are repainted: the result is the same.
     const TBitmap &Render();
 
+    // Where the last Render's picture differs from the picture of the Render before it:
+    // the pixels it repainted when it patched, every pixel otherwise.
+    const PictureChanges &LastRenderChanges() const { return m_changes; }
+
     std::span<std::int32_t> Indexes() { return {indexes.get(), indexCount}; }
 
 private:
-    // A run of pixels of one table index within a row: where its bytes start, how many pixels.
+    // A run of pixels of one table index within a row: where its bytes start, where it
+    // lies, how many pixels.
     struct PixelRun
     {
         std::size_t offset;
         std::uint32_t length;
+        std::int32_t y;
+        std::int32_t x;
     };
     struct EntryRuns
     {
@@ -85,4 +93,5 @@ private:
     Rendered m_rendered;
     // Where the entries that changed lately lie in the picture, for the next patch.
     std::vector<EntryRuns> m_runs;
+    PictureChanges m_changes;
 };

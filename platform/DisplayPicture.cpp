@@ -54,21 +54,60 @@ void WidenRow(const std::uint8_t *in, std::uint32_t *out, int count)
 
 } // namespace
 
+void UpdateDisplayPicture(const QImage &picture, QImage &display)
+{
+    if (picture.format() != QImage::Format_BGR888) {
+        display = picture;
+        return;
+    }
+    // Writing into a buffer someone else still holds would copy it first: start afresh then.
+    if (display.size() != picture.size() || display.format() != QImage::Format_RGB32 || !display.isDetached())
+        display = QImage(picture.size(), QImage::Format_RGB32);
+    if (display.isNull()) {
+        display = picture; // out of memory: Qt's own conversion reports it its way
+        return;
+    }
+    const bool avx2 = WideWidenAvailable();
+    const std::uint8_t *in = picture.constBits();
+    std::uint8_t *out = display.bits();
+    for (int y = 0; y < picture.height(); ++y, in += picture.bytesPerLine(), out += display.bytesPerLine()) {
+        auto *row = reinterpret_cast<std::uint32_t *>(out);
+        if (avx2)
+            WidenRow(in, row, picture.width());
+        else
+            WidenPortable(in, row, picture.width());
+    }
+}
+
+bool UpdateDisplayRuns(const QImage &picture, const std::vector<PictureChanges::Run> &runs, QImage &display)
+{
+    if (picture.format() != QImage::Format_BGR888 || display.format() != QImage::Format_RGB32
+        || display.size() != picture.size() || !display.isDetached())
+        return false;
+    const int width = picture.width();
+    const int height = picture.height();
+    const bool avx2 = WideWidenAvailable();
+    const std::uint8_t *in = picture.constBits();
+    std::uint8_t *out = display.bits();
+    const qsizetype inStride = picture.bytesPerLine();
+    const qsizetype outStride = display.bytesPerLine();
+    for (const PictureChanges::Run &run : runs) {
+        if (run.y < 0 || run.y >= height || run.x < 0 || run.length <= 0 || run.length > width - run.x)
+            return false; // not runs of this picture: widen all of it
+        const std::uint8_t *from = in + run.y * inStride + 3 * qsizetype{run.x};
+        auto *to = reinterpret_cast<std::uint32_t *>(out + run.y * outStride + 4 * qsizetype{run.x});
+        // Most runs are a few pixels long: too short for the eight-pixel steps.
+        if (avx2 && run.length >= 11)
+            WidenRow(from, to, run.length);
+        else
+            WidenPortable(from, to, run.length);
+    }
+    return true;
+}
+
 QImage DisplayPicture(const QImage &picture)
 {
-    if (picture.format() != QImage::Format_BGR888)
-        return picture;
-    QImage wide(picture.size(), QImage::Format_RGB32);
-    if (wide.isNull())
-        return picture; // out of memory: Qt's own conversion reports it its way
-    const bool avx2 = WideWidenAvailable();
-    for (int y = 0; y < picture.height(); ++y) {
-        const std::uint8_t *in = picture.constScanLine(y);
-        auto *out = reinterpret_cast<std::uint32_t *>(wide.scanLine(y));
-        if (avx2)
-            WidenRow(in, out, picture.width());
-        else
-            WidenPortable(in, out, picture.width());
-    }
-    return wide;
+    QImage display;
+    UpdateDisplayPicture(picture, display);
+    return display;
 }

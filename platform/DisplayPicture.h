@@ -1,9 +1,23 @@
 #pragma once
 
+#include "model/PictureChanges.h"
+
 #include <QImage>
 
-// The picture in the format a pixmap of the screen keeps (32 bits a pixel, opaque), so
-// that turning it into a pixmap copies nothing more. A 24-bit picture (blue, green, red)
-// is widened here in one pass, where Qt would take its generic per-pixel path; any other
-// picture is returned as it is, for Qt to convert.
+#include <vector>
+
+// The picture in the format the screen's pixmaps keep (32 bits a pixel, opaque), so that
+// drawing it copies nothing more. A 24-bit picture (blue, green, red) is widened here in
+// one pass, where Qt would take its generic per-pixel path; any other picture is
+// returned as it is, for Qt to convert.
 QImage DisplayPicture(const QImage &picture);
+
+// The same into display: its buffer is written over when it already has the right size
+// and format and nothing else shares it, so a picture shown again and again is widened
+// into memory that stays warm instead of into a fresh allocation each time.
+void UpdateDisplayPicture(const QImage &picture, QImage &display);
+
+// Widens only the runs of picture into display, which shows the picture before it.
+// False when display cannot be written in place (another size or format, or shared),
+// picture is not a 24-bit picture or a run lies outside it: widen all of it then.
+bool UpdateDisplayRuns(const QImage &picture, const std::vector<PictureChanges::Run> &runs, QImage &display);

@@ -15,8 +15,18 @@ TImage::TImage(QWidget *parent) : QWidget(parent)
 
 void TImage::SetPicture(const QImage &picture)
 {
-    m_picture = QPixmap::fromImage(DisplayPicture(picture));
+    UpdateDisplayPicture(picture, m_picture);
     update();
+}
+
+void TImage::UpdatePicture(const QImage &picture, const PictureChanges &changes)
+{
+    if (changes.everyPixel || !UpdateDisplayRuns(picture, changes.runs, m_picture)) {
+        SetPicture(picture);
+        return;
+    }
+    if (!changes.runs.empty())
+        update();
 }
 
 void TImage::paintEvent(QPaintEvent *)
@@ -24,7 +34,7 @@ void TImage::paintEvent(QPaintEvent *)
     if (m_picture.isNull())
         return;
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_picture);
+    painter.drawImage(0, 0, m_picture);
 }
 
 void TImage::mousePressEvent(QMouseEvent *event)

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "model/PictureChanges.h"
+
 #include <QImage>
-#include <QPixmap>
 #include <QWidget>
 
 class QMenu;
@@ -16,7 +17,11 @@ public:
 
     // Keeps a copy of its own: later changes to the caller's picture do not show.
     void SetPicture(const QImage &picture);
-    const QPixmap &Picture() const { return m_picture; }
+    // The same for a picture that differs from the one given last only where changes
+    // says: only those pixels are drawn anew.
+    void UpdatePicture(const QImage &picture, const PictureChanges &changes);
+    // The picture as drawn: a 24-bit picture given is kept widened to 32 bits a pixel.
+    const QImage &Picture() const { return m_picture; }
 
     QMenu *PopupMenu = nullptr;
 
@@ -30,6 +35,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    QPixmap m_picture;
+    // Drawn as it is; kept between pictures, so showing the next one reuses its buffer.
+    QImage m_picture;
     bool m_pressed = false;
 };

@@ -111,7 +111,7 @@ private:
     TForm1 &form() { return m_window->Form(); }
     Colors colors() { return form().editor().state.currentColors; }
     QStringList codes() { return {form().Label4->text(), form().Label5->text(), form().Label6->text()}; }
-    QImage shownPicture() { return form().Image1->Picture().toImage(); }
+    QImage shownPicture() { return form().Image1->Picture(); }
     // Opens "Console colours...", hands the dialog to action, and closes it with
     // Cancel if action left it open. False when the dialog did not come.
     bool RunDialog(const std::function<void(ConsoleColorsDialog &)> &action);
@@ -395,7 +395,7 @@ void TestConsoleColoursWindow::toggleRedrawsCarsAndSwatchesBothWays()
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     QVERIFY(measured != linear);
     for (std::size_t k = 0; k < 3; ++k) {
-        const QImage swatch = swatches[k]->Picture().toImage();
+        const QImage swatch = swatches[k]->Picture();
         QCOMPARE(swatch.pixel(0, 0), qRgb(0, 0, 0));
         QCOMPARE(swatch.pixel(12, 6), Measured(colours[k]));
         QVERIFY(swatch.pixel(12, 6) != Rgb(colours[k]));
@@ -416,7 +416,7 @@ void TestConsoleColoursWindow::toggleRedrawsCarsAndSwatchesBothWays()
     // Off again: every pixel as before.
     QCOMPARE(shownPicture(), linear);
     for (std::size_t k = 0; k < 3; ++k)
-        QCOMPARE(swatches[k]->Picture().toImage().pixel(12, 6), Rgb(colours[k]));
+        QCOMPARE(swatches[k]->Picture().pixel(12, 6), Rgb(colours[k]));
 }
 
 void TestConsoleColoursWindow::dialogDrawsWithTheShownLevels_data()

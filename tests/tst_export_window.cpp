@@ -158,7 +158,7 @@ void TestExportWindow::secondExportProposesTheFirstName()
 void TestExportWindow::exportedPixelsMatchThePreview()
 {
     QTest::mouseClick(m_form->Button5, Qt::LeftButton); // "Yellow palette"
-    const QImage preview = m_form->Image1->Picture().toImage();
+    const QImage preview = m_form->Image1->Picture();
     const QStringList codes{m_form->Label4->text(), m_form->Label5->text(), m_form->Label6->text()};
     const EditorState before = m_form->editor().state;
     ExportRun run;
@@ -184,7 +184,7 @@ void TestExportWindow::exportedPixelsMatchThePreview()
         QCOMPARE(CodeArt::Drawn(file, preview, k), CodeArt::Expected(codes[k]));
     QCOMPARE(ScratchFiles::ReadFile(saved), EncodePng(CodeArt::WithCodes(preview, codes)));
     // The screen and the editor did not change.
-    QCOMPARE(m_form->Image1->Picture().toImage(), preview);
+    QCOMPARE(m_form->Image1->Picture(), preview);
     QCOMPARE((QStringList{m_form->Label4->text(), m_form->Label5->text(), m_form->Label6->text()}), codes);
     QCOMPARE(m_form->editor().state.currentColors, before.currentColors);
     QCOMPARE(m_form->editor().state.history.entries, before.history.entries);
@@ -216,14 +216,14 @@ void TestExportWindow::folderWithoutWritePermission()
     const QString path = QStringLiteral("/proc/kvz-export.png");
     if (!QFileInfo(QStringLiteral("/proc")).isDir())
         QSKIP("this system has no /proc");
-    const QImage preview = m_form->Image1->Picture().toImage();
+    const QImage preview = m_form->Image1->Picture();
     ExportRun run;
     exportTo(path, run);
     QCOMPARE(run.boxes.size(), 1);
     QVERIFY2(run.boxes.first().startsWith(QStringLiteral("error: Cannot create file \"%1\". ").arg(path)),
              qPrintable(run.boxes.first()));
     QVERIFY(!QFileInfo::exists(path));
-    QCOMPARE(m_form->Image1->Picture().toImage(), preview);
+    QCOMPARE(m_form->Image1->Picture(), preview);
     QVERIFY(m_form->isVisible());
 }
 

@@ -111,7 +111,7 @@ private:
     TForm1 &form() { return m_window->Form(); }
     Colors colors() { return form().editor().state.currentColors; }
     QStringList codes() { return {form().Label4->text(), form().Label5->text(), form().Label6->text()}; }
-    QImage shownPicture() { return form().Image1->Picture().toImage(); }
+    QImage shownPicture() { return form().Image1->Picture(); }
     void click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
 
     ScriptedRandom m_random;
@@ -487,7 +487,7 @@ void TestMainWindow::startUpView()
 {
     QCOMPARE(colors(), kStart);
     QCOMPARE(codes(), (QStringList{"042C", "000A", "0008"}));
-    const QImage swatch = form().Image2->Picture().toImage();
+    const QImage swatch = form().Image2->Picture();
     QCOMPARE(swatch.size(), QSize(26, 13));
     QCOMPARE(swatch.pixel(0, 0), qRgb(0, 0, 0));
     QCOMPARE(swatch.pixel(12, 6), Rgb(kStart[0]));
@@ -523,7 +523,7 @@ void TestMainWindow::presetButtons()
     const QImage shown = shownPicture();
     for (std::size_t k = 0; k < 3; ++k) {
         const TColor snapped = preset == 3 ? kStart[k] : expected[k];
-        QCOMPARE(swatches[k]->Picture().toImage().pixel(5, 5), Rgb(snapped));
+        QCOMPARE(swatches[k]->Picture().pixel(5, 5), Rgb(snapped));
     }
     // The car bodies show the preset; every other pixel is the template's own.
     std::size_t at = 0;

@@ -8,6 +8,7 @@
 
 #include <QTest>
 
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -105,6 +106,7 @@ private slots:
     void rowPaddingIsNotWritten();
     void repaintedEntriesMatchAFullRender();
     void displayPictureKeepsEveryPixel();
+    void displayPictureIsWrittenInPlaceOnlyWhenUnshared();
 };
 
 void TestRenderRows::everyPixelThroughTheTable_data()
@@ -157,10 +159,13 @@ void TestRenderRows::rowPaddingIsNotWritten()
 
 // Render repaints only the pixels of changed entries when nothing else changed. Random
 // tables, pictures and sequences of changes, each render checked against the table:
-// the patch must never differ from a whole render, whatever changed in between.
+// the patch must never differ from a whole render, whatever changed in between. The
+// changes it reports, applied to the picture before, give the new picture, and a
+// display picture kept up to date from them equals one widened afresh.
 void TestRenderRows::repaintedEntriesMatchAFullRender()
 {
     std::mt19937 random(20261214);
+    int patchedRenders = 0;
     for (int round = 0; round < 40; ++round) {
         const int entries = std::uniform_int_distribution<int>(1, 40)(random);
         IndexedImage image = MakeImage(kWidths[static_cast<std::size_t>(round) % kWidths.size()], entries);
@@ -173,6 +178,8 @@ void TestRenderRows::repaintedEntriesMatchAFullRender()
             marker = std::uniform_int_distribution<std::int32_t>(0, entries - 1)(random);
         QImage kept;
         QImage keptCopy;
+        QImage lastRendered; // a copy of the last render's picture, as it was then
+        QImage display;
         auto below = [&random](std::size_t n) { return static_cast<std::size_t>(random() % n); };
         for (int stepNumber = 0; stepNumber < 150; ++stepNumber) {
             const auto step = static_cast<Step>(std::uniform_int_distribution<int>(0, 14)(random) % 11);
@@ -219,15 +226,39 @@ void TestRenderRows::repaintedEntriesMatchAFullRender()
                     image.SetColorAt(static_cast<std::int32_t>(i), colour + static_cast<TColor>(i));
                 break;
             }
-            VerifyPixels(image, image.Render());
+            const QImage rendered = image.Render().Image();
+            VerifyPixels(image, image.bitmap);
             // A picture kept by a caller is never written by a later render.
             QCOMPARE(kept, keptCopy);
+
+            const PictureChanges &changes = image.LastRenderChanges();
+            if (!changes.everyPixel) {
+                ++patchedRenders;
+                QVERIFY(!lastRendered.isNull());
+                QCOMPARE(lastRendered.size(), rendered.size());
+                QImage patched = lastRendered.copy();
+                for (const PictureChanges::Run &run : changes.runs) {
+                    QVERIFY(run.y >= 0 && run.y < rendered.height() && run.x >= 0 && run.length > 0
+                            && run.x + run.length <= rendered.width());
+                    std::memcpy(patched.scanLine(run.y) + 3 * run.x, rendered.constScanLine(run.y) + 3 * run.x,
+                                3 * static_cast<std::size_t>(run.length));
+                }
+                QCOMPARE(patched, rendered);
+                QVERIFY(UpdateDisplayRuns(rendered, changes.runs, display));
+            } else {
+                QVERIFY(changes.runs.empty());
+                UpdateDisplayPicture(rendered, display);
+            }
+            QCOMPARE(display, DisplayPicture(rendered));
+            lastRendered = rendered.copy();
             if (QTest::currentTestFailed()) {
                 qWarning("round %d, step %d (kind %d)", round, stepNumber, static_cast<int>(step));
                 return;
             }
         }
     }
+    // Most renders patch: the reported changes were really used.
+    QVERIFY2(patchedRenders > 1000, qPrintable(QString::number(patchedRenders)));
 }
 
 // The window's pixmaps take the picture widened to 32 bits: the same pixels as Qt's own
@@ -250,6 +281,68 @@ void TestRenderRows::displayPictureKeepsEveryPixel()
     // Other formats pass through untouched.
     const QImage swatch(4, 4, QImage::Format_RGB32);
     QCOMPARE(DisplayPicture(swatch).constBits(), swatch.constBits());
+}
+
+namespace {
+
+QImage RandomPicture(int width, int height, std::mt19937 &random)
+{
+    QImage picture(width, height, QImage::Format_BGR888);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < 3 * width; ++x)
+            picture.scanLine(y)[x] = static_cast<std::uint8_t>(random());
+    return picture;
+}
+
+} // namespace
+
+// The window keeps one display picture and writes each new picture into it. Someone
+// still holding the old one must keep it as it was, and runs that do not fit the
+// picture must not be written anywhere.
+void TestRenderRows::displayPictureIsWrittenInPlaceOnlyWhenUnshared()
+{
+    std::mt19937 random(99);
+    const QImage first = RandomPicture(37, 5, random);
+    const QImage second = RandomPicture(37, 5, random);
+    QImage display;
+    UpdateDisplayPicture(first, display);
+    const uchar *buffer = display.constBits();
+
+    UpdateDisplayPicture(second, display);
+    QCOMPARE(display.constBits(), buffer); // the same memory, written over
+    QCOMPARE(display, DisplayPicture(second));
+
+    // Shared: a new buffer, and the holder's picture untouched, by either way of updating.
+    const QImage holder = display;
+    const QImage holderBefore = holder.copy();
+    UpdateDisplayPicture(first, display);
+    QVERIFY(display.constBits() != holder.constBits());
+    QCOMPARE(display, DisplayPicture(first));
+    QCOMPARE(holder, holderBefore);
+    QImage sharedDisplay = holder;
+    QVERIFY(!UpdateDisplayRuns(first, {{0, 0, 37}}, sharedDisplay));
+    QCOMPARE(holder, holderBefore);
+
+    // Runs widen exactly their pixels.
+    QImage changed = second.copy();
+    for (int x = 9; x < 30; ++x)
+        changed.scanLine(2)[3 * x] ^= 0x81;
+    changed.scanLine(4)[3 * 36 + 2] ^= 0x42;
+    QImage patched = DisplayPicture(second);
+    QVERIFY(UpdateDisplayRuns(changed, {{2, 9, 21}, {4, 36, 1}}, patched));
+    QCOMPARE(patched, DisplayPicture(changed));
+
+    // What cannot be patched: runs outside the picture, another size, another format.
+    const std::vector<std::vector<PictureChanges::Run>> outside{
+        {{5, 0, 1}}, {{-1, 0, 1}}, {{0, -1, 2}}, {{0, 30, 8}}, {{0, 0, 0}}, {{0, 36, 2}}};
+    for (const auto &runs : outside) {
+        QImage target = DisplayPicture(second);
+        QVERIFY(!UpdateDisplayRuns(changed, runs, target));
+    }
+    QImage otherSize = DisplayPicture(RandomPicture(36, 5, random));
+    QVERIFY(!UpdateDisplayRuns(changed, {{0, 0, 1}}, otherSize));
+    QImage target = DisplayPicture(second);
+    QVERIFY(!UpdateDisplayRuns(changed.convertToFormat(QImage::Format_RGB32), {{0, 0, 1}}, target));
 }
 
 QTEST_APPLESS_MAIN(TestRenderRows)

@@ -289,7 +289,7 @@ void TestRomWindow::patchingChangesNothingInTheEditor()
 {
     QTest::mouseClick(m_form1->Button5, Qt::LeftButton);
     const EditorState before = m_form1->editor().state;
-    const QImage picture = m_form1->Image1->Picture().toImage();
+    const QImage picture = m_form1->Image1->Picture();
     DialogRun run;
     AnswerRomDialog(run, romPath());
     m_form1->Yellowpalete1->trigger();
@@ -298,7 +298,7 @@ void TestRomWindow::patchingChangesNothingInTheEditor()
     QCOMPARE(rom().mid(0x67D8, 6), QByteArray::fromHex("00CE006A0028"));
     QCOMPARE(m_form1->editor().state.currentColors, before.currentColors);
     QCOMPARE(m_form1->editor().state.history.entries, before.history.entries);
-    QCOMPARE(m_form1->Image1->Picture().toImage(), picture);
+    QCOMPARE(m_form1->Image1->Picture(), picture);
     QCOMPARE(m_form1->Label4->text(), QStringLiteral("00CE"));
 }
 

@@ -152,7 +152,7 @@ void TForm1::ShowView(const EditorView &view)
     Image2->SetPicture(view.swatches[0]);
     Image3->SetPicture(view.swatches[1]);
     Image4->SetPicture(view.swatches[2]);
-    Image1->SetPicture(view.picture);
+    Image1->UpdatePicture(view.picture, view.pictureChanges);
     QLabel *const codeLabels[] = {Label4, Label5, Label6};
     for (std::size_t k = 0; k < 3; ++k) {
         codeLabels[k]->setText(view.codes[k]);
@@ -247,7 +247,7 @@ void TForm1::LoadcoloursfromROM1Click(QObject *)
 
 void TForm1::SaveImageAs2Click(QObject *)
 {
-    ExportPicture(*SavePictureDialog1, Image1->Picture().toImage(), m_editor->state.currentColors);
+    ExportPicture(*SavePictureDialog1, Image1->Picture(), m_editor->state.currentColors);
 }
 
 void TForm1::Help1Click(QObject *) { ShowMessageBox(AboutText::Help); }

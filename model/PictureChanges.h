@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Which pixels of a picture differ from the picture before it, so that whoever shows the
+// pictures can redraw only those.
+struct PictureChanges
+{
+    // A piece of one row: `length` pixels from pixel x of row y.
+    struct Run
+    {
+        std::int32_t y;
+        std::int32_t x;
+        std::int32_t length;
+    };
+
+    // Any pixel may differ (the picture is new, resized or repainted throughout); runs is empty.
+    bool everyPixel = true;
+    // Otherwise only the pixels of these runs differ; none at all when it is empty.
+    std::vector<Run> runs;
+};
