@@ -4,18 +4,17 @@
 #include "editor/RandomGenerator.h"
 #include "platform/Dialogs.h"
 
-#include <QImage>
-
 #include <array>
 
-// The editor's collaborators for a run without a window: the view is kept rather
-// than shown, and the colour dialog answers with the colours of the command line.
+// The editor's collaborators for a run without a window: no view is shown, and the
+// colour dialog answers with the colours of the command line.
 
-class KeptView : public EditorViewSink
+// Lets every view go. Holding a picture would make each refresh paint all of a new
+// one; the last picture is read from the editor when the run is over.
+class UnshownView : public EditorViewSink
 {
 public:
-    void ShowView(const EditorView &view) override { picture = view.picture; }
-    QImage picture; // the last picture the editor would have put on the screen
+    void ShowView(const EditorView &) override {}
 };
 
 // Answers every Execute with OK and the colour set beforehand.

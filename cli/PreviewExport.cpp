@@ -5,13 +5,19 @@
 #include "model/PictureExport.h"
 #include "model/PngWriter.h"
 
-QByteArray PreviewPng(const PaletteChoice &choice, ConsoleLevels levels)
+namespace {
+
+// The picture the window would be showing after the user's own steps there, with the
+// colours it shows. The editor is gone when this returns, and its memory with it.
+QImage EditedPicture(const PaletteChoice &choice, ConsoleLevels levels, std::array<TColor, 3> &colours)
 {
-    KeptView view;
+    UnshownView view;
     AnsweringColorDialog colorDialog;
     UnusedRandom random;
     Editor editor(view, colorDialog, random, [] { return std::time_t{0}; });
     editor.InitEditor();
+    // As when the window opens: the template is needed only to build the picture.
+    editor.ReleaseTemplate();
     if (levels != ConsoleLevels::Linear)
         editor.SetDisplayLevels(levels);
     // The user's own way there: a "Load default" button, or each swatch's colour dialog.
@@ -23,5 +29,16 @@ QByteArray PreviewPng(const PaletteChoice &choice, ConsoleLevels levels)
             editor.PickColor(k);
         }
     }
-    return EncodePng(PictureWithCodes(view.picture, editor.state.currentColors));
+    colours = editor.state.currentColors;
+    return editor.picture.bitmap.Image();
+}
+
+} // namespace
+
+QByteArray PreviewPng(const PaletteChoice &choice, ConsoleLevels levels)
+{
+    std::array<TColor, 3> colours{};
+    // Nobody else holds this picture now: the codes go onto it where it lies.
+    QImage picture = EditedPicture(choice, levels, colours);
+    return EncodePng(PictureWithCodes(std::move(picture), colours));
 }

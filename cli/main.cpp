@@ -3,8 +3,18 @@
 
 #include <QCoreApplication>
 
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
+
 int main(int argc, char *argv[])
 {
+#ifdef M_MMAP_THRESHOLD
+    // A picture is a few hundred KiB: freed, it stays in the heap for the next one instead
+    // of going back to the system, so the next one does not touch fresh pages again.
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
+    mallopt(M_TRIM_THRESHOLD, 32 << 20);
+#endif
     InstallQtMessageFilter();
     // The application object sees only the program's name: Qt's own options
     // (-platform, -style ...) are no options of this program, and the arguments are

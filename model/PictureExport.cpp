@@ -14,11 +14,12 @@ constexpr std::array<int, 3> kCodeTops{200, 212, 224};
 
 } // namespace
 
-QImage PictureWithCodes(const QImage &shownPicture, const std::array<TColor, 3> &colours)
+QImage PictureWithCodes(QImage shownPicture, const std::array<TColor, 3> &colours)
 {
     // This may still share the shown picture's pixels; QImage copies them before the
-    // first pixel is set, so the codes never reach the screen.
-    QImage picture = shownPicture.convertToFormat(QImage::Format_RGB888);
+    // first pixel is set, so the codes never reach the screen. Pixels nobody else holds
+    // are converted and written in place: no second picture's worth of fresh memory.
+    QImage picture = std::move(shownPicture).convertToFormat(QImage::Format_RGB888);
     if (picture.isNull())
         return picture;
     // White glyph pixels only, no background: everything else keeps its colour.

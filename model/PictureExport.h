@@ -8,8 +8,10 @@
 #include <array>
 
 // The shown picture with the codes of the three colours printed in white in its
-// bottom-right cell, colour 1 on top. The shown picture itself is left untouched.
-QImage PictureWithCodes(const QImage &shownPicture, const std::array<TColor, 3> &colours);
+// bottom-right cell, colour 1 on top, as a 24-bit picture (red, green, blue). A picture
+// someone else still holds, such as the one on the screen, is left untouched; one handed
+// over for good is written where it lies.
+QImage PictureWithCodes(QImage shownPicture, const std::array<TColor, 3> &colours);
 
 // The "Save Image As..." command. Runs dialog; on OK saves the shown picture with
 // the codes of colours, as they are now, as a PNG file named by dialog.FileName.

@@ -1,7 +1,10 @@
 #include "platform/Resources.h"
 
+#include "platform/BmpReader.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QResource>
 
 QString ResourcePath(const QString &name)
 {
@@ -18,5 +21,10 @@ QString ResourcePath(const QString &name)
 QImage LoadResourceImage(const QString &name)
 {
     const QString path = ResourcePath(name);
-    return path.isEmpty() ? QImage() : QImage(path);
+    if (path.isEmpty())
+        return {};
+    // Stored uncompressed, the bytes are read where they lie in the program.
+    const QByteArray bytes = QResource(path).uncompressedData();
+    QImage bitmap = ReadBmp24(bytes);
+    return bitmap.isNull() ? QImage(path) : bitmap;
 }

@@ -17,6 +17,9 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
     setApplicationName(QStringLiteral("kvz-color-editor"));
     setApplicationVersion(QStringLiteral("1.3.0.4"));
     setDesktopFileName(QStringLiteral("kvz-color-editor"));
+    // The menu bar belongs in the window on every desktop, as the window is laid out for
+    // it. Asking the session bus for a global menu first also cost every start-up ~9 ms.
+    setAttribute(Qt::AA_DontUseNativeMenuBar);
     Application = this;
 }
 

@@ -235,6 +235,10 @@ void TestMainWindow::menuTree()
 {
     QMenuBar *bar = form().menuBar();
     QCOMPARE(bar->objectName(), QStringLiteral("MainMenu1"));
+    // In the window on every desktop, never moved to a desktop-wide menu (this platform
+    // has none, so the application's setting is what shows it).
+    QVERIFY(QCoreApplication::testAttribute(Qt::AA_DontUseNativeMenuBar));
+    QVERIFY(!bar->isNativeMenuBar());
     // "Menu" first; the second top-level menu, "Tools", holds the additions.
     QCOMPARE(bar->actions().size(), 2);
     QCOMPARE(bar->actions().at(1)->menu()->objectName(), QStringLiteral("Tools1"));

@@ -440,6 +440,15 @@ void TestPictureExport::codesInOwnPixelFont()
     // Nothing else changed anywhere.
     QCOMPARE(exported, CodeArt::WithCodes(shown, codes));
     VerifyOnlyCodesAdded(exported, shown);
+
+    // A picture handed over for good (as the command line does) gets the same codes,
+    // written where it lies; the shown one above was left as it was.
+    QImage handedOver = shown.copy();
+    const uchar *pixels = handedOver.constBits();
+    const QImage inPlace = PictureWithCodes(std::move(handedOver), colours);
+    QCOMPARE(inPlace.constBits(), pixels);
+    QCOMPARE(inPlace, exported);
+    QCOMPARE(shown, SyntheticTemplate());
 }
 
 void TestPictureExport::everyCodeDrawnApart()

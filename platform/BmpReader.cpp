@@ -1,0 +1,92 @@
+#include "platform/BmpReader.h"
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+std::uint32_t Le16(QByteArrayView file, qsizetype at)
+{
+    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(file[at]))
+           | static_cast<std::uint32_t>(static_cast<std::uint8_t>(file[at + 1])) << 8;
+}
+
+std::uint32_t Le32(QByteArrayView file, qsizetype at)
+{
+    return Le16(file, at) | Le16(file, at + 2) << 16;
+}
+
+std::int32_t Signed32(std::uint32_t value)
+{
+    std::int32_t result;
+    std::memcpy(&result, &value, sizeof result);
+    return result;
+}
+
+constexpr qsizetype kFileHeader = 14;
+constexpr qsizetype kCoreHeader = 12;  // BITMAPCOREHEADER: 16-bit sizes
+constexpr qsizetype kInfoHeader = 40;  // BITMAPINFOHEADER and the longer ones after it
+constexpr std::int64_t kMaxSide = 32767;
+constexpr std::uint32_t kUncompressed = 0;
+
+} // namespace
+
+QImage ReadBmp24(QByteArrayView file)
+{
+    if (file.size() < kFileHeader + kCoreHeader || file[0] != 'B' || file[1] != 'M')
+        return {};
+    const std::uint32_t pixelsAt = Le32(file, 10);
+    const std::uint32_t headerSize = Le32(file, kFileHeader);
+
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::uint32_t planes = 0;
+    std::uint32_t bitsPerPixel = 0;
+    std::uint32_t compression = kUncompressed;
+    std::int32_t dotsPerMeterX = 0;
+    std::int32_t dotsPerMeterY = 0;
+    if (headerSize == kCoreHeader) {
+        width = Le16(file, 18);
+        height = Le16(file, 20);
+        planes = Le16(file, 22);
+        bitsPerPixel = Le16(file, 24);
+    } else if (headerSize >= kInfoHeader && static_cast<qsizetype>(headerSize) <= file.size() - kFileHeader) {
+        width = Signed32(Le32(file, 18));
+        height = Signed32(Le32(file, 22));
+        planes = Le16(file, 26);
+        bitsPerPixel = Le16(file, 28);
+        compression = Le32(file, 30);
+        dotsPerMeterX = Signed32(Le32(file, 38));
+        dotsPerMeterY = Signed32(Le32(file, 42));
+    } else {
+        return {};
+    }
+    if (planes != 1 || bitsPerPixel != 24 || compression != kUncompressed)
+        return {};
+    // A negative height stores the top row first.
+    const bool topDown = height < 0;
+    if (topDown)
+        height = -height;
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+        return {};
+
+    const std::int64_t rowBytes = 3 * width;
+    const std::int64_t stride = (rowBytes + 3) / 4 * 4;
+    const std::int64_t lastRowEnd = std::int64_t{pixelsAt} + stride * (height - 1) + rowBytes;
+    if (pixelsAt < kFileHeader + headerSize || lastRowEnd > file.size())
+        return {};
+
+    QImage picture(static_cast<int>(width), static_cast<int>(height), QImage::Format_BGR888);
+    if (picture.isNull())
+        return {};
+    const char *pixels = file.data() + pixelsAt;
+    for (int y = 0; y < picture.height(); ++y) {
+        const std::int64_t stored = topDown ? y : height - 1 - y;
+        std::memcpy(picture.scanLine(y), pixels + stored * stride, static_cast<std::size_t>(rowBytes));
+    }
+    // As Qt's reader does: the resolution travels with the picture.
+    picture.setDotsPerMeterX(dotsPerMeterX);
+    picture.setDotsPerMeterY(dotsPerMeterY);
+    return picture;
+}
