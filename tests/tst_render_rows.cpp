@@ -4,6 +4,7 @@
 // method. Every case here is checked pixel by pixel against the table.
 
 #include "model/IndexedImage.h"
+#include "platform/BitmapImage.h"
 #include "platform/DisplayPicture.h"
 
 #include <QTest>
@@ -143,7 +144,7 @@ void TestRenderRows::rowPaddingIsNotWritten()
             image.Render();
             // The same size again renders into the same buffer: mark what lies past each row's pixels.
             TBitmap &bitmap = image.bitmap;
-            const qsizetype stride = bitmap.Image().bytesPerLine();
+            const qsizetype stride = bitmap.BytesPerLine();
             for (int y = 0; y < kHeight; ++y)
                 std::fill(bitmap.ScanLine(y) + 3 * width, bitmap.ScanLine(y) + stride, kSentinel);
             const std::uint8_t *before = bitmap.ScanLine(0);
@@ -209,7 +210,7 @@ void TestRenderRows::repaintedEntriesMatchAFullRender()
                     image.table.colors.pop_back();
                 break;
             case Step::KeepPicture:
-                kept = image.bitmap.Image();
+                kept = ImageOf(image.bitmap);
                 keptCopy = kept.copy();
                 break;
             case Step::ScribblePicture:
@@ -226,7 +227,7 @@ void TestRenderRows::repaintedEntriesMatchAFullRender()
                     image.SetColorAt(static_cast<std::int32_t>(i), colour + static_cast<TColor>(i));
                 break;
             }
-            const QImage rendered = image.Render().Image();
+            const QImage rendered = ImageOf(image.Render());
             VerifyPixels(image, image.bitmap);
             // A picture kept by a caller is never written by a later render.
             QCOMPARE(kept, keptCopy);
