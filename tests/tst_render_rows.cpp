@@ -177,7 +177,10 @@ void TestRenderRows::repaintedEntriesMatchAFullRender()
         std::array<std::int32_t, 3> markers{};
         for (auto &marker : markers)
             marker = std::uniform_int_distribution<std::int32_t>(0, entries - 1)(random);
+        // The picture kept by a caller: as the window's widgets see it (a QImage onto its
+        // pixels) or as a view hands it on (a TBitmap sharing them).
         QImage kept;
+        TBitmap keptBitmap;
         QImage keptCopy;
         QImage lastRendered; // a copy of the last render's picture, as it was then
         QImage display;
@@ -210,8 +213,14 @@ void TestRenderRows::repaintedEntriesMatchAFullRender()
                     image.table.colors.pop_back();
                 break;
             case Step::KeepPicture:
-                kept = ImageOf(image.bitmap);
-                keptCopy = kept.copy();
+                if (below(2)) {
+                    kept = ImageOf(image.bitmap);
+                    keptBitmap = TBitmap();
+                } else {
+                    kept = QImage();
+                    keptBitmap = image.bitmap;
+                }
+                keptCopy = ImageOf(image.bitmap).copy();
                 break;
             case Step::ScribblePicture:
                 if (image.bitmap.Height() == image.height)
@@ -230,7 +239,7 @@ void TestRenderRows::repaintedEntriesMatchAFullRender()
             const QImage rendered = ImageOf(image.Render());
             VerifyPixels(image, image.bitmap);
             // A picture kept by a caller is never written by a later render.
-            QCOMPARE(kept, keptCopy);
+            QCOMPARE(keptBitmap.Empty() ? kept : ImageOf(keptBitmap), keptCopy);
 
             const PictureChanges &changes = image.LastRenderChanges();
             if (!changes.everyPixel) {
