@@ -27,7 +27,7 @@ void ToMemory(benchmark::State &state)
 void EncoderOnly(benchmark::State &state)
 {
     StartedEditor<KeepingSink> started;
-    const QImage picture = PictureWithCodes(started.sink.kept.picture, started.sink.kept.colors);
+    const TBitmap picture = PictureWithCodes(started.sink.kept.picture, started.sink.kept.colors);
     for (auto _ : state) {
         const QByteArray png = EncodePng(picture);
         benchmark::DoNotOptimize(png.constData());

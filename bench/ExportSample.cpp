@@ -4,7 +4,7 @@
 #include "BenchCollaborators.h"
 #include "model/PictureExport.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 
 #include <cstdio>
 #include <exception>
@@ -20,7 +20,7 @@ public:
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication application(argc, argv);
+    QCoreApplication application(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s OUT.png\n", argv[0]);
         return 2;

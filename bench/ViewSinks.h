@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditorState.h"
+#include "platform/BitmapImage.h"
 #include "platform/TImage.h"
 
 #include <benchmark/benchmark.h>
@@ -12,7 +13,7 @@
 class TouchingSink final : public EditorViewSink
 {
 public:
-    void ShowView(const EditorView &view) override { benchmark::DoNotOptimize(view.picture.constBits()); }
+    void ShowView(const EditorView &view) override { benchmark::DoNotOptimize(view.picture.Bits()); }
 };
 
 // Keeps the last view, so its picture is still shared when the next refresh renders.
@@ -31,8 +32,8 @@ public:
     void ShowView(const EditorView &view) override
     {
         for (std::size_t k = 0; k < 3; ++k)
-            swatches[k].SetPicture(view.swatches[k]);
-        picture.UpdatePicture(view.picture, view.pictureChanges);
+            swatches[k].SetPicture(ImageOf(view.swatches[k]));
+        picture.UpdatePicture(ImageOf(view.picture), view.pictureChanges);
     }
     std::array<TImage, 3> swatches;
     TImage picture;

@@ -9,7 +9,7 @@ namespace {
 
 // The picture the window would be showing after the user's own steps there, with the
 // colours it shows. The editor is gone when this returns, and its memory with it.
-QImage EditedPicture(const PaletteChoice &choice, ConsoleLevels levels, std::array<TColor, 3> &colours)
+TBitmap EditedPicture(const PaletteChoice &choice, ConsoleLevels levels, std::array<TColor, 3> &colours)
 {
     UnshownView view;
     AnsweringColorDialog colorDialog;
@@ -30,7 +30,7 @@ QImage EditedPicture(const PaletteChoice &choice, ConsoleLevels levels, std::arr
         }
     }
     colours = editor.state.currentColors;
-    return editor.picture.bitmap.Image();
+    return editor.picture.bitmap;
 }
 
 } // namespace
@@ -39,6 +39,6 @@ QByteArray PreviewPng(const PaletteChoice &choice, ConsoleLevels levels)
 {
     std::array<TColor, 3> colours{};
     // Nobody else holds this picture now: the codes go onto it where it lies.
-    QImage picture = EditedPicture(choice, levels, colours);
+    TBitmap picture = EditedPicture(choice, levels, colours);
     return EncodePng(PictureWithCodes(std::move(picture), colours));
 }

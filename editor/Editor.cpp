@@ -52,7 +52,7 @@ void Editor::RefreshView()
     for (std::size_t k = 0; k < 3; ++k)
         picture.SetColorAt(state.templateIndex[k], shown[k]);
     // The view gets its own reference to the pixels; the next Render writes a fresh picture.
-    view.picture = picture.Render().Image();
+    view.picture = picture.Render();
     // Every view's picture comes from a Render, so the changes since the last Render are
     // the changes since the last view.
     view.pictureChanges = picture.LastRenderChanges();

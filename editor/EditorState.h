@@ -1,9 +1,9 @@
 #pragma once
 
 #include "model/PictureChanges.h"
+#include "platform/TBitmap.h"
 #include "platform/TColor.h"
 
-#include <QImage>
 #include <QString>
 
 #include <array>
@@ -31,8 +31,8 @@ struct EditorState
 struct EditorView
 {
     std::array<TColor, 3> colors{};
-    std::array<QImage, 3> swatches;
-    QImage picture;
+    std::array<TBitmap, 3> swatches;
+    TBitmap picture;
     // Where picture differs from the picture of the view before it.
     PictureChanges pictureChanges;
     std::array<QString, 3> codes;
@@ -49,4 +49,4 @@ constexpr int kSwatchWidth = 26;
 constexpr int kSwatchHeight = 13;
 
 // A swatch: the colour inside a black one-pixel outline, kSwatchWidth x kSwatchHeight.
-QImage PaintSwatch(TColor colour);
+TBitmap PaintSwatch(TColor colour);

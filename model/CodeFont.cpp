@@ -88,8 +88,10 @@ const CodeFont::Rows *CodeFont::Glyph(QChar c)
     return entry == std::end(kGlyphs) ? nullptr : &entry->rows;
 }
 
-void CodeFont::DrawText(QImage &picture, int left, int top, QStringView text, QRgb colour)
+void CodeFont::DrawText(TBitmap &picture, int left, int top, QStringView text, TColor colour)
 {
+    const int width = picture.Width();
+    const int height = picture.Height();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const Rows *glyph = Glyph(text[i]);
         if (!glyph)
@@ -97,10 +99,18 @@ void CodeFont::DrawText(QImage &picture, int left, int top, QStringView text, QR
         const int cellLeft = left + static_cast<int>(i) * Advance;
         for (int row = 0; row < GlyphHeight; ++row) {
             const unsigned bits = (*glyph)[static_cast<std::size_t>(row)];
+            const int y = top + GlyphTop + row;
+            if (bits == 0 || y < 0 || y >= height)
+                continue;
+            std::uint8_t *line = picture.ScanLine(y);
             for (int column = 0; column < GlyphWidth; ++column) {
-                const QPoint p(cellLeft + column, top + GlyphTop + row);
-                if (bits >> (GlyphWidth - 1 - column) & 1u && picture.valid(p))
-                    picture.setPixel(p, colour);
+                const int x = cellLeft + column;
+                if (bits >> (GlyphWidth - 1 - column) & 1u && x >= 0 && x < width) {
+                    std::uint8_t *pixel = line + 3 * x;
+                    pixel[0] = BlueOf(colour);
+                    pixel[1] = GreenOf(colour);
+                    pixel[2] = RedOf(colour);
+                }
             }
         }
     }

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QImage>
+#include "platform/TBitmap.h"
+#include "platform/TColor.h"
+
 #include <QStringView>
 
 #include <array>
@@ -29,5 +31,5 @@ public:
     // Sets the glyph pixels of text to colour, the first character cell's top-left
     // corner at (left, top); every other pixel keeps its colour. A character the
     // font lacks leaves its cell blank; pixels outside the picture are skipped.
-    static void DrawText(QImage &picture, int left, int top, QStringView text, QRgb colour);
+    static void DrawText(TBitmap &picture, int left, int top, QStringView text, TColor colour);
 };

@@ -265,7 +265,7 @@ void IndexedImage::RenderAll()
         words[i] = PixelWord(table.colors[i]);
 
     // Rows are found once: ScanLine looks for sharing on every call.
-    const RenderJob job{std::as_const(indexes).get(), bitmap.ScanLine(0), bitmap.Image().bytesPerLine(),
+    const RenderJob job{std::as_const(indexes).get(), bitmap.ScanLine(0), bitmap.BytesPerLine(),
                         width, height, words, entries};
     if (entries <= kWideEntries && WideRenderAvailable())
         RenderWide(job);
@@ -282,7 +282,7 @@ void IndexedImage::FindRuns(const std::vector<std::uint32_t> &entries)
         m_runs.push_back({entry, {}});
     }
     const std::int32_t *index = std::as_const(indexes).get();
-    const auto stride = static_cast<std::size_t>(bitmap.Image().bytesPerLine());
+    const auto stride = static_cast<std::size_t>(bitmap.BytesPerLine());
     for (int y = 0; y < height; ++y) {
         std::vector<PixelRun> *open = nullptr;
         std::int32_t openIndex = -1;
@@ -317,11 +317,11 @@ const TBitmap &IndexedImage::Render()
     // The last picture can be patched when only table entries changed since it was
     // painted: same indexes, same size, same table length, and the very same pixels
     // (a picture still shared with a viewer was replaced by SetSize, one written to
-    // through ScanLine has another cache key).
+    // through ScanLine has another key).
     const bool sameIndexes = SameFrameAsRendered();
     if (!sameIndexes)
         m_runs.clear();
-    bool fewChanges = sameIndexes && m_rendered.pictureKey == bitmap.Image().cacheKey()
+    bool fewChanges = sameIndexes && m_rendered.pictureKey == bitmap.Key()
                       && m_rendered.colors.size() == table.colors.size();
     std::array<std::uint32_t, kPatchedEntries> changed{};
     std::size_t changedCount = 0;
@@ -364,7 +364,7 @@ const TBitmap &IndexedImage::Render()
     m_rendered.indexWrites = indexes.Writes();
     m_rendered.width = width;
     m_rendered.height = height;
-    m_rendered.pictureKey = bitmap.Image().cacheKey();
+    m_rendered.pictureKey = bitmap.Key();
     m_rendered.colors = table.colors;
     return bitmap;
 }

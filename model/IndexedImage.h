@@ -82,7 +82,7 @@ private:
         std::uint64_t indexWrites = 0;
         std::int32_t width = 0;
         std::int32_t height = 0;
-        qint64 pictureKey = 0;
+        std::uint64_t pictureKey = 0;
         std::vector<TColor> colors;
     };
 

@@ -14,23 +14,20 @@ constexpr std::array<int, 3> kCodeTops{200, 212, 224};
 
 } // namespace
 
-QImage PictureWithCodes(QImage shownPicture, const std::array<TColor, 3> &colours)
+TBitmap PictureWithCodes(TBitmap shownPicture, const std::array<TColor, 3> &colours)
 {
-    // This may still share the shown picture's pixels; QImage copies them before the
+    // This may still share the shown picture's pixels; the bitmap copies them before the
     // first pixel is set, so the codes never reach the screen. Pixels nobody else holds
-    // are converted and written in place: no second picture's worth of fresh memory.
-    QImage picture = std::move(shownPicture).convertToFormat(QImage::Format_RGB888);
-    if (picture.isNull())
-        return picture;
+    // are written in place: no second picture's worth of fresh memory.
     // White glyph pixels only, no background: everything else keeps its colour.
     for (std::size_t k = 0; k < colours.size(); ++k)
-        CodeFont::DrawText(picture, kCodeLeft, kCodeTops[k], ColorCode(colours[k]), qRgb(255, 255, 255));
-    return picture;
+        CodeFont::DrawText(shownPicture, kCodeLeft, kCodeTops[k], ColorCode(colours[k]), clWhite);
+    return shownPicture;
 }
 
-void ExportPicture(FileDialog &dialog, const QImage &shownPicture, const std::array<TColor, 3> &colours)
+void ExportPicture(FileDialog &dialog, TBitmap shownPicture, const std::array<TColor, 3> &colours)
 {
     if (!dialog.Execute())
         return;
-    WriteWholeFile(dialog.FileName, EncodePng(PictureWithCodes(shownPicture, colours)));
+    WriteWholeFile(dialog.FileName, EncodePng(PictureWithCodes(std::move(shownPicture), colours)));
 }

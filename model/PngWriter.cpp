@@ -44,12 +44,12 @@ void IgnoreWarning(png_structp, png_const_charp) {}
 
 // Every libpng call that can fail runs here, under setjmp. This frame holds nothing
 // with a destructor, so the longjmp back into it skips no cleanup.
-bool WriteRows(png_structp png, png_infop info, PngSink *sink, const QImage *rows, bool bgr)
+bool WriteRows(png_structp png, png_infop info, PngSink *sink, const TBitmap *rows)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_write_fn(png, sink, AppendBytes, FlushNothing);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(rows->width()), static_cast<png_uint_32>(rows->height()), 8,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(rows->Width()), static_cast<png_uint_32>(rows->Height()), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     // The preview is flat-coloured pixel art: unfiltered rows keep its long runs for
     // deflate to find, where the prediction filters would scatter them; but a row equal
@@ -63,15 +63,15 @@ bool WriteRows(png_structp png, png_infop info, PngSink *sink, const QImage *row
     png_set_compression_level(png, 7);
     png_set_compression_mem_level(png, MAX_MEM_LEVEL);
     png_write_info(png, info);
-    if (bgr)
-        png_set_bgr(png);
-    const auto rowBytes = static_cast<std::size_t>(3 * rows->width());
-    for (int y = 0; y < rows->height(); ++y) {
+    // libpng reads rows of red, green, blue, or of blue, green, red when told so.
+    png_set_bgr(png);
+    const auto rowBytes = static_cast<std::size_t>(3 * rows->Width());
+    for (int y = 0; y < rows->Height(); ++y) {
         if (y > 0) {
-            const bool repeated = std::memcmp(rows->constScanLine(y), rows->constScanLine(y - 1), rowBytes) == 0;
+            const bool repeated = std::memcmp(rows->ScanLine(y), rows->ScanLine(y - 1), rowBytes) == 0;
             png_set_filter(png, PNG_FILTER_TYPE_BASE, repeated ? PNG_FILTER_UP : PNG_FILTER_NONE);
         }
-        png_write_row(png, rows->constScanLine(y));
+        png_write_row(png, rows->ScanLine(y));
     }
     png_write_end(png, nullptr);
     return true;
@@ -87,15 +87,8 @@ struct PngWriteStruct
 
 } // namespace
 
-QByteArray EncodePng(const QImage &picture)
+QByteArray EncodePng(const TBitmap &picture)
 {
-    // libpng reads rows of red, green, blue, or of blue, green, red when told so;
-    // the editor's pictures are the latter. Anything else is converted once.
-    const bool bgr = picture.format() == QImage::Format_BGR888;
-    const QImage rows = bgr || picture.format() == QImage::Format_RGB888
-                            ? picture
-                            : picture.convertToFormat(QImage::Format_RGB888);
-
     QByteArray bytes;
     PngSink sink{&bytes, {}};
     PngWriteStruct s;
@@ -104,7 +97,7 @@ QByteArray EncodePng(const QImage &picture)
         s.info = png_create_info_struct(s.png);
     if (!s.png || !s.info)
         throw Exception(QStringLiteral("Cannot encode the picture as PNG. Out of memory"));
-    if (!WriteRows(s.png, s.info, &sink, &rows, bgr))
+    if (!WriteRows(s.png, s.info, &sink, &picture))
         throw Exception(QStringLiteral("Cannot encode the picture as PNG. %1").arg(QString::fromUtf8(sink.error)));
     return bytes;
 }

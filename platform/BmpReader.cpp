@@ -32,7 +32,7 @@ constexpr std::uint32_t kUncompressed = 0;
 
 } // namespace
 
-QImage ReadBmp24(QByteArrayView file)
+TBitmap ReadBmp24(QByteArrayView file, BmpResolution *resolution)
 {
     if (file.size() < kFileHeader + kCoreHeader || file[0] != 'B' || file[1] != 'M')
         return {};
@@ -77,16 +77,15 @@ QImage ReadBmp24(QByteArrayView file)
     if (pixelsAt < kFileHeader + headerSize || lastRowEnd > file.size())
         return {};
 
-    QImage picture(static_cast<int>(width), static_cast<int>(height), QImage::Format_BGR888);
-    if (picture.isNull())
-        return {};
+    TBitmap picture;
+    picture.SetSize(static_cast<int>(width), static_cast<int>(height));
     const char *pixels = file.data() + pixelsAt;
-    for (int y = 0; y < picture.height(); ++y) {
+    for (int y = 0; y < picture.Height(); ++y) {
         const std::int64_t stored = topDown ? y : height - 1 - y;
-        std::memcpy(picture.scanLine(y), pixels + stored * stride, static_cast<std::size_t>(rowBytes));
+        std::memcpy(picture.ScanLine(y), pixels + stored * stride, static_cast<std::size_t>(rowBytes));
     }
     // As Qt's reader does: the resolution travels with the picture.
-    picture.setDotsPerMeterX(dotsPerMeterX);
-    picture.setDotsPerMeterY(dotsPerMeterY);
+    if (resolution)
+        *resolution = {dotsPerMeterX, dotsPerMeterY};
     return picture;
 }

@@ -1,10 +1,7 @@
 #include "platform/Resources.h"
 
-#include "platform/BmpReader.h"
-
 #include <QDir>
 #include <QFileInfo>
-#include <QResource>
 
 QString ResourcePath(const QString &name)
 {
@@ -16,15 +13,4 @@ QString ResourcePath(const QString &name)
             return entry.filePath();
     }
     return {};
-}
-
-QImage LoadResourceImage(const QString &name)
-{
-    const QString path = ResourcePath(name);
-    if (path.isEmpty())
-        return {};
-    // Stored uncompressed, the bytes are read where they lie in the program.
-    const QByteArray bytes = QResource(path).uncompressedData();
-    QImage bitmap = ReadBmp24(bytes);
-    return bitmap.isNull() ? QImage(path) : bitmap;
 }

@@ -1,42 +1,76 @@
 #include "platform/TBitmap.h"
 
+#include "platform/BmpReader.h"
 #include "platform/Exception.h"
 #include "platform/Resources.h"
 
-void TBitmap::SetSize(int width, int height)
+#include <QResource>
+
+#include <atomic>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Keys are never reused, so a key seen once names those pixels in that state only.
+std::uint64_t NextKey()
 {
-    if (width == m_image.width() && height == m_image.height() && m_image.format() == QImage::Format_BGR888
-        && m_image.isDetached())
-        return;
-    // A picture still shared with a viewer is not copied first: the new rows are written in full anyway.
-    m_image = QImage(width, height, QImage::Format_BGR888);
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
 }
 
-void TBitmap::SetPixelFormat(TPixelFormat format)
+} // namespace
+
+std::shared_ptr<TBitmap::Pixels> TBitmap::NewPixels(int width, int height)
 {
-    if (format == pf24bit && !m_image.isNull() && m_image.format() != QImage::Format_BGR888)
-        m_image.convertTo(QImage::Format_BGR888);
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    auto pixels = std::make_shared<Pixels>();
+    pixels->width = width;
+    pixels->height = height;
+    pixels->bytesPerLine = (3 * static_cast<std::ptrdiff_t>(width) + 3) / 4 * 4;
+    pixels->key = NextKey();
+    // Left unset, as every caller fills every row: untouched pages cost nothing.
+    pixels->bytes = std::make_unique_for_overwrite<std::uint8_t[]>(
+        static_cast<std::size_t>(pixels->bytesPerLine) * static_cast<std::size_t>(height));
+    return pixels;
+}
+
+void TBitmap::SetSize(int width, int height)
+{
+    if (m_pixels && width == m_pixels->width && height == m_pixels->height && !IsShared())
+        return;
+    // Pixels still shared with a viewer are not copied first: the new rows are written in full anyway.
+    m_pixels = NewPixels(width, height);
 }
 
 std::uint8_t *TBitmap::ScanLine(int y)
 {
-    return m_image.scanLine(y);
+    if (!m_pixels)
+        return nullptr;
+    if (IsShared()) {
+        std::shared_ptr<Pixels> own = NewPixels(m_pixels->width, m_pixels->height);
+        std::memcpy(own->bytes.get(), m_pixels->bytes.get(),
+                    static_cast<std::size_t>(own->bytesPerLine) * static_cast<std::size_t>(own->height));
+        m_pixels = std::move(own);
+    }
+    m_pixels->key = NextKey();
+    return m_pixels->bytes.get() + y * m_pixels->bytesPerLine;
 }
 
 const std::uint8_t *TBitmap::ScanLine(int y) const
 {
-    return m_image.constScanLine(y);
+    return m_pixels ? m_pixels->bytes.get() + y * m_pixels->bytesPerLine : nullptr;
 }
 
 void TBitmap::LoadFromResourceName(const QString &name)
 {
-    QImage image = LoadResourceImage(name);
-    if (image.isNull())
+    const QString path = ResourcePath(name);
+    if (path.isEmpty())
         throw Exception(QStringLiteral("Resource %1 not found").arg(name));
-    Assign(image);
-}
-
-void TBitmap::Assign(const QImage &image)
-{
-    m_image = image.format() == QImage::Format_BGR888 ? image : image.convertToFormat(QImage::Format_BGR888);
+    // Stored uncompressed, the bytes are read where they lie in the program.
+    TBitmap bitmap = ReadBmp24(QResource(path).uncompressedData());
+    if (bitmap.Empty())
+        throw Exception(QStringLiteral("Resource %1 is not a 24-bit bitmap").arg(name));
+    *this = std::move(bitmap);
 }

@@ -1,39 +1,61 @@
 #pragma once
 
-#include <QImage>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 enum TPixelFormat { pfDevice, pf24bit };
 
 // A picture with 24 bits per pixel in the byte order blue, green, red, whose rows
-// are reached from the top (row 0 is the top row) whatever the storage order.
+// are reached from the top (row 0 is the top row), each row padded to a multiple
+// of 4 bytes. Copies share the pixels until one of them is written to: the first
+// write through the non-const ScanLine copies them then.
 class TBitmap
 {
 public:
-    TBitmap() = default;
-    explicit TBitmap(const QImage &image) { Assign(image); }
-
-    int Width() const { return m_image.width(); }
-    int Height() const { return m_image.height(); }
+    int Width() const { return m_pixels ? m_pixels->width : 0; }
+    int Height() const { return m_pixels ? m_pixels->height : 0; }
+    bool Empty() const { return !m_pixels; }
     // Resizing keeps nothing of the old pixels: callers always fill every row.
     void SetSize(int width, int height);
 
-    TPixelFormat PixelFormat() const { return m_image.format() == QImage::Format_BGR888 || m_image.isNull() ? pf24bit : pfDevice; }
-    void SetPixelFormat(TPixelFormat format);
+    // Every picture here is 24-bit: there is nothing to convert.
+    TPixelFormat PixelFormat() const { return pf24bit; }
+    void SetPixelFormat(TPixelFormat) {}
 
+    // A write access: copies pixels still shared first, and changes Key().
     std::uint8_t *ScanLine(int y);
     const std::uint8_t *ScanLine(int y) const;
+    const std::uint8_t *Bits() const { return m_pixels ? m_pixels->bytes.get() : nullptr; }
+    std::ptrdiff_t BytesPerLine() const { return m_pixels ? m_pixels->bytesPerLine : 0; }
+
+    // Whether another TBitmap, or a view onto the pixels, holds them too.
+    bool IsShared() const { return m_pixels && m_pixels.use_count() > 1; }
+    // Changes whenever the pixels may have changed (each write access, new pixels);
+    // equal keys mean the very same, untouched pixels. 0 for an empty picture.
+    std::uint64_t Key() const { return m_pixels ? m_pixels->key : 0; }
 
     // Loads an embedded picture by its resource name, without regard to case.
-    // Throws Exception when the program carries no such resource.
+    // Throws Exception when the program carries no such resource, or not as a
+    // 24-bit bitmap.
     void LoadFromResourceName(const QString &name);
-    void Assign(const QImage &image);
-    void Clear() { m_image = QImage(); }
+    void Clear() { m_pixels.reset(); }
 
-    const QImage &Image() const { return m_image; }
+    // The pixel memory, for a view that keeps it alive as long as it needs it.
+    struct Pixels
+    {
+        int width = 0;
+        int height = 0;
+        std::ptrdiff_t bytesPerLine = 0;
+        std::uint64_t key = 0;
+        std::unique_ptr<std::uint8_t[]> bytes;
+    };
+    std::shared_ptr<const Pixels> SharedPixels() const { return m_pixels; }
 
 private:
-    QImage m_image;
+    static std::shared_ptr<Pixels> NewPixels(int width, int height);
+
+    std::shared_ptr<Pixels> m_pixels;
 };

@@ -1,8 +1,10 @@
 // The template is read by our own bitmap reader, not Qt's. Every file it takes must give
 // exactly the picture Qt's reader gives; every file it does not take must be left to Qt.
 
+#include "platform/BitmapImage.h"
 #include "platform/BmpReader.h"
-#include "platform/Resources.h"
+#include "platform/Exception.h"
+#include "platform/ResourceImage.h"
 
 #include <QTest>
 
@@ -111,11 +113,19 @@ void TestBmpReader::readsAsQtDoes()
 {
     QFETCH(BmpShape, shape);
     const QByteArray bytes = MakeBmp(shape, 7);
-    const QImage ours = ReadBmp24(bytes);
+    BmpResolution resolution;
+    QImage ours = ImageOf(ReadBmp24(bytes, &resolution));
     const QImage qts = QtReading(bytes);
     QVERIFY(!qts.isNull());
     QCOMPARE(ours.format(), QImage::Format_BGR888);
     QCOMPARE(ours, qts);
+    // The file's own figures; a core header has none.
+    const bool core = shape.headerSize == 12;
+    QCOMPARE(resolution.dotsPerMeterX, core ? 0 : shape.dotsPerMeter);
+    QCOMPARE(resolution.dotsPerMeterY, core ? 0 : shape.dotsPerMeter + 1);
+    // Given to the image as LoadResourceImage does (Qt keeps its default for none).
+    ours.setDotsPerMeterX(resolution.dotsPerMeterX);
+    ours.setDotsPerMeterY(resolution.dotsPerMeterY);
     QCOMPARE(ours.dotsPerMeterX(), qts.dotsPerMeterX());
     QCOMPARE(ours.dotsPerMeterY(), qts.dotsPerMeterY());
 }
@@ -151,11 +161,14 @@ void TestBmpReader::leavesOtherFilesToQt_data()
 void TestBmpReader::leavesOtherFilesToQt()
 {
     QFETCH(QByteArray, bytes);
-    QVERIFY(ReadBmp24(bytes).isNull());
+    BmpResolution resolution{1, 2};
+    QVERIFY(ReadBmp24(bytes, &resolution).Empty());
+    QCOMPARE(resolution.dotsPerMeterX, 1); // untouched
+
 }
 
 // The template comes out as Qt would read it, and the icon, which is no bitmap, still
-// comes through Qt's reader.
+// comes through Qt's reader. The core, which has no Qt reader, takes bitmaps only.
 void TestBmpReader::shippedResourcesLoadAsBefore()
 {
     const QImage bitmap = LoadResourceImage(QStringLiteral("Bitmap_1"));
@@ -165,9 +178,29 @@ void TestBmpReader::shippedResourcesLoadAsBefore()
     QCOMPARE(bitmap, qts);
     QCOMPARE(bitmap.dotsPerMeterX(), qts.dotsPerMeterX());
 
+    TBitmap core;
+    core.LoadFromResourceName(QStringLiteral("bitmap_1"));
+    QCOMPARE(ImageOf(core), qts);
+
     const QImage icon = LoadResourceImage(QStringLiteral("mainicon"));
     QVERIFY(!icon.isNull());
     QCOMPARE(icon, QImage(QStringLiteral(":/resources/MAINICON.png")));
+
+    const struct
+    {
+        const char *name;
+        const char *message;
+    } refused[] = {{"mainicon", "Resource mainicon is not a 24-bit bitmap"}, {"Bitmap_9", "Resource Bitmap_9 not found"}};
+    for (const auto &r : refused) {
+        TBitmap kept = core;
+        try {
+            kept.LoadFromResourceName(QString::fromLatin1(r.name));
+            QFAIL(r.name);
+        } catch (const Exception &e) {
+            QCOMPARE(e.Message(), QString::fromLatin1(r.message));
+        }
+        QCOMPARE(ImageOf(kept), qts); // a failed load leaves the picture as it was
+    }
 }
 
 QTEST_APPLESS_MAIN(TestBmpReader)

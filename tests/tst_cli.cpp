@@ -1,3 +1,4 @@
+#include "platform/BitmapImage.h"
 #include "platform/TApplication.h"
 #include "platform/TBitmap.h"
 #include "support/ChildProcess.h"
@@ -298,6 +299,7 @@ private slots:
     void exportMatchesTheEditor_data();
     void exportMatchesTheEditor();
     void exportWithoutDisplay();
+    void linksNoGuiLibrary();
     void exportLevels();
     void exportRefusesAPipe();
 
@@ -659,6 +661,28 @@ void TestCli::exportMatchesTheEditor()
                                                 .arg(expected.size())));
 }
 
+// The command line loads no GUI library: Qt Gui alone would add more to each run's
+// memory and start-up than the export itself needs. Read from the program's dynamic section.
+void TestCli::linksNoGuiLibrary()
+{
+    QProcess readelf;
+    readelf.start(QStringLiteral("readelf"), {QStringLiteral("--dynamic"), QStringLiteral(KVZ_CLI_PATH)});
+    QVERIFY2(readelf.waitForFinished() && readelf.exitStatus() == QProcess::NormalExit && readelf.exitCode() == 0,
+             qPrintable(readelf.errorString() + QString::fromLocal8Bit(readelf.readAllStandardError())));
+    QStringList needed;
+    static const QRegularExpression entry(QStringLiteral(R"(\(NEEDED\)\s+Shared library: \[([^\]]+)\])"));
+    for (const QString &line : QString::fromLocal8Bit(readelf.readAllStandardOutput()).split(u'\n')) {
+        const QRegularExpressionMatch match = entry.match(line);
+        if (match.hasMatch())
+            needed << match.captured(1);
+    }
+    // The list was really read: the program does need Qt Core.
+    QVERIFY2(needed.contains(QStringLiteral("libQt6Core.so.6")), qPrintable(needed.join(u' ')));
+    for (const QString &library : needed)
+        QVERIFY2(!library.startsWith(QStringLiteral("libQt6Gui")) && !library.startsWith(QStringLiteral("libQt6Widgets")),
+                 qPrintable(library));
+}
+
 void TestCli::exportWithoutDisplay()
 {
     // As over ssh or in CI: no platform chosen, no display, no runtime folder.
@@ -800,7 +824,7 @@ void TestCli::exportLevels()
     const std::array<QRgb, 3> cars{qRgb(206, 52, 87), qRgb(172, 0, 0), qRgb(144, 0, 0)};
     TBitmap bitmap;
     bitmap.LoadFromResourceName(QStringLiteral("Bitmap_1"));
-    const QImage templ = bitmap.Image();
+    const QImage templ = ImageOf(bitmap);
     const QImage before = QImage(plain).convertToFormat(QImage::Format_RGB32);
     const QImage after = QImage(measured).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(after.size(), before.size());

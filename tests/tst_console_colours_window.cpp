@@ -1,5 +1,6 @@
 #include "model/ConsoleColor.h"
 #include "model/ConsoleGrid.h"
+#include "platform/BitmapImage.h"
 #include "platform/TApplication.h"
 #include "platform/TBitmap.h"
 #include "support/EditorFixtures.h"
@@ -46,7 +47,7 @@ std::vector<int> CarPixels()
 {
     TBitmap bitmap;
     bitmap.LoadFromResourceName(QStringLiteral("Bitmap_1"));
-    const QImage templ = bitmap.Image();
+    const QImage templ = ImageOf(bitmap);
     std::vector<int> map;
     for (int y = 0; y < templ.height(); ++y)
         for (int x = 0; x < templ.width(); ++x) {

@@ -1,9 +1,9 @@
 #include "editor/Editor.h"
 #include "editor/PresetPalettes.h"
 #include "model/ConsoleColor.h"
+#include "platform/BitmapImage.h"
 #include "support/EditorFixtures.h"
 
-#include <QGuiApplication>
 #include <QTest>
 
 using Colors = std::array<TColor, 3>;
@@ -34,8 +34,9 @@ struct StartedEditor
 };
 
 // Swatch pixels are either the one-pixel black outline or the colour.
-void VerifySwatch(const QImage &swatch, TColor colour)
+void VerifySwatch(const TBitmap &bitmap, TColor colour)
 {
+    const QImage swatch = ImageOf(bitmap);
     QCOMPARE(swatch.size(), QSize(26, 13));
     const QRgb inside = qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
     for (int y = 0; y < 13; ++y)
@@ -45,8 +46,9 @@ void VerifySwatch(const QImage &swatch, TColor colour)
         }
 }
 
-int CountPixels(const QImage &picture, TColor colour)
+int CountPixels(const TBitmap &bitmap, TColor colour)
 {
+    const QImage picture = ImageOf(bitmap);
     const QRgb wanted = qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
     int count = 0;
     for (int y = 0; y < picture.height(); ++y)
@@ -96,7 +98,7 @@ void TestEditor::startUpViewShowsStartColours()
     QCOMPARE(view.codes, (std::array<QString, 3>{"042C", "000A", "0008"}));
     for (std::size_t k = 0; k < 3; ++k)
         VerifySwatch(view.swatches[k], kStart[k]);
-    QCOMPARE(view.picture.size(), QSize(330, 290));
+    QCOMPARE(ImageOf(view.picture).size(), QSize(330, 290));
     // The marker greens are gone; the car bodies show the three colours.
     for (TColor green : Editor::MarkerGreens)
         QCOMPARE(CountPixels(view.picture, green), 0);
@@ -111,10 +113,10 @@ void TestEditor::refreshWithoutChangeIsIdentical()
     s.editor.RefreshView();
     const EditorView &a = s.view.views[1];
     const EditorView &b = s.view.views[2];
-    QCOMPARE(a.picture, b.picture);
+    QCOMPARE(ImageOf(a.picture), ImageOf(b.picture));
     QCOMPARE(a.codes, b.codes);
     for (std::size_t k = 0; k < 3; ++k)
-        QCOMPARE(a.swatches[k], b.swatches[k]);
+        QCOMPARE(ImageOf(a.swatches[k]), ImageOf(b.swatches[k]));
 }
 
 void TestEditor::viewKeepsItsOwnPicture()
@@ -123,16 +125,16 @@ void TestEditor::viewKeepsItsOwnPicture()
     struct SharingView : EditorViewSink
     {
         void ShowView(const EditorView &view) override { kept.push_back(view.picture); }
-        std::vector<QImage> kept;
+        std::vector<TBitmap> kept;
     } view;
     ScriptedColorDialog dialog;
     ScriptedRandom random;
     Editor editor(view, dialog, random);
     editor.InitEditor();
-    const QImage first = view.kept.back().copy();
+    const QImage first = ImageOf(view.kept.back()).copy();
     editor.LoadPreset(1);
-    QCOMPARE(view.kept.front(), first);
-    QVERIFY(view.kept.back() != first);
+    QCOMPARE(ImageOf(view.kept.front()), first);
+    QVERIFY(ImageOf(view.kept.back()) != first);
 }
 
 void TestEditor::swatchesCarryNoEarlierColour()
@@ -153,17 +155,17 @@ void TestEditor::templateWithoutMarkerGreen()
     // The shipped template with colour 2's green painted over in colour 3's.
     editor.loadTemplate = [](TBitmap &bitmap) {
         Editor::LoadShippedTemplate(bitmap);
-        QImage image = bitmap.Image();
+        QImage image = ImageOf(bitmap);
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
                 if (image.pixel(x, y) == qRgb(0, 0x6A, 0))
                     image.setPixel(x, y, qRgb(0, 0x20, 0));
-        bitmap.Assign(image);
+        bitmap = BitmapOf(image);
     };
     editor.InitEditor();
     QCOMPARE(editor.state.templateIndex[1], -1);
     const std::vector<TColor> tableBefore = editor.picture.table.colors;
-    const QImage pictureBefore = view.Last().picture;
+    const QImage pictureBefore = ImageOf(view.Last().picture);
 
     editor.LoadPreset(1);
     const EditorView &after = view.Last();
@@ -177,10 +179,10 @@ void TestEditor::templateWithoutMarkerGreen()
 
     // With colour 2 changed alone, the picture does not change at all.
     editor.LoadPreset(3);
-    const QImage restored = view.Last().picture;
+    const QImage restored = ImageOf(view.Last().picture);
     editor.state.currentColors[1] = 0xFFFFFF;
     editor.RefreshView();
-    QCOMPARE(view.Last().picture, restored);
+    QCOMPARE(ImageOf(view.Last().picture), restored);
     QCOMPARE(view.Last().codes[1], QStringLiteral("0EEE"));
     QCOMPARE(restored, pictureBefore);
 }
@@ -355,11 +357,5 @@ void TestEditor::randomSeededFromClockInWholeSeconds()
     QVERIFY(palettes(1'765'000'000) != palettes(1'765'000'001));
 }
 
-int main(int argc, char *argv[])
-{
-    // Painting swatches needs the GUI side of Qt, though no window opens.
-    QGuiApplication app(argc, argv);
-    TestEditor test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_GUILESS_MAIN(TestEditor)
 #include "tst_editor.moc"

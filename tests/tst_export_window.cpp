@@ -1,4 +1,5 @@
 #include "model/PngWriter.h"
+#include "platform/BitmapImage.h"
 #include "platform/TApplication.h"
 #include "support/CodeArt.h"
 #include "support/EditorFixtures.h"
@@ -182,7 +183,7 @@ void TestExportWindow::exportedPixelsMatchThePreview()
     QCOMPARE(m_form->devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble());
     for (int k = 0; k < 3; ++k)
         QCOMPARE(CodeArt::Drawn(file, preview, k), CodeArt::Expected(codes[k]));
-    QCOMPARE(ScratchFiles::ReadFile(saved), EncodePng(CodeArt::WithCodes(preview, codes)));
+    QCOMPARE(ScratchFiles::ReadFile(saved), EncodePng(BitmapOf(CodeArt::WithCodes(preview, codes))));
     // The screen and the editor did not change.
     QCOMPARE(m_form->Image1->Picture(), preview);
     QCOMPARE((QStringList{m_form->Label4->text(), m_form->Label5->text(), m_form->Label6->text()}), codes);

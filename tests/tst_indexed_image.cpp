@@ -1,4 +1,5 @@
 #include "model/IndexedImage.h"
+#include "platform/BitmapImage.h"
 #include "platform/TBitmap.h"
 
 #include <QBuffer>
@@ -17,7 +18,7 @@ TBitmap MakeBitmap(int width, int height, const std::vector<TColor> &pixels)
             const TColor c = pixels[static_cast<std::size_t>(y * width + x)];
             image.setPixel(x, y, qRgb(RedOf(c), GreenOf(c), BlueOf(c)));
         }
-    return TBitmap(image);
+    return BitmapOf(image);
 }
 
 // Builds image from bitmap the way start-up does: size, fresh buffer, build.
@@ -37,7 +38,7 @@ std::vector<std::int32_t> IndexesOf(IndexedImage &image)
 
 QImage Snapshot(const TBitmap &bitmap)
 {
-    return bitmap.Image().copy();
+    return ImageOf(bitmap).copy();
 }
 
 // A 24-bit BMP file exactly as stored on disk: rows bottom-up, each padded to four bytes.
@@ -131,7 +132,7 @@ void TestIndexedImage::tableFollowsFirstAppearance()
 void TestIndexedImage::scanOrderIsTopDownNotStorageOrder()
 {
     // The file stores the black bottom row first; the white top pixel still comes first.
-    TBitmap bitmap(QImage::fromData(BottomUpBmp(1, 2, {0xFFFFFF, 0x000000}), "BMP"));
+    TBitmap bitmap = BitmapOf(QImage::fromData(BottomUpBmp(1, 2, {0xFFFFFF, 0x000000}), "BMP"));
     QCOMPARE(bitmap.Height(), 2);
     IndexedImage image;
     Load(image, bitmap);
@@ -145,7 +146,7 @@ void TestIndexedImage::pixelBytesRoundTrip()
     source.scanLine(0)[0] = 0x94; // blue
     source.scanLine(0)[1] = 0x00;
     source.scanLine(0)[2] = 0x00;
-    TBitmap bitmap(source);
+    TBitmap bitmap = BitmapOf(source);
     IndexedImage image;
     Load(image, bitmap);
     QCOMPARE(image.table.colors, std::vector<TColor>{0x940000});
@@ -258,7 +259,7 @@ void TestIndexedImage::shippedTemplateRecolouring()
     IndexedImage image;
     Load(image, bitmap);
     const QImage before = Snapshot(image.Render());
-    QCOMPARE(before, bitmap.Image());
+    QCOMPARE(before, ImageOf(bitmap));
 
     image.SetColorAt(8, 0x123456);
     const QImage after = Snapshot(image.Render());

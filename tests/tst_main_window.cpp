@@ -1,4 +1,5 @@
 #include "editor/PresetPalettes.h"
+#include "platform/BitmapImage.h"
 #include "platform/TApplication.h"
 #include "platform/TBitmap.h"
 #include "support/EditorFixtures.h"
@@ -51,7 +52,7 @@ QImage ShippedTemplate()
 {
     TBitmap bitmap;
     bitmap.LoadFromResourceName(QStringLiteral("Bitmap_1"));
-    return bitmap.Image();
+    return ImageOf(bitmap);
 }
 
 // Answers the colour dialog as a user would, recording the colour it opened on.

@@ -3,6 +3,7 @@
 #include "model/ConsoleColor.h"
 #include "model/PictureExport.h"
 #include "model/PngWriter.h"
+#include "platform/BitmapImage.h"
 #include "platform/Exception.h"
 #include "support/ChildProcess.h"
 #include "support/CodeArt.h"
@@ -69,6 +70,13 @@ QImage SyntheticTemplate()
             image.setPixel(x, y, c);
         }
     return image;
+}
+
+// The shown picture as the tests hold it, with the codes printed by the core, in the
+// 24-bit red, green, blue format CodeArt and the decoded files come in.
+QImage WithCodes(const QImage &shown, const Colors &colours)
+{
+    return ImageOf(PictureWithCodes(BitmapOf(shown), colours)).convertToFormat(QImage::Format_RGB888);
 }
 
 int CountPixels(const QImage &picture, TColor colour)
@@ -226,12 +234,17 @@ QList<std::pair<int, int>> RowBands(const QList<QPoint> &glyphs)
 }
 
 // Exports as a user choosing path in the save dialog would; returns the file written.
-QByteArray ExportToFile(const QString &path, const QImage &shown, const Colors &colours)
+QByteArray ExportToFile(const QString &path, const TBitmap &shown, const Colors &colours)
 {
     ScriptedFileDialog dialog;
     dialog.answers = {path};
     ExportPicture(dialog, shown, colours);
     return ScratchFiles::ReadFile(path);
+}
+
+QByteArray ExportToFile(const QString &path, const QImage &shown, const Colors &colours)
+{
+    return ExportToFile(path, BitmapOf(shown), colours);
 }
 
 QImage Filled(QSize size, QImage::Format format)
@@ -267,7 +280,7 @@ std::optional<QByteArray> ExportInChild(const QString &path, const QImage &shown
         ScriptedFileDialog dialog;
         dialog.answers = {path};
         try {
-            ExportPicture(dialog, shown, kStart);
+            ExportPicture(dialog, BitmapOf(shown), kStart);
         } catch (const Exception &e) {
             return e.what();
         }
@@ -332,17 +345,17 @@ void TestPictureExport::encoderKeepsEveryPixel_data()
 void TestPictureExport::encoderKeepsEveryPixel()
 {
     QFETCH(QImage, picture);
-    READ_PNG(png, EncodePng(picture));
+    READ_PNG(png, EncodePng(BitmapOf(picture)));
     VerifyTruecolourFile(png, picture.width(), picture.height());
     QCOMPARE(png.image, picture.convertToFormat(QImage::Format_RGB888));
 }
 
 void TestPictureExport::encoderReportsLibpngError()
 {
-    // A null picture has no width: libpng refuses its header and the error comes
+    // An empty picture has no width: libpng refuses its header and the error comes
     // back as an Exception, by way of the longjmp.
     try {
-        EncodePng(QImage());
+        EncodePng(TBitmap());
         QFAIL("no exception");
     } catch (const Exception &e) {
         QVERIFY2(e.Message().startsWith("Cannot encode the picture as PNG. ") && e.Message().size() > 34,
@@ -352,7 +365,7 @@ void TestPictureExport::encoderReportsLibpngError()
     QTemporaryDir tmp;
     ScriptedFileDialog dialog;
     dialog.answers = {tmp.filePath("KVZpal.png")};
-    QVERIFY_THROWS_EXCEPTION(Exception, ExportPicture(dialog, QImage(), kStart));
+    QVERIFY_THROWS_EXCEPTION(Exception, ExportPicture(dialog, TBitmap(), kStart));
     QCOMPARE(Tree(tmp.path()), QStringList());
 }
 
@@ -363,7 +376,7 @@ void TestPictureExport::exportWritesTruecolourPngOfShownPicture()
     ScriptedFileDialog dialog;
     dialog.FileName = QStringLiteral("KVZpal");
     dialog.answers = {tmp.filePath("KVZpal.png")};
-    ExportPicture(dialog, shown, kStart);
+    ExportPicture(dialog, BitmapOf(shown), kStart);
     QCOMPARE(dialog.shownWith, QStringList{"KVZpal"});
     QCOMPARE(Tree(tmp.path()), QStringList{"KVZpal.png"});
 
@@ -400,7 +413,7 @@ void TestPictureExport::codesStackedInColourOrder()
     QList<QList<QPoint>> alone;
     for (std::size_t k = 0; k < 3; ++k) {
         const TColor c = colours[k];
-        const QImage reference = PictureWithCodes(shown, {c, c, c});
+        const QImage reference = WithCodes(shown, {c, c, c});
         alone << LineGlyphs(reference, shown, 200);
         QCOMPARE(LineGlyphs(reference, shown, 212), alone.last());
         QCOMPARE(LineGlyphs(reference, shown, 224), alone.last());
@@ -432,7 +445,7 @@ void TestPictureExport::codesInOwnPixelFont()
     QFETCH(Colors, colours);
     QFETCH(QStringList, codes);
     const QImage shown = SyntheticTemplate();
-    const QImage exported = PictureWithCodes(shown, colours);
+    const QImage exported = WithCodes(shown, colours);
     for (int k = 0; k < 3; ++k) {
         QCOMPARE(ColorCode(colours[std::size_t(k)]), codes[k]);
         QCOMPARE(CodeArt::Drawn(exported, shown, k), CodeArt::Expected(codes[k]));
@@ -443,12 +456,24 @@ void TestPictureExport::codesInOwnPixelFont()
 
     // A picture handed over for good (as the command line does) gets the same codes,
     // written where it lies; the shown one above was left as it was.
-    QImage handedOver = shown.copy();
-    const uchar *pixels = handedOver.constBits();
-    const QImage inPlace = PictureWithCodes(std::move(handedOver), colours);
-    QCOMPARE(inPlace.constBits(), pixels);
-    QCOMPARE(inPlace, exported);
+    TBitmap handedOver = BitmapOf(shown);
+    const std::uint8_t *pixels = handedOver.Bits();
+    const TBitmap inPlace = PictureWithCodes(std::move(handedOver), colours);
+    QCOMPARE(inPlace.Bits(), pixels);
+    QCOMPARE(ImageOf(inPlace).convertToFormat(QImage::Format_RGB888), exported);
     QCOMPARE(shown, SyntheticTemplate());
+
+    // One still held elsewhere, as a bitmap or through a QImage onto its pixels, is not
+    // written: the codes go onto a copy.
+    const TBitmap held = BitmapOf(shown);
+    const QImage screen = ImageOf(held);
+    for (const TBitmap &holder : {held, TBitmap(held)}) {
+        const TBitmap copy = PictureWithCodes(holder, colours);
+        QVERIFY(copy.Bits() != held.Bits());
+        QCOMPARE(ImageOf(copy).convertToFormat(QImage::Format_RGB888), exported);
+    }
+    QCOMPARE(screen.constBits(), held.Bits());
+    QCOMPARE(screen, shown.convertToFormat(QImage::Format_BGR888));
 }
 
 void TestPictureExport::everyCodeDrawnApart()
@@ -465,7 +490,7 @@ void TestPictureExport::everyCodeDrawnApart()
                                     LevelValue(int(index >> 6)));
             codes << ColorCode(colours[k]);
         }
-        const QImage exported = PictureWithCodes(shown, colours);
+        const QImage exported = WithCodes(shown, colours);
         for (int k = 0; k < 3; ++k) {
             const QStringList drawn = CodeArt::Drawn(exported, shown, k);
             QCOMPARE(drawn, CodeArt::Expected(codes[k]));
@@ -480,12 +505,12 @@ void TestPictureExport::sameAtEveryDisplayScale()
 {
     // A picture taken from a scaled screen carries its scale; the file must not.
     const QImage shown = SyntheticTemplate();
-    const QByteArray reference = EncodePng(PictureWithCodes(shown, kStart));
-    QCOMPARE(PictureWithCodes(shown, kStart), CodeArt::WithCodes(shown, {"042C", "000A", "0008"}));
+    const QByteArray reference = EncodePng(PictureWithCodes(BitmapOf(shown), kStart));
+    QCOMPARE(WithCodes(shown, kStart), CodeArt::WithCodes(shown, {"042C", "000A", "0008"}));
     for (qreal scale : {1.25, 1.5, 2.0, 3.0}) {
         QImage scaled = shown;
         scaled.setDevicePixelRatio(scale);
-        QCOMPARE(EncodePng(PictureWithCodes(scaled, kStart)), reference);
+        QCOMPARE(EncodePng(PictureWithCodes(BitmapOf(scaled), kStart)), reference);
     }
 }
 
@@ -493,23 +518,32 @@ void TestPictureExport::fontSkipsWhatItCannotDraw()
 {
     // A character outside the font keeps its cell blank and the next one in place;
     // glyph pixels past the picture's edge are left out.
-    QImage picture(20, 11, QImage::Format_RGB888);
-    picture.fill(Qt::black);
-    CodeFont::DrawText(picture, -3, 0, u"8B0", qRgb(255, 255, 255));
-    QImage blank(20, 11, QImage::Format_RGB888);
-    blank.fill(Qt::black);
-    QStringList rows;
-    for (int y = 0; y < 11; ++y) {
-        QString row;
-        for (int x = 0; x < 20; ++x)
-            row += picture.pixel(x, y) == qRgb(255, 255, 255) ? u'#' : picture.pixel(x, y) == qRgb(0, 0, 0) ? u'.' : u'?';
-        rows << row;
-    }
+    // Drawn at top, on a black picture 20 x 11: the rows as '#' white, '.' black.
+    auto draw = [](int top) {
+        TBitmap bitmap;
+        bitmap.SetSize(20, 11);
+        for (int y = 0; y < 11; ++y)
+            std::memset(bitmap.ScanLine(y), 0, 3 * 20);
+        CodeFont::DrawText(bitmap, -3, top, u"8B0", clWhite);
+        const QImage picture = ImageOf(bitmap);
+        QStringList rows;
+        for (int y = 0; y < 11; ++y) {
+            QString row;
+            for (int x = 0; x < 20; ++x)
+                row += picture.pixel(x, y) == qRgb(255, 255, 255) ? u'#' : picture.pixel(x, y) == qRgb(0, 0, 0) ? u'.' : u'?';
+            rows << row;
+        }
+        return rows;
+    };
     // "8" with its two left columns cut off, a blank cell for "B", then "0".
     QStringList expected;
     for (const QString &row : CodeArt::Expected(QStringLiteral("8?0")))
         expected << row.mid(3).replace(u'?', u'.').leftJustified(20, u'.');
-    QCOMPARE(rows, expected);
+    QCOMPARE(draw(0), expected);
+    // Rows above the top edge and below the bottom one are left out too.
+    const QStringList blank(11, QString(20, u'.'));
+    QCOMPARE(draw(-6), expected.mid(6) + blank.mid(5));
+    QCOMPARE(draw(6), blank.mid(5) + expected.mid(0, 5));
     QVERIFY(CodeFont::Glyph(u'B') == nullptr && CodeFont::Glyph(u'8') != nullptr);
 }
 
@@ -519,18 +553,18 @@ void TestPictureExport::nextExportShowsChangedColour()
     ScriptedColorDialog colourDialog;
     ScriptedRandom random;
     Editor editor(view, colourDialog, random);
-    editor.loadTemplate = [](TBitmap &bitmap) { bitmap.Assign(SyntheticTemplate()); };
+    editor.loadTemplate = [](TBitmap &bitmap) { bitmap = BitmapOf(SyntheticTemplate()); };
     editor.InitEditor();
     const int bodies1 = CountPixels(SyntheticTemplate(), Editor::MarkerGreens[0]);
 
     QTemporaryDir tmp;
-    const QImage firstShown = view.Last().picture;
+    const QImage firstShown = ImageOf(view.Last().picture);
     READ_PNG(first, ExportToFile(tmp.filePath("first.png"), firstShown, editor.state.currentColors));
 
     colourDialog.answers = {TColor{0x00FF00}}; // code 00E0
     editor.PickColor(1);
     QCOMPARE(view.Last().codes[0], QStringLiteral("00E0"));
-    const QImage secondShown = view.Last().picture;
+    const QImage secondShown = ImageOf(view.Last().picture);
     READ_PNG(second, ExportToFile(tmp.filePath("second.png"), secondShown, editor.state.currentColors));
     VerifyOnlyCodesAdded(second.image, secondShown);
 
@@ -540,7 +574,7 @@ void TestPictureExport::nextExportShowsChangedColour()
     QCOMPARE(CountPixels(second.image, kStart[0]), 0);
 
     // The top line changed to the new code; the other two lines stayed.
-    const QImage alone = PictureWithCodes(secondShown, {0x00FF00, 0x00FF00, 0x00FF00});
+    const QImage alone = WithCodes(secondShown, {0x00FF00, 0x00FF00, 0x00FF00});
     QVERIFY(LineGlyphs(first.image, firstShown, 200) != LineGlyphs(second.image, secondShown, 200));
     QCOMPARE(LineGlyphs(second.image, secondShown, 200), LineGlyphs(alone, secondShown, 200));
     for (int top : {212, 224})
@@ -551,22 +585,26 @@ void TestPictureExport::shownPictureUnchanged_data()
 {
     QTest::addColumn<QImage::Format>("format");
     QTest::newRow("BGR888, as rendered") << QImage::Format_BGR888;
-    // Converting to the format the picture already has shares its pixels.
-    QTest::newRow("RGB888, shared by a conversion") << QImage::Format_RGB888;
-    QTest::newRow("RGB32") << QImage::Format_RGB32;
+    QTest::newRow("RGB888") << QImage::Format_RGB888;
+    QTest::newRow("RGB32, as the window shows it") << QImage::Format_RGB32;
 }
 
+// The picture handed to the export shares its pixels with the caller's, which the
+// screen may be showing through a QImage: the codes must reach neither.
 void TestPictureExport::shownPictureUnchanged()
 {
     QFETCH(QImage::Format, format);
-    const QImage shown = SyntheticTemplate().convertToFormat(format);
-    const QImage before = shown.copy();
+    const TBitmap shown = BitmapOf(SyntheticTemplate().convertToFormat(format));
+    const QImage screen = ImageOf(shown);
+    const QImage before = screen.copy();
     QTemporaryDir tmp;
     READ_PNG(png, ExportToFile(tmp.filePath("KVZpal.png"), shown, kStart));
     VerifyOnlyCodesAdded(png.image, before);
-    QCOMPARE(shown, before);
-    QCOMPARE(PictureWithCodes(shown, kStart), png.image);
-    QCOMPARE(shown, before);
+    QCOMPARE(screen, before);
+    QCOMPARE(ImageOf(shown), before);
+    QCOMPARE(ImageOf(PictureWithCodes(shown, kStart)).convertToFormat(QImage::Format_RGB888), png.image);
+    QCOMPARE(ImageOf(shown), before);
+    QCOMPARE(screen.constBits(), shown.Bits());
 }
 
 void TestPictureExport::cancelWritesNothing()
@@ -578,9 +616,9 @@ void TestPictureExport::cancelWritesNothing()
     ScriptedFileDialog dialog;
     dialog.answers = {std::nullopt, std::nullopt};
     dialog.FileName = path;
-    ExportPicture(dialog, SyntheticTemplate(), kStart);
+    ExportPicture(dialog, BitmapOf(SyntheticTemplate()), kStart);
     dialog.FileName = tmp.filePath("new.png");
-    ExportPicture(dialog, SyntheticTemplate(), kStart);
+    ExportPicture(dialog, BitmapOf(SyntheticTemplate()), kStart);
     QCOMPARE(dialog.shownWith, (QStringList{path, tmp.filePath("new.png")}));
     QCOMPARE(Tree(tmp.path()), QStringList{"KVZpal.png"});
     QCOMPARE(ScratchFiles::ReadFile(path), QByteArray("an older picture"));
@@ -720,7 +758,7 @@ void TestPictureExport::nonFilesRefused()
         ScriptedFileDialog dialog;
         dialog.answers = {named};
         try {
-            ExportPicture(dialog, SyntheticTemplate(), kStart);
+            ExportPicture(dialog, BitmapOf(SyntheticTemplate()), kStart);
         } catch (const Exception &e) {
             return e.what();
         }
@@ -878,7 +916,7 @@ void TestPictureExport::systemReasons()
         ScriptedFileDialog dialog;
         dialog.answers = {path};
         try {
-            ExportPicture(dialog, shown, kStart);
+            ExportPicture(dialog, BitmapOf(shown), kStart);
         } catch (const Exception &e) {
             outcome = e.what();
         }
@@ -912,7 +950,7 @@ void TestPictureExport::nameNotUtf8OnDisk()
     ScriptedFileDialog dialog;
     dialog.answers = {shown};
     try {
-        ExportPicture(dialog, SyntheticTemplate(), kStart);
+        ExportPicture(dialog, BitmapOf(SyntheticTemplate()), kStart);
         QFAIL("no exception");
     } catch (const Exception &e) {
         QCOMPARE(e.Message(),
@@ -940,7 +978,7 @@ void TestPictureExport::shippedTemplate()
     ScriptedRandom random;
     Editor editor(view, colourDialog, random);
     editor.InitEditor();
-    const QImage shown = view.Last().picture;
+    const QImage shown = ImageOf(view.Last().picture);
 
     QTemporaryDir tmp;
     const QString path = tmp.filePath("KVZpal.png");

@@ -4,6 +4,7 @@
 // method. Every case here is checked pixel by pixel against the table.
 
 #include "model/IndexedImage.h"
+#include "platform/BitmapImage.h"
 #include "platform/DisplayPicture.h"
 
 #include <QTest>
@@ -143,7 +144,7 @@ void TestRenderRows::rowPaddingIsNotWritten()
             image.Render();
             // The same size again renders into the same buffer: mark what lies past each row's pixels.
             TBitmap &bitmap = image.bitmap;
-            const qsizetype stride = bitmap.Image().bytesPerLine();
+            const qsizetype stride = bitmap.BytesPerLine();
             for (int y = 0; y < kHeight; ++y)
                 std::fill(bitmap.ScanLine(y) + 3 * width, bitmap.ScanLine(y) + stride, kSentinel);
             const std::uint8_t *before = bitmap.ScanLine(0);
@@ -176,7 +177,10 @@ void TestRenderRows::repaintedEntriesMatchAFullRender()
         std::array<std::int32_t, 3> markers{};
         for (auto &marker : markers)
             marker = std::uniform_int_distribution<std::int32_t>(0, entries - 1)(random);
+        // The picture kept by a caller: as the window's widgets see it (a QImage onto its
+        // pixels) or as a view hands it on (a TBitmap sharing them).
         QImage kept;
+        TBitmap keptBitmap;
         QImage keptCopy;
         QImage lastRendered; // a copy of the last render's picture, as it was then
         QImage display;
@@ -209,8 +213,14 @@ void TestRenderRows::repaintedEntriesMatchAFullRender()
                     image.table.colors.pop_back();
                 break;
             case Step::KeepPicture:
-                kept = image.bitmap.Image();
-                keptCopy = kept.copy();
+                if (below(2)) {
+                    kept = ImageOf(image.bitmap);
+                    keptBitmap = TBitmap();
+                } else {
+                    kept = QImage();
+                    keptBitmap = image.bitmap;
+                }
+                keptCopy = ImageOf(image.bitmap).copy();
                 break;
             case Step::ScribblePicture:
                 if (image.bitmap.Height() == image.height)
@@ -226,10 +236,10 @@ void TestRenderRows::repaintedEntriesMatchAFullRender()
                     image.SetColorAt(static_cast<std::int32_t>(i), colour + static_cast<TColor>(i));
                 break;
             }
-            const QImage rendered = image.Render().Image();
+            const QImage rendered = ImageOf(image.Render());
             VerifyPixels(image, image.bitmap);
             // A picture kept by a caller is never written by a later render.
-            QCOMPARE(kept, keptCopy);
+            QCOMPARE(keptBitmap.Empty() ? kept : ImageOf(keptBitmap), keptCopy);
 
             const PictureChanges &changes = image.LastRenderChanges();
             if (!changes.everyPixel) {

@@ -1,5 +1,6 @@
 #include "model/IndexedImage.h"
-#include "platform/Resources.h"
+#include "platform/ResourceImage.h"
+#include "platform/BitmapImage.h"
 #include "platform/TBitmap.h"
 #include "templateart/BmpEncoder.h"
 #include "templateart/PixelCanvas.h"
@@ -115,7 +116,7 @@ void TestTemplateArt::embeddedResourcesEqualGeneratedPixels()
 {
     TBitmap bitmap;
     bitmap.LoadFromResourceName(QStringLiteral("Bitmap_1"));
-    QCOMPARE(bitmap.Image().convertToFormat(QImage::Format_RGB32), Picture().convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(ImageOf(bitmap).convertToFormat(QImage::Format_RGB32), Picture().convertToFormat(QImage::Format_RGB32));
 
     const QImage icon = LoadResourceImage(QStringLiteral("MAINICON"));
     QVERIFY(!icon.isNull());
@@ -199,7 +200,7 @@ void TestTemplateArt::firstAppearanceOrder()
 {
     QCOMPARE(Picture().size(), QSize(330, 290));
     QCOMPARE(Picture().format(), QImage::Format_BGR888);
-    TBitmap bitmap(Picture());
+    TBitmap bitmap = BitmapOf(Picture());
     IndexedImage image;
     image.width = bitmap.Width();
     image.height = bitmap.Height();

@@ -3,6 +3,7 @@
 #include "editor/Editor.h"
 #include "editor/EditorState.h"
 #include "model/ConsoleWords.h"
+#include "platform/BitmapImage.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Messages.h"
@@ -40,7 +41,7 @@ QTreeWidgetItem *MakeItem(const SlotRecord &record, int index)
         const auto codes = record.Codes();
         const auto colors = record.Colors();
         for (int k = 0; k < 3; ++k) {
-            item->setIcon(FirstColorColumn + k, QPixmap::fromImage(PaintSwatch(colors[static_cast<std::size_t>(k)])));
+            item->setIcon(FirstColorColumn + k, QPixmap::fromImage(ImageOf(PaintSwatch(colors[static_cast<std::size_t>(k)]))));
             item->setText(FirstColorColumn + k, codes[static_cast<std::size_t>(k)]);
         }
         return item;

@@ -1,6 +1,7 @@
 #include "ui/Unit1.h"
 
 #include "model/PictureExport.h"
+#include "platform/BitmapImage.h"
 #include "platform/Fonts.h"
 #include "platform/MenuBarKeys.h"
 #include "platform/MessageBoxes.h"
@@ -149,10 +150,11 @@ void TForm1::WireEvents()
 
 void TForm1::ShowView(const EditorView &view)
 {
-    Image2->SetPicture(view.swatches[0]);
-    Image3->SetPicture(view.swatches[1]);
-    Image4->SetPicture(view.swatches[2]);
-    Image1->UpdatePicture(view.picture, view.pictureChanges);
+    // The widgets draw their own widened copies: the views onto the editor's pixels end here.
+    Image2->SetPicture(ImageOf(view.swatches[0]));
+    Image3->SetPicture(ImageOf(view.swatches[1]));
+    Image4->SetPicture(ImageOf(view.swatches[2]));
+    Image1->UpdatePicture(ImageOf(view.picture), view.pictureChanges);
     QLabel *const codeLabels[] = {Label4, Label5, Label6};
     for (std::size_t k = 0; k < 3; ++k) {
         codeLabels[k]->setText(view.codes[k]);
@@ -247,7 +249,8 @@ void TForm1::LoadcoloursfromROM1Click(QObject *)
 
 void TForm1::SaveImageAs2Click(QObject *)
 {
-    ExportPicture(*SavePictureDialog1, Image1->Picture(), m_editor->state.currentColors);
+    // The picture as shown, in a copy of its own that the codes are written onto.
+    ExportPicture(*SavePictureDialog1, BitmapOf(Image1->Picture()), m_editor->state.currentColors);
 }
 
 void TForm1::Help1Click(QObject *) { ShowMessageBox(AboutText::Help); }

@@ -3,6 +3,7 @@
 // 1-8 for a preset palette, 0 for the start-up colours.
 
 #include "editor/Editor.h"
+#include "platform/BitmapImage.h"
 
 #include <QGuiApplication>
 
@@ -12,7 +13,7 @@ namespace {
 class KeepPicture : public EditorViewSink
 {
 public:
-    void ShowView(const EditorView &view) override { picture = view.picture.copy(); }
+    void ShowView(const EditorView &view) override { picture = ImageOf(view.picture).copy(); }
     QImage picture;
 };
 

@@ -2,6 +2,7 @@
 
 #include "editor/EditorState.h"
 #include "editor/RandomGenerator.h"
+#include "platform/BitmapImage.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 
@@ -18,7 +19,8 @@ public:
     void ShowView(const EditorView &view) override
     {
         EditorView copy = view;
-        copy.picture = view.picture.copy(); // detach: later renders must not reach the record
+        // Pixels of its own: the editor's stay unshared, and later renders cannot reach the record.
+        copy.picture = BitmapOf(ImageOf(view.picture));
         views.push_back(copy);
     }
     const EditorView &Last() const { return views.back(); }

@@ -1,0 +1,37 @@
+#include "platform/BitmapImage.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// What a QImage made by ImageOf holds on to: its reference to the pixels.
+void ReleasePixels(void *holder)
+{
+    delete static_cast<std::shared_ptr<const TBitmap::Pixels> *>(holder);
+}
+
+} // namespace
+
+QImage ImageOf(const TBitmap &bitmap)
+{
+    if (bitmap.Empty())
+        return {};
+    auto *holder = new std::shared_ptr<const TBitmap::Pixels>(bitmap.SharedPixels());
+    // Over const data: a QImage written to copies the pixels first.
+    return QImage(bitmap.Bits(), bitmap.Width(), bitmap.Height(), bitmap.BytesPerLine(), QImage::Format_BGR888,
+                  ReleasePixels, holder);
+}
+
+TBitmap BitmapOf(const QImage &image)
+{
+    TBitmap bitmap;
+    if (image.isNull())
+        return bitmap;
+    const QImage rows = image.format() == QImage::Format_BGR888 ? image : image.convertToFormat(QImage::Format_BGR888);
+    bitmap.SetSize(rows.width(), rows.height());
+    const auto rowBytes = static_cast<std::size_t>(3 * rows.width());
+    for (int y = 0; y < rows.height(); ++y)
+        std::memcpy(bitmap.ScanLine(y), rows.constScanLine(y), rowBytes);
+    return bitmap;
+}
