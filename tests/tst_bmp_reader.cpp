@@ -44,7 +44,8 @@ struct BmpShape
 QByteArray MakeBmp(const BmpShape &shape, std::uint32_t seed)
 {
     const int rows = shape.height < 0 ? -shape.height : shape.height;
-    const qsizetype stride = (3 * qsizetype{shape.width} + 3) / 4 * 4;
+    // Room for the pixels the header claims, counted from its width's size whatever its sign.
+    const qsizetype stride = (3 * qAbs(qsizetype{shape.width}) + 3) / 4 * 4;
     const qsizetype pixelsAt = 14 + shape.headerSize + shape.gap;
     QByteArray bytes(pixelsAt + stride * rows, '\0');
     bytes[0] = shape.magic ? 'B' : 'X';
