@@ -666,6 +666,10 @@ void TestCli::exportMatchesTheEditor()
 void TestCli::linksNoGuiLibrary()
 {
     QProcess readelf;
+    // Its labels in English, whatever the machine's language.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    readelf.setProcessEnvironment(environment);
     readelf.start(QStringLiteral("readelf"), {QStringLiteral("--dynamic"), QStringLiteral(KVZ_CLI_PATH)});
     QVERIFY2(readelf.waitForFinished() && readelf.exitStatus() == QProcess::NormalExit && readelf.exitCode() == 0,
              qPrintable(readelf.errorString() + QString::fromLocal8Bit(readelf.readAllStandardError())));
