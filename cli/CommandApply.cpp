@@ -3,7 +3,6 @@
 #include "cli/Commands.h"
 #include "cli/HelpTexts.h"
 #include "cli/Output.h"
-#include "platform/Exception.h"
 #include "rom/PatchFiles.h"
 
 #include <QFileInfo>
@@ -27,11 +26,7 @@ int RunApply(const QStringList &arguments)
         throw UsageError(QStringLiteral("OUT \"%1\" is the ROM itself: a patch is applied to a copy, "
                                         "the ROM stays as it is")
                              .arg(out));
-    try {
-        PatchFiles::Apply(given.at(0), given.at(1), out);
-    } catch (const Exception &error) {
-        throw FileError(error.Message());
-    }
+    PatchFiles::Apply(given.at(0), given.at(1), out);
     PrintOut(QStringLiteral("%1: %2 bytes\n").arg(out).arg(QFileInfo(out).size()));
     return static_cast<int>(ExitCode::Success);
 }

@@ -3,7 +3,6 @@
 #include "cli/Commands.h"
 #include "cli/HelpTexts.h"
 #include "cli/Output.h"
-#include "platform/Exception.h"
 #include "rom/PatchFiles.h"
 
 #include <QFileInfo>
@@ -24,11 +23,7 @@ int RunDiff(const QStringList &arguments)
     const QString &out = given.at(2);
     if (!PatchFormatOfName(out))
         throw UsageError(QStringLiteral("\"%1\" names no patch format: end it in .ips or .bps").arg(out));
-    try {
-        PatchFiles::Diff(given.at(0), given.at(1), out);
-    } catch (const Exception &error) {
-        throw FileError(error.Message());
-    }
+    PatchFiles::Diff(given.at(0), given.at(1), out);
     PrintOut(QStringLiteral("%1: %2 bytes\n").arg(out).arg(QFileInfo(out).size()));
     return static_cast<int>(ExitCode::Success);
 }

@@ -8,7 +8,6 @@
 #include "model/ConsoleColor.h"
 #include "model/ConsoleLevels.h"
 #include "model/WholeFile.h"
-#include "platform/Exception.h"
 
 int RunExport(const QStringList &arguments)
 {
@@ -42,12 +41,8 @@ int RunExport(const QStringList &arguments)
         levels = *named;
     }
 
-    try {
-        WriteWholeFile(path, PreviewPng(choice, levels));
-    } catch (const Exception &error) {
-        // Already one line: Cannot create file "<full path>". <reason>
-        throw FileError(error.Message());
-    }
+    // A failure is already one line: Cannot create file "<full path>". <reason>
+    WriteWholeFile(path, PreviewPng(choice, levels));
     PrintOut(QStringLiteral("%1: %2 %3 %4\n")
                  .arg(path, ColorCode(choice.colors[0]), ColorCode(choice.colors[1]), ColorCode(choice.colors[2])));
     return static_cast<int>(ExitCode::Success);

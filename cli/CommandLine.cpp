@@ -8,6 +8,7 @@
 #include <QLatin1String>
 
 #include <exception>
+#include <functional>
 
 namespace {
 
@@ -66,16 +67,24 @@ int RunProgram(const QStringList &arguments)
 
 } // namespace
 
-int RunCommandLine(int argc, const char *const *argv)
+int ReportingFailures(const std::function<int()> &run)
 {
     try {
-        return RunProgram(NativeArguments(argc, argv));
+        return run();
     } catch (const CliError &error) {
         PrintError(error.Message());
         return static_cast<int>(error.Code());
-    } catch (const std::exception &error) {
+    } catch (const Exception &error) {
         // Nothing the core throws is about the command line: the file side failed.
+        PrintError(error.Message());
+        return static_cast<int>(ExitCode::FileError);
+    } catch (const std::exception &error) {
         PrintError(QString::fromLocal8Bit(error.what()));
         return static_cast<int>(ExitCode::FileError);
     }
+}
+
+int RunCommandLine(int argc, const char *const *argv)
+{
+    return ReportingFailures([&] { return RunProgram(NativeArguments(argc, argv)); });
 }

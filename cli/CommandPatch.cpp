@@ -5,7 +5,6 @@
 #include "cli/HelpTexts.h"
 #include "cli/Output.h"
 #include "cli/RomFile.h"
-#include "platform/Exception.h"
 #include "rom/PalettePatch.h"
 #include "rom/PaletteRecord.h"
 #include "rom/PatchFiles.h"
@@ -86,11 +85,7 @@ int RunPatch(const QStringList &arguments)
                               QString::fromLatin1(bytes.toHex(' ').toUpper()));
 
     if (patchFile) {
-        try {
-            WritePalettePatch(path, patchFile->path, patchFile->format, slot, choice.colors, fixChecksum);
-        } catch (const Exception &error) {
-            throw FileError(error.Message());
-        }
+        WritePalettePatch(path, patchFile->path, patchFile->format, slot, choice.colors, fixChecksum);
         PrintOut(report + QStringLiteral("%1: %2 patch, %3 bytes; %4 is unchanged.\n")
                               .arg(patchFile->path, PatchExtension(patchFile->format).toUpper())
                               .arg(QFileInfo(patchFile->path).size())
@@ -98,8 +93,9 @@ int RunPatch(const QStringList &arguments)
         return static_cast<int>(ExitCode::Success);
     }
 
-    const InPlacePatch patch =
-        RomFile::Writing(path, [&] { return WritePaletteInPlace(path, slot, choice.colors, fixChecksum); });
+    const InPlacePatch patch = RomFile::Run(RomFile::Access::Write, path, [&] {
+        return WritePaletteInPlace(path, slot, choice.colors, fixChecksum);
+    });
     if (patch.layout == RomLayout::Smd || patch.layout == RomLayout::ByteSwapped)
         report += QStringLiteral("%1 is %2: the bytes went where that layout keeps them.\n")
                       .arg(path, RomLayouts::Name(patch.layout));

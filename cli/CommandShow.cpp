@@ -133,7 +133,7 @@ int RunShow(const QStringList &arguments)
 
     // Only the few bytes of each record are read, however large the file.
     const bool json = command.parser().isSet(jsonOption);
-    PrintOut(RomFile::Reading(path, [&] {
+    PrintOut(RomFile::Run(RomFile::Access::Read, path, [&] {
         const RomImage rom = RomImage::Open(path);
         const auto standard = ReadAll(rom, StandardSlots());
         const auto extended = withExtended ? ReadAll(rom, ExtendedSlots()) : std::vector<SlotRecord>{};

@@ -61,6 +61,8 @@ void TApplication::HandleException()
 {
     try {
         throw;
+    } catch (const Exception &error) {
+        ShowErrorBox(error.Message());
     } catch (const std::exception &error) {
         ShowException(error);
     } catch (...) {

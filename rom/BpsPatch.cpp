@@ -343,7 +343,7 @@ QByteArray Apply(const QByteArray &source, const QByteArray &patch)
     try {
         parsed = Parse(patch);
     } catch (const PatchError &error) {
-        if (error.reason() != PatchError::Reason::Truncated && patchCrc != storedPatchCrc)
+        if (error.Kind() != PatchError::Reason::Truncated && patchCrc != storedPatchCrc)
             damaged();
         throw;
     }

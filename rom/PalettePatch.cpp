@@ -30,7 +30,7 @@ void WritePalettePatch(const QString &romPath, const QString &patchPath, PatchFo
     } catch (const RomError &error) {
         // Where the in-place patch would refuse this ROM, so does its patch file.
         throw Exception(QStringLiteral("Cannot patch \"%1\". %2")
-                            .arg(QDir::toNativeSeparators(QFileInfo(romPath).absoluteFilePath()), error.Reason()));
+                            .arg(QDir::toNativeSeparators(QFileInfo(romPath).absoluteFilePath()), error.Message()));
     } catch (const Exception &error) {
         throw Exception(QStringLiteral("Cannot write patch \"%1\". %2").arg(shownPatch, error.Message()));
     }

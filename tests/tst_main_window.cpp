@@ -1,7 +1,10 @@
+#include "cli/CliError.h"
 #include "editor/PresetPalettes.h"
 #include "platform/BitmapImage.h"
 #include "platform/TApplication.h"
 #include "platform/TBitmap.h"
+#include "rom/PatchError.h"
+#include "rom/RomError.h"
 #include "support/EditorFixtures.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
@@ -23,6 +26,7 @@
 
 using Colors = std::array<TColor, 3>;
 Q_DECLARE_METATYPE(Colors)
+Q_DECLARE_METATYPE(std::function<void()>)
 
 namespace {
 
@@ -105,6 +109,8 @@ private slots:
     void randomButtonDrawsThreeValues();
 
     void handlerExceptionShowsErrorBoxAndGoesOn();
+    void everyErrorOfTheProgramShowsItsMessage_data();
+    void everyErrorOfTheProgramShowsItsMessage();
     void startUpExceptionLeavesWindowOpen();
     void outermostGuardReturnsZero();
 
@@ -620,6 +626,32 @@ void TestMainWindow::handlerExceptionShowsErrorBoxAndGoesOn()
     m_random.failure = nullptr;
     click(form().Button1);
     QCOMPARE(codes(), (QStringList{"0444", "0222", "0000"}));
+}
+
+void TestMainWindow::everyErrorOfTheProgramShowsItsMessage_data()
+{
+    QTest::addColumn<std::function<void()>>("handler");
+    QTest::addColumn<QString>("message");
+
+    using Handler = std::function<void()>;
+    QTest::newRow("Exception") << Handler([] { throw Exception(QStringLiteral("no clock")); }) << "no clock";
+    QTest::newRow("RomError") << Handler([] { throw RomError(QStringLiteral("it is a directory")); })
+                              << "it is a directory";
+    QTest::newRow("PatchError") << Handler([] {
+        throw PatchError(PatchError::Reason::BadSignature, QStringLiteral("no patch"));
+    }) << "no patch";
+    QTest::newRow("CliError") << Handler([] { throw UsageError(QStringLiteral("bad slot")); }) << "bad slot";
+    QTest::newRow("std::exception") << Handler([] { throw std::runtime_error("out of room"); }) << "out of room";
+}
+
+void TestMainWindow::everyErrorOfTheProgramShowsItsMessage()
+{
+    QFETCH(std::function<void()>, handler);
+    QFETCH(QString, message);
+    QString shown = QStringLiteral("<no box>");
+    ModalDriver::WhenModal([&](QWidget *modal) { shown = ModalDriver::AcceptMessageBox(modal); });
+    TApplication::Guard(handler);
+    QCOMPARE(shown, message);
 }
 
 void TestMainWindow::startUpExceptionLeavesWindowOpen()

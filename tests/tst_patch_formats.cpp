@@ -93,7 +93,7 @@ std::optional<Reason> RefusalOf(const std::function<void()> &action, QString *me
     } catch (const PatchError &error) {
         if (message)
             *message = error.Message();
-        return error.reason();
+        return error.Kind();
     }
     return std::nullopt;
 }

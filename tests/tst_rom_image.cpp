@@ -273,7 +273,7 @@ void TestRomImage::failedPatchPutsTheOldLengthBack()
                 WritePaletteInPlace(path("short"), kBlack, kRed, fixChecksum);
                 return QByteArray("written");
             } catch (const RomError &error) {
-                return error.Reason().toUtf8();
+                return error.Message().toUtf8();
             }
         });
         QVERIFY(answer.has_value());

@@ -125,7 +125,7 @@ bool RomPalettesDialog::LoadColorsFromRom(QWidget *owner, FileDialog &romDialog,
     try {
         rom = ReadRomSummary(path);
     } catch (const RomError &error) {
-        ShowMessage(QStringLiteral("Cannot read file \"%1\". %2").arg(QDir::toNativeSeparators(path), error.Reason()));
+        ShowMessage(QStringLiteral("Cannot read file \"%1\". %2").arg(QDir::toNativeSeparators(path), error.Message()));
         return false;
     }
     RomPalettesDialog dialog(owner, rom, path);
