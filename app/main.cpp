@@ -9,7 +9,7 @@ int main(int argc, char *argv[])
         Application->Initialize();
         Application->MainFormOnTaskBar = true;
         Application->CreateForm(Form1);
-        Application->CreateForm(Form2);
+        Application->CreateForm(Form2, [](int slot) { return Form1->PatchExtendedPalette(slot); });
         Application->Run();
     });
 }

@@ -1,6 +1,8 @@
 #include "cli/Commands.h"
 #include "cli/QtMessageFilter.h"
 
+#include "Version.h"
+
 #include <QCoreApplication>
 
 #if __has_include(<malloc.h>)
@@ -24,6 +26,6 @@ int main(int argc, char *argv[])
     char *applicationArgv[] = {argv[0], nullptr};
     QCoreApplication application(applicationArgc, applicationArgv);
     QCoreApplication::setApplicationName(QStringLiteral("kvz-color"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(KVZ_VERSION));
+    QCoreApplication::setApplicationVersion(QLatin1String(KvzVersion));
     return RunCommandLine(argc, argv);
 }

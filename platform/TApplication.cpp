@@ -4,6 +4,8 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Messages.h"
 
+#include "Version.h"
+
 #include <QWidget>
 
 TApplication *Application = nullptr;
@@ -15,7 +17,7 @@ const QString kTitle = QStringLiteral("KVZ [SMD] car color editor");
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("kvz-color-editor"));
-    setApplicationVersion(QStringLiteral("1.3.0.4"));
+    setApplicationVersion(QLatin1String(KvzVersion));
     setDesktopFileName(QStringLiteral("kvz-color-editor"));
     // The menu bar belongs in the window on every desktop, as the window is laid out for
     // it. Asking the session bus for a global menu first also cost every start-up ~9 ms.

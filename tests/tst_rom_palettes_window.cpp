@@ -264,7 +264,7 @@ void TestRomPalettesWindow::checksumOptionFixesTheHeader()
 
     LoadRun run;
     AnswerChooser(romPath(), [&] { CollectMessage(run); });
-    TForm2 form2(nullptr);
+    TForm2 form2(nullptr, [this](int slot) { return m_form->PatchExtendedPalette(slot); });
     Form2 = &form2;
     const auto forgetForm2 = qScopeGuard([] { Form2 = nullptr; });
     if (extended)
