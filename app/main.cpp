@@ -1,4 +1,4 @@
-#include "platform/TApplication.h"
+#include "widgets/TApplication.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 

@@ -7,7 +7,7 @@
 #include "cli/PreviewExport.h"
 #include "model/ConsoleColor.h"
 #include "model/ConsoleLevels.h"
-#include "model/WholeFile.h"
+#include "platform/WholeFile.h"
 
 int RunExport(const QStringList &arguments)
 {

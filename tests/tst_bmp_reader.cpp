@@ -1,10 +1,10 @@
 // The template is read by our own bitmap reader, not Qt's. Every file it takes must give
 // exactly the picture Qt's reader gives; every file it does not take must be left to Qt.
 
-#include "platform/BitmapImage.h"
+#include "widgets/BitmapImage.h"
 #include "platform/BmpReader.h"
 #include "platform/Exception.h"
-#include "platform/ResourceImage.h"
+#include "widgets/ResourceImage.h"
 
 #include <QTest>
 

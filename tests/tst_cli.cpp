@@ -1,5 +1,5 @@
-#include "platform/BitmapImage.h"
-#include "platform/TApplication.h"
+#include "widgets/BitmapImage.h"
+#include "widgets/TApplication.h"
 #include "platform/TBitmap.h"
 #include "support/ChildProcess.h"
 #include "support/EditorFixtures.h"

@@ -1,7 +1,7 @@
 #include "editor/Editor.h"
 #include "editor/PresetPalettes.h"
 #include "model/ConsoleColor.h"
-#include "platform/BitmapImage.h"
+#include "widgets/BitmapImage.h"
 #include "support/EditorFixtures.h"
 
 #include <QTest>

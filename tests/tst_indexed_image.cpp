@@ -1,5 +1,5 @@
 #include "model/IndexedImage.h"
-#include "platform/BitmapImage.h"
+#include "widgets/BitmapImage.h"
 #include "platform/TBitmap.h"
 
 #include <QBuffer>

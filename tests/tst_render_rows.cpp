@@ -4,8 +4,8 @@
 // method. Every case here is checked pixel by pixel against the table.
 
 #include "model/IndexedImage.h"
-#include "platform/BitmapImage.h"
-#include "platform/DisplayPicture.h"
+#include "widgets/BitmapImage.h"
+#include "widgets/DisplayPicture.h"
 
 #include <QTest>
 

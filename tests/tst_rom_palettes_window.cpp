@@ -1,4 +1,4 @@
-#include "platform/TApplication.h"
+#include "widgets/TApplication.h"
 #include "rom/RomImage.h"
 #include "support/EditorFixtures.h"
 #include "support/MainWindowFixture.h"

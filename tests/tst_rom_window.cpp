@@ -1,5 +1,5 @@
 #include "model/ConsoleColor.h"
-#include "platform/TApplication.h"
+#include "widgets/TApplication.h"
 #include "rom/PaletteRecord.h"
 #include "support/EditorFixtures.h"
 #include "support/FileSizeCap.h"

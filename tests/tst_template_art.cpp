@@ -1,6 +1,6 @@
 #include "model/IndexedImage.h"
-#include "platform/ResourceImage.h"
-#include "platform/BitmapImage.h"
+#include "widgets/ResourceImage.h"
+#include "widgets/BitmapImage.h"
 #include "platform/TBitmap.h"
 #include "templateart/BmpEncoder.h"
 #include "templateart/PixelCanvas.h"

@@ -3,9 +3,9 @@
 #include "editor/Editor.h"
 #include "editor/EditorState.h"
 #include "model/ConsoleWords.h"
-#include "platform/BitmapImage.h"
+#include "widgets/BitmapImage.h"
 #include "platform/Dialogs.h"
-#include "platform/Fonts.h"
+#include "widgets/Fonts.h"
 #include "platform/Messages.h"
 #include "rom/RomImage.h"
 

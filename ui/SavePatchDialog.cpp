@@ -1,10 +1,10 @@
 #include "ui/SavePatchDialog.h"
 
 #include "platform/Exception.h"
-#include "platform/Fonts.h"
-#include "platform/MessageBoxes.h"
+#include "widgets/Fonts.h"
+#include "widgets/MessageBoxes.h"
 #include "platform/Messages.h"
-#include "platform/TApplication.h"
+#include "widgets/TApplication.h"
 #include "rom/PalettePatch.h"
 #include "rom/PatchFiles.h"
 #include "rom/PatchFormat.h"

@@ -2,8 +2,8 @@
 
 #include "editor/Editor.h"
 #include "editor/RandomGenerator.h"
-#include "platform/TColorDialog.h"
-#include "platform/TSaveDialog.h"
+#include "widgets/TColorDialog.h"
+#include "widgets/TSaveDialog.h"
 
 #include "ui_Unit1.h"
 

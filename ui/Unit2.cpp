@@ -1,8 +1,8 @@
 #include "ui/Unit2.h"
 
-#include "platform/Fonts.h"
+#include "widgets/Fonts.h"
 #include "platform/Messages.h"
-#include "platform/TApplication.h"
+#include "widgets/TApplication.h"
 #include "rom/PaletteRecord.h"
 #include "rom/PatchCommands.h"
 

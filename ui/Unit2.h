@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TUpDown.h"
+#include "widgets/TUpDown.h"
 
 #include "ui_Unit2.h"
 

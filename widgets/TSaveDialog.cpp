@@ -1,4 +1,4 @@
-#include "platform/TSaveDialog.h"
+#include "widgets/TSaveDialog.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "platform/ResourceImage.h"
+#include "widgets/ResourceImage.h"
 
-#include "platform/BitmapImage.h"
+#include "widgets/BitmapImage.h"
 #include "platform/BmpReader.h"
 #include "platform/Resources.h"
 

@@ -1,7 +1,7 @@
-#include "platform/TApplication.h"
+#include "widgets/TApplication.h"
 
 #include "platform/Exception.h"
-#include "platform/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "platform/Messages.h"
 
 #include "Version.h"

@@ -1,4 +1,4 @@
-#include "platform/DisplayPicture.h"
+#include "widgets/DisplayPicture.h"
 
 #include <cstdint>
 
