@@ -1,3 +1,4 @@
+#include "platform/Resources.h"
 #include "widgets/BitmapImage.h"
 #include "widgets/TApplication.h"
 #include "platform/TBitmap.h"
@@ -827,7 +828,7 @@ void TestCli::exportLevels()
     // 042C is red 206, green 52, blue 87; 000A red 172; 0008 red 144.
     const std::array<QRgb, 3> cars{qRgb(206, 52, 87), qRgb(172, 0, 0), qRgb(144, 0, 0)};
     TBitmap bitmap;
-    bitmap.LoadFromResourceName(QStringLiteral("Bitmap_1"));
+    bitmap = LoadResourceBitmap(QStringLiteral("Bitmap_1"));
     const QImage templ = ImageOf(bitmap);
     const QImage before = QImage(plain).convertToFormat(QImage::Format_RGB32);
     const QImage after = QImage(measured).convertToFormat(QImage::Format_RGB32);

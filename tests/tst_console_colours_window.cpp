@@ -1,3 +1,4 @@
+#include "platform/Resources.h"
 #include "model/ConsoleColor.h"
 #include "model/ConsoleGrid.h"
 #include "widgets/BitmapImage.h"
@@ -46,7 +47,7 @@ QRgb Measured(TColor c)
 std::vector<int> CarPixels()
 {
     TBitmap bitmap;
-    bitmap.LoadFromResourceName(QStringLiteral("Bitmap_1"));
+    bitmap = LoadResourceBitmap(QStringLiteral("Bitmap_1"));
     const QImage templ = ImageOf(bitmap);
     std::vector<int> map;
     for (int y = 0; y < templ.height(); ++y)

@@ -1,3 +1,4 @@
+#include "platform/Resources.h"
 #include "cli/CliError.h"
 #include "editor/PresetPalettes.h"
 #include "widgets/BitmapImage.h"
@@ -55,7 +56,7 @@ std::vector<int> MarkerMap(const QImage &picture)
 QImage ShippedTemplate()
 {
     TBitmap bitmap;
-    bitmap.LoadFromResourceName(QStringLiteral("Bitmap_1"));
+    bitmap = LoadResourceBitmap(QStringLiteral("Bitmap_1"));
     return ImageOf(bitmap);
 }
 

@@ -1,3 +1,4 @@
+#include "platform/Resources.h"
 #include "model/IndexedImage.h"
 #include "widgets/ResourceImage.h"
 #include "widgets/BitmapImage.h"
@@ -115,7 +116,7 @@ void TestTemplateArt::generatorReproducesCommittedResources()
 void TestTemplateArt::embeddedResourcesEqualGeneratedPixels()
 {
     TBitmap bitmap;
-    bitmap.LoadFromResourceName(QStringLiteral("Bitmap_1"));
+    bitmap = LoadResourceBitmap(QStringLiteral("Bitmap_1"));
     QCOMPARE(ImageOf(bitmap).convertToFormat(QImage::Format_RGB32), Picture().convertToFormat(QImage::Format_RGB32));
 
     const QImage icon = LoadResourceImage(QStringLiteral("MAINICON"));

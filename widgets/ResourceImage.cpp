@@ -1,22 +1,17 @@
 #include "widgets/ResourceImage.h"
 
-#include "widgets/BitmapImage.h"
-#include "platform/BmpReader.h"
 #include "platform/Resources.h"
-
-#include <QResource>
+#include "widgets/BitmapImage.h"
 
 QImage LoadResourceImage(const QString &name)
 {
-    const QString path = ResourcePath(name);
-    if (path.isEmpty())
+    const ResourceBitmap found = FindResourceBitmap(name);
+    if (found.path.isEmpty())
         return {};
-    BmpResolution resolution;
-    const TBitmap bitmap = ReadBmp24(QResource(path).uncompressedData(), &resolution);
-    if (bitmap.Empty())
-        return QImage(path);
-    QImage image = ImageOf(bitmap);
-    image.setDotsPerMeterX(resolution.dotsPerMeterX);
-    image.setDotsPerMeterY(resolution.dotsPerMeterY);
+    if (found.bitmap.Empty())
+        return QImage(found.path);
+    QImage image = ImageOf(found.bitmap);
+    image.setDotsPerMeterX(found.resolution.dotsPerMeterX);
+    image.setDotsPerMeterY(found.resolution.dotsPerMeterY);
     return image;
 }
