@@ -506,6 +506,7 @@ void TestRomImage::failureAtEveryCallLeavesEveryByte()
     });
     WritePaletteInPlace(path("rom"), patch.slot, kRed, true);
     FileCalls::Observe({});
+    QVERIFY(calls >= 4);
     // The last call syncs what is already written: failing there, the roll-back still runs.
     for (int failing = 1; failing <= calls; ++failing) {
         QVERIFY(WriteFile(path("rom"), patch.before));
