@@ -1,6 +1,7 @@
 #include "platform/BitmapImage.h"
 #include "platform/TApplication.h"
 #include "platform/TBitmap.h"
+#include "support/BpsBytes.h"
 #include "support/ChildProcess.h"
 #include "support/EditorFixtures.h"
 #include "support/ModalDriver.h"
@@ -1238,31 +1239,16 @@ void TestCli::outOfMemoryIsAPlainMessage()
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("AddressSanitizer reserves more address space than the cap allows");
 #endif
-    auto number = [](quint64 value) {
-        QByteArray out;
-        for (;;) {
-            const char low = static_cast<char>(value & 0x7F);
-            value >>= 7;
-            if (value == 0)
-                return out + static_cast<char>(low | 0x80);
-            out.append(low);
-            --value;
-        }
-    };
-    auto littleEndian = [](quint32 value) {
-        QByteArray out;
-        for (int shift = 0; shift < 32; shift += 8)
-            out.append(static_cast<char>((value >> shift) & 0xFF));
-        return out;
-    };
+    using BpsBytes::LittleEndian;
+    using BpsBytes::Number;
     const QByteArray source("ABCDEFGH");
     constexpr quint64 kSize = quint64{1} << 30;
     // TargetRead "z", then TargetCopy it over the rest of the gigabyte. The result's
     // CRC-32 is never reached: the memory for the result runs out first.
-    QByteArray patch = "BPS1" + number(8) + number(kSize) + number(0) + number(0 << 2 | 1) + "z"
-        + number(((kSize - 2) << 2) | 3) + number(0);
-    patch += littleEndian(Crc32(source)) + littleEndian(0);
-    patch += littleEndian(Crc32(patch));
+    QByteArray patch = "BPS1" + Number(8) + Number(kSize) + Number(0) + Number(0 << 2 | 1) + "z"
+        + Number(((kSize - 2) << 2) | 3) + Number(0);
+    patch += LittleEndian(Crc32(source)) + LittleEndian(0);
+    patch += LittleEndian(Crc32(patch));
     QVERIFY(WriteFile(romPath(), source));
     const QString patchPath = m_dir->filePath(QStringLiteral("huge.bps"));
     QVERIFY(WriteFile(patchPath, patch));

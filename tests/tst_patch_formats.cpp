@@ -2,6 +2,7 @@
 #include "rom/IpsPatch.h"
 #include "rom/PatchError.h"
 #include "rom/PatchFormat.h"
+#include "support/BpsBytes.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -26,33 +27,15 @@ QByteArray Hex(const char *hex)
     return QByteArray::fromHex(hex);
 }
 
+using BpsBytes::Number;
+
 // zlib's CRC-32, little-endian, as BPS stores it.
 QByteArray Crc(const QByteArray &bytes)
 {
-    const auto crc = static_cast<quint32>(
-        crc32(0, reinterpret_cast<const Bytef *>(bytes.constData()), static_cast<uInt>(bytes.size())));
-    QByteArray out;
-    for (int shift = 0; shift < 32; shift += 8)
-        out.append(static_cast<char>((crc >> shift) & 0xFF));
-    return out;
+    return BpsBytes::LittleEndian(static_cast<quint32>(
+        crc32(0, reinterpret_cast<const Bytef *>(bytes.constData()), static_cast<uInt>(bytes.size()))));
 }
 
-// A BPS number: seven bits a byte, low first, the last byte flagged with 0x80, and
-// one taken off the rest at each continuation.
-QByteArray Number(quint64 value)
-{
-    QByteArray out;
-    for (;;) {
-        const char low = static_cast<char>(value & 0x7F);
-        value >>= 7;
-        if (value == 0)
-            return out + static_cast<char>(low | 0x80);
-        out.append(low);
-        --value;
-    }
-}
-
-// A BPS patch from its body (everything between the signature and the footer).
 QByteArray BpsOf(const QByteArray &source, const QByteArray &target, const QByteArray &body)
 {
     QByteArray patch = "BPS1" + body + Crc(source) + Crc(target);

@@ -5,6 +5,7 @@
 #include "rom/RomPalettes.h"
 #include "rom/RomPatcher.h"
 #include "support/ChildProcess.h"
+#include "support/FileCallProbe.h"
 #include "support/FileSizeCap.h"
 #include "support/ScratchFiles.h"
 #include "support/SyntheticRom.h"
@@ -437,24 +438,13 @@ void TestRomImage::killAtEveryCall()
     // checksum without the record, nor half a record or half a checksum.
     const CheckedPatch patch = Prepared();
     QVERIFY(WriteFile(path("rom"), patch.before));
-    int calls = 0;
-    FileCalls::Observe([&calls](const FileCalls::Call &) {
-        ++calls;
-        return 0;
-    });
-    WritePaletteInPlace(path("rom"), patch.slot, kRed, true);
-    FileCalls::Observe({});
+    const int calls = FileCallProbe::Count([&] { WritePaletteInPlace(path("rom"), patch.slot, kRed, true); });
 
     QList<int> seenStates;
     for (int killed = 1; killed <= calls; ++killed) {
         QVERIFY(WriteFile(path("rom"), patch.before));
         const auto report = ChildProcess::Run([&]() -> QByteArray {
-            int seen = 0;
-            FileCalls::Observe([&](const FileCalls::Call &) {
-                if (++seen == killed)
-                    std::raise(SIGKILL);
-                return 0;
-            });
+            FileCallProbe::KillBeforeCall(killed);
             WritePaletteInPlace(path("rom"), patch.slot, kRed, true);
             return "not killed";
         });
@@ -499,13 +489,7 @@ void TestRomImage::failureAtEveryCallLeavesEveryByte()
     // checksum included.
     const CheckedPatch patch = Prepared();
     QVERIFY(WriteFile(path("rom"), patch.before));
-    int calls = 0;
-    FileCalls::Observe([&calls](const FileCalls::Call &) {
-        ++calls;
-        return 0;
-    });
-    WritePaletteInPlace(path("rom"), patch.slot, kRed, true);
-    FileCalls::Observe({});
+    const int calls = FileCallProbe::Count([&] { WritePaletteInPlace(path("rom"), patch.slot, kRed, true); });
     QVERIFY(calls >= 4);
     // The last call syncs what is already written: failing there, the roll-back still runs.
     for (int failing = 1; failing <= calls; ++failing) {

@@ -2,6 +2,7 @@
 #include "platform/Exception.h"
 #include "platform/FileCalls.h"
 #include "support/ChildProcess.h"
+#include "support/FileCallProbe.h"
 #include "support/ScratchFiles.h"
 
 #include <QFile>
@@ -234,14 +235,8 @@ void TestWholeFile::failureAtEveryCall()
     const QByteArray older = setup == "new" ? QByteArray() : kOlder;
 
     // Removing the temporary file is left out: its failure is nothing to report.
-    int calls = 0;
-    FileCalls::Observe([&calls](const FileCalls::Call &call) {
-        calls += call.kind != FileCalls::Kind::Remove;
-        return 0;
-    });
     QVERIFY(setup == "new" || files.Make(older, setup == "linked"));
-    WriteWholeFile(path, contents);
-    FileCalls::Observe({});
+    const int calls = FileCallProbe::Count([&] { WriteWholeFile(path, contents); }, FileCalls::Kind::Remove);
     QVERIFY(calls >= 4);
 
     for (int failing = 1; failing <= calls; ++failing) {
@@ -298,13 +293,7 @@ void TestWholeFile::killAtEveryCall()
     const QString path = QFile::decodeName(files.path);
     const QByteArray contents = NewContents(3 << 20);
     QVERIFY(files.Make(kOlder, linked));
-    int calls = 0;
-    FileCalls::Observe([&calls](const FileCalls::Call &) {
-        ++calls;
-        return 0;
-    });
-    WriteWholeFile(path, contents);
-    FileCalls::Observe({});
+    const int calls = FileCallProbe::Count([&] { WriteWholeFile(path, contents); });
 
     bool sawTorn = false;
     for (int killed = 1; killed <= calls; ++killed) {
@@ -312,12 +301,7 @@ void TestWholeFile::killAtEveryCall()
         files.RemoveLeftovers();
         QVERIFY(files.Make(kOlder, linked));
         const std::optional<QByteArray> report = ChildProcess::Run([&]() -> QByteArray {
-            int seen = 0;
-            FileCalls::Observe([&](const FileCalls::Call &) {
-                if (++seen == killed)
-                    std::raise(SIGKILL);
-                return 0;
-            });
+            FileCallProbe::KillBeforeCall(killed);
             WriteWholeFile(path, contents);
             return "not killed";
         });
