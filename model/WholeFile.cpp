@@ -98,8 +98,8 @@ QString NotAFileReason(mode_t mode)
     return QStringLiteral("Is not a regular file");
 }
 
-// The in-place copy goes in pieces of this size, so that a copy of a large file is no
-// single call the kernel may cut short at any page.
+// The in-place copy goes in pieces of this size. A kill tears one large call at any
+// page as readily as it falls between pieces, and pieces let a test stop it midway.
 constexpr qint64 kCopyPiece = qint64{1} << 20;
 
 // A file name as bytes: the folder it sits in and its own name. Names are never
