@@ -26,7 +26,11 @@ int RunApply(const QStringList &arguments)
         throw UsageError(QStringLiteral("OUT \"%1\" is the ROM itself: a patch is applied to a copy, "
                                         "the ROM stays as it is")
                              .arg(out));
+    if (PatchFiles::SameFile(out, given.at(1)))
+        throw UsageError(QStringLiteral("OUT \"%1\" is the patch being applied: the result goes to a file of "
+                                        "its own")
+                             .arg(out));
     PatchFiles::Apply(given.at(0), given.at(1), out);
-    PrintOut(QStringLiteral("%1: %2 bytes\n").arg(out).arg(QFileInfo(out).size()));
+    PrintOutAfterWriting(out, QStringLiteral("%1: %2 bytes\n").arg(out).arg(QFileInfo(out).size()));
     return static_cast<int>(ExitCode::Success);
 }

@@ -23,7 +23,12 @@ int RunDiff(const QStringList &arguments)
     const QString &out = given.at(2);
     if (!PatchFormatOfName(out))
         throw UsageError(QStringLiteral("\"%1\" names no patch format: end it in .ips or .bps").arg(out));
+    for (const QString &input : given.mid(0, 2))
+        if (PatchFiles::SameFile(out, input))
+            throw UsageError(QStringLiteral("OUT \"%1\" is one of the files compared: the patch goes to a file "
+                                            "of its own")
+                                 .arg(out));
     PatchFiles::Diff(given.at(0), given.at(1), out);
-    PrintOut(QStringLiteral("%1: %2 bytes\n").arg(out).arg(QFileInfo(out).size()));
+    PrintOutAfterWriting(out, QStringLiteral("%1: %2 bytes\n").arg(out).arg(QFileInfo(out).size()));
     return static_cast<int>(ExitCode::Success);
 }

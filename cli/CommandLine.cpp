@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <functional>
+#include <new>
 
 namespace {
 
@@ -18,17 +19,28 @@ struct Command
 {
     const char *name;
     CommandFunction run;
+    const char *task; // what it does, for "not enough memory to ..."
 };
 
 constexpr Command kCommands[] = {
-    {"show", RunShow},
-    {"patch", RunPatch},
-    {"export", RunExport},
-    {"checksum", RunChecksum},
-    {"info", RunInfo},
-    {"diff", RunDiff},
-    {"apply", RunApply},
+    {"show", RunShow, "read the palettes"},
+    {"patch", RunPatch, "patch the ROM"},
+    {"export", RunExport, "export the picture"},
+    {"checksum", RunChecksum, "check the checksum"},
+    {"info", RunInfo, "read the ROM"},
+    {"diff", RunDiff, "make the patch"},
+    {"apply", RunApply, "apply the patch"},
 };
+
+// The task of the command the arguments name, for a message about the whole run.
+QString TaskOf(int argc, const char *const *argv)
+{
+    for (int i = 1; i < argc; ++i)
+        for (const Command &command : kCommands)
+            if (QLatin1String(argv[i]) == QLatin1String(command.name))
+                return QLatin1String(command.task);
+    return QStringLiteral("run");
+}
 
 const QString kCommandList = QStringLiteral(
     "Commands:\n"
@@ -67,13 +79,18 @@ int RunProgram(const QStringList &arguments)
 
 } // namespace
 
-int ReportingFailures(const std::function<int()> &run)
+int ReportingFailures(const std::function<int()> &run, const QString &task)
 {
     try {
         return run();
     } catch (const CliError &error) {
         PrintError(error.Message());
         return static_cast<int>(error.Code());
+    } catch (const std::bad_alloc &) {
+        // Outputs are made whole in memory before they are written, and a patch in place
+        // is rolled back whatever failed: the files are as they were.
+        PrintError(QStringLiteral("not enough memory to %1").arg(task));
+        return static_cast<int>(ExitCode::FileError);
     } catch (const Exception &error) {
         // Nothing the core throws is about the command line: the file side failed.
         PrintError(error.Message());
@@ -86,5 +103,5 @@ int ReportingFailures(const std::function<int()> &run)
 
 int RunCommandLine(int argc, const char *const *argv)
 {
-    return ReportingFailures([&] { return RunProgram(NativeArguments(argc, argv)); });
+    return ReportingFailures([&] { return RunProgram(NativeArguments(argc, argv)); }, TaskOf(argc, argv));
 }

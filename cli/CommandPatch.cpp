@@ -86,7 +86,7 @@ int RunPatch(const QStringList &arguments)
 
     if (patchFile) {
         WritePalettePatch(path, patchFile->path, patchFile->format, slot, choice.colors, fixChecksum);
-        PrintOut(report + QStringLiteral("%1: %2 patch, %3 bytes; %4 is unchanged.\n")
+        PrintOutAfterWriting(patchFile->path, report + QStringLiteral("%1: %2 patch, %3 bytes; %4 is unchanged.\n")
                               .arg(patchFile->path, PatchExtension(patchFile->format).toUpper())
                               .arg(QFileInfo(patchFile->path).size())
                               .arg(path));
@@ -105,6 +105,6 @@ int RunPatch(const QStringList &arguments)
                       .arg(path)
                       .arg(patch.sizeBefore)
                       .arg(patch.sizeAfter);
-    PrintOut(report);
+    PrintOutAfterWriting(path, report);
     return static_cast<int>(ExitCode::Success);
 }

@@ -21,5 +21,6 @@ int RunApply(const QStringList &arguments);
 int RunCommandLine(int argc, const char *const *argv);
 
 // Runs one command: a CliError becomes its one line on standard error and its exit
-// status; any other exception (the core's file errors) its message and status 1.
-int ReportingFailures(const std::function<int()> &run);
+// status; any other exception (the core's file errors) its message and status 1, and
+// running out of memory "not enough memory to <task>".
+int ReportingFailures(const std::function<int()> &run, const QString &task);

@@ -2,6 +2,7 @@
 
 #include "platform/WholeFile.h"
 #include "platform/Exception.h"
+#include "platform/KernelFiles.h"
 #include "rom/PatchError.h"
 
 #include <QDir>
@@ -43,7 +44,7 @@ QByteArray Read(const QString &path)
     // A folder is no file to read, and a pipe would wait for a writer.
     if (info.isDir())
         CannotRead(path, QStringLiteral("Is a directory"));
-    if (info.exists() && !info.isFile())
+    if (info.exists() && (!info.isFile() || IsKernelFile(path)))
         CannotRead(path, QStringLiteral("Not a regular file"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -149,6 +149,15 @@ void TestCliArguments::refusedColors_data()
     QTest::newRow("name") << "red" << "is malformed";
     QTest::newRow("empty") << "" << "is malformed";
     QTest::newRow("space inside") << "04 2C" << "is malformed";
+    // A shell's $'...' or a file read whole keeps a trailing newline: that is no colour
+    // either, in any of the three forms, not the colour before it.
+    QTest::newRow("code, newline after") << "042\n" << "is malformed";
+    QTest::newRow("code, newline after four digits") << "042C\n" << "is malformed";
+    QTest::newRow("web, newline after") << "#FFFFF\n" << "six hexadecimal digits";
+    QTest::newRow("web, newline after six digits") << "#FFFFFF\n" << "six hexadecimal digits";
+    QTest::newRow("TColor, newline after") << "0xFF\n" << "up to six hexadecimal digits";
+    QTest::newRow("TColor, space before the digits") << "0x FF" << "up to six hexadecimal digits";
+    QTest::newRow("code, carriage return after") << "042\r" << "is malformed";
 }
 
 void TestCliArguments::refusedColors()
@@ -432,6 +441,8 @@ void TestCliArguments::everyFailureIsOneLineAndAStatus_data()
                           << QByteArray("Cannot create file");
     QTest::newRow("system") << Throwing([]() -> int { throw std::runtime_error("out of room"); }) << 1
                             << QByteArray("out of room");
+    QTest::newRow("memory") << Throwing([]() -> int { throw std::bad_alloc(); }) << 1
+                            << QByteArray("not enough memory to export the picture");
     QTest::newRow("none") << Throwing([] { return 0; }) << 0 << QByteArray();
 }
 
@@ -441,7 +452,7 @@ void TestCliArguments::everyFailureIsOneLineAndAStatus()
     QFETCH(int, status);
     QFETCH(QByteArray, line);
     int returned = -1;
-    const QByteArray shown = StandardErrorOf([&] { returned = ReportingFailures(command); });
+    const QByteArray shown = StandardErrorOf([&] { returned = ReportingFailures(command, QStringLiteral("export the picture")); });
     QCOMPARE(returned, status);
     if (line.isEmpty()) {
         QCOMPARE(shown, QByteArray());

@@ -1,5 +1,6 @@
 #include "ui/SavePatchDialog.h"
 
+#include "platform/WholeFile.h"
 #include "platform/Exception.h"
 #include "widgets/Fonts.h"
 #include "widgets/MessageBoxes.h"
@@ -169,6 +170,7 @@ void SavePatchDialog::SaveClick(QObject *)
     }
     const RomSlot slot = SelectedSlot();
     try {
+        RequireNameAsShown(patch);
         WritePalettePatch(rom, patch, PatchFiles::FormatOf(patch), slot, m_colors, m_fixChecksum);
     } catch (const std::exception &error) {
         // The message names the file and the system's reason; the dialog stays open to retry.
