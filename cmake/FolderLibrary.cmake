@@ -1,3 +1,11 @@
+# kvz_no_implicit_text_casts(<target>): every conversion between bytes and text is
+# spelt out (QStringLiteral, QLatin1String, toUtf8 ...), so none picks an encoding by
+# accident. The programs and libraries keep to it; the tests, full of literal
+# expectations, do not.
+function(kvz_no_implicit_text_casts target)
+  target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
+endfunction()
+
 # kvz_folder_library(<target> <folder> [PUBLIC_LINKS ...] [PRIVATE_LINKS ...]): the
 # static library of one folder of the tree. Its headers are included as
 # "<folder>/Name.h" from a folder of the build that holds a link to that folder only,
@@ -16,4 +24,5 @@ function(kvz_folder_library target folder)
   target_include_directories(${target} PUBLIC ${root})
   target_link_libraries(${target} PUBLIC ${L_PUBLIC_LINKS} PRIVATE ${L_PRIVATE_LINKS})
   kvz_project_target(${target})
+  kvz_no_implicit_text_casts(${target})
 endfunction()
