@@ -19,9 +19,9 @@ QString StatusText(const SlotRecord &record)
     case SlotRecord::Status::Colors:
         return record.Codes()[0] + QLatin1Char(' ') + record.Codes()[1] + QLatin1Char(' ') + record.Codes()[2];
     case SlotRecord::Status::PastEnd:
-        return QStringLiteral("past the end of the file");
+        return record.Problem();
     case SlotRecord::Status::NotAColor:
-        return QStringLiteral("not a console colour (%1)").arg(record.BytesText());
+        return QStringLiteral("%1 (%2)").arg(record.Problem(), record.BytesText());
     }
     return {};
 }

@@ -28,6 +28,19 @@ std::array<TColor, 3> SlotRecord::Colors() const
     return {ColorOfWord(words[0]), ColorOfWord(words[1]), ColorOfWord(words[2])};
 }
 
+QString SlotRecord::Problem() const
+{
+    switch (status) {
+    case Status::PastEnd:
+        return QStringLiteral("past the end of the file");
+    case Status::NotAColor:
+        return QStringLiteral("not a console colour");
+    case Status::Colors:
+        break;
+    }
+    return {};
+}
+
 QString SlotRecord::BytesText() const
 {
     QStringList bytes;

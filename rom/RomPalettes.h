@@ -31,6 +31,9 @@ struct SlotRecord
     std::array<TColor, 3> Colors() const;
     // The six bytes as "04 2C 00 0A 00 08" (not PastEnd).
     QString BytesText() const;
+    // Why the record holds no colours, as shown beside it: "past the end of the
+    // file" or "not a console colour"; empty for Colors.
+    QString Problem() const;
 };
 
 // The record of slot as the game sees it, whatever the file's layout.

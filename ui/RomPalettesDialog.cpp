@@ -18,19 +18,6 @@ namespace {
 
 enum Column { NameColumn, OffsetColumn, FirstColorColumn, NoteColumn = FirstColorColumn + 3 };
 
-QString Reason(const SlotRecord &record)
-{
-    switch (record.status) {
-    case SlotRecord::Status::PastEnd:
-        return QStringLiteral("past the end of the file");
-    case SlotRecord::Status::NotAColor:
-        return QStringLiteral("not a console colour");
-    case SlotRecord::Status::Colors:
-        break;
-    }
-    return {};
-}
-
 QTreeWidgetItem *MakeItem(const SlotRecord &record, int index)
 {
     auto *item = new QTreeWidgetItem;
@@ -50,8 +37,8 @@ QTreeWidgetItem *MakeItem(const SlotRecord &record, int index)
     if (record.status == SlotRecord::Status::NotAColor)
         for (int k = 0; k < 3; ++k)
             item->setText(FirstColorColumn + k, WordText(record.words[static_cast<std::size_t>(k)]));
-    item->setText(NoteColumn, Reason(record));
-    item->setToolTip(NameColumn, Reason(record));
+    item->setText(NoteColumn, record.Problem());
+    item->setToolTip(NameColumn, record.Problem());
     item->setFlags(item->flags() & ~Qt::ItemIsEnabled & ~Qt::ItemIsSelectable);
     return item;
 }
