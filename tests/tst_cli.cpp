@@ -24,6 +24,8 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include "Version.h"
+
 #include <QTest>
 
 #include <cerrno>
@@ -378,11 +380,11 @@ void TestCli::helpAndVersion_data()
     QTest::addColumn<QString>("firstLine");
     QTest::addColumn<QString>("mentions");
 
-    const QString version = QStringLiteral("kvz-color 1.3.0.4");
+    const QString version = QStringLiteral("kvz-color ") + QLatin1String(KvzVersion);
     QTest::newRow("program --help") << QStringList{"--help"} << "Usage: kvz-color COMMAND [options] ARGUMENTS..."
                                     << "checksum ROM [--fix]";
     QTest::newRow("program -h") << QStringList{"-h"} << "Usage: kvz-color COMMAND [options] ARGUMENTS..."
-                                << "0x00BBGGRR";
+                                << "0xBBGGRR";
     QTest::newRow("show --help") << QStringList{"show", "--help"} << "Usage: kvz-color show ROM [--extended] [--json]"
                                  << "--json";
     QTest::newRow("patch --help") << QStringList{"patch", "--help"}

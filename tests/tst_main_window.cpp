@@ -14,6 +14,8 @@
 #include "ui/AboutText.h"
 #include "ui/Unit1.h"
 
+#include "Version.h"
+
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -140,7 +142,7 @@ void TestMainWindow::cleanup()
 
 void TestMainWindow::windowFrame()
 {
-    QCOMPARE(form().windowTitle(), QStringLiteral("KVZ [SMD] car color editor v1.3.0.4"));
+    QCOMPARE(form().windowTitle(), QStringLiteral("KVZ [SMD] car color editor v") + QLatin1String(KvzVersion));
     QCOMPARE(form().centralWidget()->size(), QSize(459, 305));
     QCOMPARE(form().centralWidget()->y(), form().menuBar()->height());
     QCOMPARE(form().size(), QSize(459, 305 + form().menuBar()->height()));
