@@ -12,7 +12,7 @@ KVZ_PACKAGES=(
   qt6-base-dev libpng-dev zlib1g-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick
   fonts-liberation2 fonts-dejavu-core
-  dpkg-dev desktop-file-utils appstream man-db bash-completion
+  dpkg-dev desktop-file-utils appstream man-db bash-completion lintian
 )
 
 kvz_install_missing() {
@@ -37,8 +37,8 @@ kvz_install_missing() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# kvz_build <build dir> [cmake options...]
-kvz_build() {
+# kvz_configure <build dir> [cmake options...]
+kvz_configure() {
   local dir=$1
   shift
   # Where ccache is installed, rebuilds and other clones on this machine reuse objects.
@@ -48,5 +48,10 @@ kvz_build() {
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   fi
   cmake -S "$KVZ_ROOT" -B "$KVZ_ROOT/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@"
-  cmake --build "$KVZ_ROOT/$dir" -j "$KVZ_JOBS"
+}
+
+# kvz_build <build dir> [cmake options...]: configures and builds everything.
+kvz_build() {
+  kvz_configure "$@"
+  cmake --build "$KVZ_ROOT/$1" -j "$KVZ_JOBS"
 }
