@@ -6,18 +6,26 @@ set -euo pipefail
 KVZ_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 KVZ_JOBS=$(nproc 2>/dev/null || echo 2)
 
-# Debian 12 packages the build, the tests and the benchmarks need.
-KVZ_PACKAGES=(
+# Debian 12 packages that building and running the programs needs (the README's
+# list for a build by hand), and with them what the tests and the benchmarks need.
+KVZ_BUILD_PACKAGES=(
   cmake make g++ libx11-dev
-  qt6-base-dev libpng-dev zlib1g-dev libbenchmark-dev
+  qt6-base-dev libpng-dev zlib1g-dev
+  fonts-liberation2
+)
+KVZ_PACKAGES=(
+  "${KVZ_BUILD_PACKAGES[@]}" libbenchmark-dev
   xvfb xauth xdotool imagemagick
-  fonts-liberation2 fonts-dejavu-core
+  fonts-dejavu-core
   dpkg-dev desktop-file-utils appstream man-db bash-completion lintian
 )
 
+# kvz_install_missing [package...]: installs those not installed yet; all of
+# KVZ_PACKAGES when none are named.
 kvz_install_missing() {
+  [ $# -eq 0 ] && set -- "${KVZ_PACKAGES[@]}"
   local missing=()
-  for package in "${KVZ_PACKAGES[@]}"; do
+  for package in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$package")
     fi
