@@ -112,6 +112,8 @@ if [ -f "$doc/copyright" ]; then
   head -n 1 "$doc/copyright" | grep -qxF "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
     || fail "the copyright file is not machine-readable: $(head -n 1 "$doc/copyright")"
   grep -qxF "License: MIT" "$doc/copyright" || fail "the copyright file names no MIT licence"
+  grep -qE "^Files: .*resources/BITMAP_1\.bmp.*resources/MAINICON\.png" "$doc/copyright" \
+    || fail "the copyright file does not list the template picture and the icon"
 fi
 if [ -f "$doc/changelog.gz" ]; then
   newest=$(gzip -dc "$doc/changelog.gz" | head -n 1)
