@@ -1,14 +1,16 @@
 #!/bin/bash
-# package.sh BUILD_DIR VERSION: builds the .deb from the built tree with CPack in a
+# package.sh BUILD_DIR VERSION [sanitizer]: builds the .deb from the built tree with CPack in a
 # scratch folder, then looks at it as dpkg, a Debian maintainer and a user would: its
 # files, its licence and changelog, its dependencies, lintian's verdict, and
 # kvz-color run from the unpacked files against the system's Qt.
 # Exits 77 (skipped) when the Debian tools are not installed (scripts/test installs
-# them, lintian too).
+# them, lintian too). A sanitizer build's package is never shipped and is built
+# without the hardening flags: lintian is left to the normal build's.
 set -u
 
 build=$1
 version=$2
+flavour=${3:-release}
 for tool in cpack dpkg-deb dpkg-shlibdeps readelf lintian; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed (packages cmake, dpkg-dev, binutils, lintian)"
@@ -76,9 +78,13 @@ grep -qE "(^|, )qt6-qpa-plugins( |,|$)" <<<"$depends" && fail "Depends names qt6
 
 # lintian, as a Debian maintainer runs it: no error, no warning, and none of its
 # hardening remarks, whatever their level.
-lintian_report=$(lintian --tag-display-limit 0 --display-info "$deb" 2>&1)
-if grep -qE '^[EW]: ' <<<"$lintian_report" || grep -qE '^[A-Z]: [^ ]+: hardening-' <<<"$lintian_report"; then
-  fail "lintian finds fault with the package:"$'\n'"$lintian_report"
+if [ "$flavour" = sanitizer ]; then
+  echo "lintian: left to the normal build"
+else
+  lintian_report=$(lintian --tag-display-limit 0 --display-info "$deb" 2>&1)
+  if grep -qE '^[EW]: ' <<<"$lintian_report" || grep -qE '^[A-Z]: [^ ]+: hardening-' <<<"$lintian_report"; then
+    fail "lintian finds fault with the package:"$'\n'"$lintian_report"
+  fi
 fi
 dpkg-deb -I "$deb" | grep -q "^ Package: kvz-color-editor$" || fail "dpkg-deb -I names another package"
 
