@@ -14,23 +14,8 @@ set(KVZ_APPSTREAM_ID "io.github.kvz_color_editor.kvz_color_editor")
 
 # The release date software centres show: the date of the package changelog's newest
 # entry, so a release sets it in one place.
-file(STRINGS ${PROJECT_SOURCE_DIR}/resources/debian/changelog.in kvz_signature
-     REGEX "^ -- .*  [A-Z][a-z][a-z], [0-9]+ [A-Z][a-z][a-z] [0-9]+ " LIMIT_COUNT 1)
-if(NOT kvz_signature MATCHES "  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ")
-  message(FATAL_ERROR "resources/debian/changelog.in: no dated signature line in its newest entry")
-endif()
-set(kvz_day ${CMAKE_MATCH_1})
-set(kvz_month_name ${CMAKE_MATCH_2})
-set(kvz_year ${CMAKE_MATCH_3})
-set(kvz_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-list(FIND kvz_months ${kvz_month_name} kvz_month)
-math(EXPR kvz_month "${kvz_month} + 1")
-foreach(part kvz_month kvz_day)
-  if(${part} LESS 10)
-    string(REGEX REPLACE "^0*" "0" ${part} "${${part}}")
-  endif()
-endforeach()
-set(KVZ_RELEASE_DATE ${kvz_year}-${kvz_month}-${kvz_day})
+include(${CMAKE_CURRENT_LIST_DIR}/ChangelogDate.cmake)
+kvz_changelog_date(${PROJECT_SOURCE_DIR}/resources/debian/changelog.in KVZ_RELEASE_DATE)
 
 set(KVZ_METAINFO ${PROJECT_BINARY_DIR}/${KVZ_APPSTREAM_ID}.metainfo.xml)
 configure_file(${PROJECT_SOURCE_DIR}/resources/kvz-color-editor.metainfo.xml.in ${KVZ_METAINFO} @ONLY)
