@@ -207,8 +207,11 @@ void TForm1::HackbyQe1Click(QObject *) { Form2->ShowModalOver(this); }
 void TForm1::Consolecolors1Click(QObject *)
 {
     ConsoleColorsDialog dialog(m_editor->state.currentColors, m_editor->DisplayLevels(), this);
-    if (dialog.exec() == QDialog::Accepted)
-        m_editor->SetPickedColor(dialog.Target(), dialog.Chosen());
+    dialog.SetTarget(m_consoleColoursTarget);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_consoleColoursTarget = dialog.Target();
+    m_editor->SetPickedColor(dialog.Target(), dialog.Chosen());
 }
 
 void TForm1::Showcolorsasontheconsole1Click(QObject *)

@@ -96,6 +96,8 @@ private:
 
     std::unique_ptr<StandardRandom> m_ownRandom;
     std::unique_ptr<Editor> m_editor;
+    // The colour (1-3) last changed in "Console colours...": the dialog opens on it.
+    int m_consoleColoursTarget = 1;
 };
 
 extern TForm1 *Form1;
