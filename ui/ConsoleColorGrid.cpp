@@ -143,8 +143,9 @@ void ConsoleColorGrid::paintEvent(QPaintEvent *)
     // The keyboard focus: a ring in the highlight colour around the selection, drawn
     // from the start rather than only after a key was pressed, as styles draw theirs.
     if (hasFocus()) {
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
-        painter.drawRect(selected.adjusted(-2, -2, 1, 1));
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
+        painter.drawRect(selected.adjusted(-2, -2, 1, 1)); // just outside the black frame
+        painter.drawRect(selected.adjusted(-3, -3, 2, 2));
     }
 }
 
