@@ -67,6 +67,8 @@ void TestLongRun::dialogsLeaveNothingBehind()
     QCOMPARE(window.Form().findChildren<QObject *>().size(), objects);
     const std::size_t after = LiveHeapBytes();
     const std::size_t growth = after > heap ? after - heap : 0;
+    qInfo("%s: the live heap changed by %lld bytes over %d rounds", qPrintable(round),
+          static_cast<long long>(after) - static_cast<long long>(heap), kRounds);
     QVERIFY2(growth < kRounds * kHeapSlackPerRound,
              qPrintable(QStringLiteral("the heap grew by %1 bytes over %2 rounds").arg(growth).arg(kRounds)));
     Form2 = nullptr;
