@@ -2,6 +2,7 @@
 
 #include "platform/WholeFile.h"
 #include "platform/Exception.h"
+#include "widgets/FileDialogIcons.h"
 #include "widgets/Fonts.h"
 #include "widgets/MessageBoxes.h"
 #include "platform/Messages.h"
@@ -88,6 +89,7 @@ void SavePatchDialog::Button1Click(QObject *)
 {
     QFileDialog dialog(this, tr("Original ROM"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(FileDialogIcons());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({QStringLiteral("ROM images (*.bin *.gen *.md *.smd)"), QStringLiteral("All files (*)")});
@@ -112,6 +114,7 @@ void SavePatchDialog::Button2Click(QObject *)
 {
     QFileDialog dialog(this, tr("Save patch as"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(FileDialogIcons());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     QStringList filters;

@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 #include "widgets/MessageBoxes.h"
 #include "platform/Messages.h"
+#include "widgets/SharedIconsStyle.h"
 
 #include "Version.h"
 
@@ -36,6 +37,7 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
+    setStyle(new SharedIconsStyle(style()->name()));
     SetMessageHandler([](const QString &text) { ShowMessageBox(text); });
 }
 
