@@ -1,5 +1,4 @@
 #include "cli/Commands.h"
-#include "cli/QtMessageFilter.h"
 #include "platform/FileCalls.h"
 
 #include "Version.h"
@@ -18,7 +17,6 @@ int main(int argc, char *argv[])
     mallopt(M_MMAP_THRESHOLD, 16 << 20);
     mallopt(M_TRIM_THRESHOLD, 32 << 20);
 #endif
-    InstallQtMessageFilter();
     FileCalls::IgnoreFileSizeSignal();
     // The application object sees only the program's name: Qt's own options
     // (-platform, -style ...) are no options of this program, and the arguments are

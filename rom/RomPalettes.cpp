@@ -80,11 +80,3 @@ std::vector<SlotRecord> ReadAllSlotRecords(const RomImage &rom)
         records.push_back(ReadSlotRecord(rom, slot));
     return records;
 }
-
-qint64 PaletteReach(bool withExtended)
-{
-    qint64 reach = 0;
-    for (const RomSlot &slot : withExtended ? AllSlots() : StandardSlots())
-        reach = std::max(reach, slot.Offset() + kRecordSize);
-    return reach;
-}

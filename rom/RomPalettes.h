@@ -43,6 +43,3 @@ SlotRecord ReadSlotRecord(const QByteArray &rom, const RomSlot &slot);
 
 // The eight standard slots in patch menu order, then the 24 extended ones.
 std::vector<SlotRecord> ReadAllSlotRecords(const RomImage &rom);
-
-// How much of the game's bytes reading covers every standard slot, or every slot.
-qint64 PaletteReach(bool withExtended);

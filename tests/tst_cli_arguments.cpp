@@ -87,7 +87,6 @@ private slots:
 
     void slotRecords_data();
     void slotRecords();
-    void paletteReach();
 
     void checksum_data();
     void checksum();
@@ -346,13 +345,6 @@ void TestCliArguments::slotRecords()
         QCOMPARE(record.BytesText(), text);
 }
 
-void TestCliArguments::paletteReach()
-{
-    // The last standard record is opponent 1's at 0x6878, the last extended one ext24's.
-    QCOMPARE(PaletteReach(false), qint64(0x687E));
-    QCOMPARE(PaletteReach(true), qint64(0x10F2F8));
-}
-
 void TestCliArguments::checksum_data()
 {
     QTest::addColumn<QByteArray>("tail"); // the bytes from 0x200 on
@@ -369,13 +361,9 @@ void TestCliArguments::checksum()
 {
     QFETCH(QByteArray, tail);
     QFETCH(int, expected);
-    // The header bytes, the stored checksum included, are not part of the sum.
-    QByteArray rom(HeaderChecksum::SummedFrom, char(0x5A));
-    rom[HeaderChecksum::StoredAt] = char(0xAB);
-    rom[HeaderChecksum::StoredAt + 1] = char(0xCD);
-    rom += tail;
-    QCOMPARE(int(HeaderChecksum::Computed(rom)), expected);
-    QCOMPARE(int(HeaderChecksum::Stored(rom)), 0xABCD);
+    HeaderChecksum::WordSum sum;
+    sum.Add(tail);
+    QCOMPARE(int(sum.Value()), expected);
 }
 
 void TestCliArguments::nativeArguments_data()

@@ -197,7 +197,6 @@ void TestRomImage::checksumInAnyPieces()
     // An odd length: the last byte counts as a high byte, however the pieces fall.
     QByteArray raw = SyntheticRom::Make(0x20000) + char(0x7F);
     const std::uint16_t whole = SyntheticRom::Checksum(raw);
-    QCOMPARE(HeaderChecksum::Computed(raw), whole);
     QCOMPARE(RomImage(raw).ComputedChecksum(), whole);
     for (const qsizetype piece : {1, 3, 7, 4096, 99999}) {
         HeaderChecksum::WordSum sum;
