@@ -69,7 +69,7 @@ bool SameFile(const QString &a, const QString &b)
 #endif
 }
 
-void Diff(const QString &originalPath, const QString &modifiedPath, const QString &patchPath)
+void Diff(const QString &originalPath, const QString &modifiedPath, const QString &patchPath, BpsMethod bps)
 {
     const PatchFormat format = FormatOf(patchPath);
     for (const QString &input : {originalPath, modifiedPath})
@@ -80,7 +80,7 @@ void Diff(const QString &originalPath, const QString &modifiedPath, const QStrin
     const QByteArray modified = Read(modifiedPath);
     QByteArray patch;
     try {
-        patch = MakePatch(format, original, modified);
+        patch = MakePatch(format, original, modified, bps);
     } catch (const PatchError &error) {
         throw Exception(QStringLiteral("Cannot write patch \"%1\". %2").arg(Shown(patchPath), error.Message()));
     }

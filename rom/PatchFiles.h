@@ -21,8 +21,10 @@ bool SameFile(const QString &a, const QString &b);
 PatchFormat FormatOf(const QString &patchPath);
 
 // Writes to patchPath a patch, in the format its extension names, turning the file
-// at originalPath into the one at modifiedPath. Neither of those may be patchPath.
-void Diff(const QString &originalPath, const QString &modifiedPath, const QString &patchPath);
+// at originalPath into the one at modifiedPath, a BPS one written the way bps says.
+// Neither of those may be patchPath.
+void Diff(const QString &originalPath, const QString &modifiedPath, const QString &patchPath,
+          BpsMethod bps = BpsMethod::Chosen);
 
 // Writes to outPath the file at romPath with the patch at patchPath applied. The ROM
 // is only read; outPath naming the ROM or the patch itself is refused.

@@ -9,7 +9,7 @@ KVZ_JOBS=$(nproc 2>/dev/null || echo 2)
 # Debian 12 packages the build, the tests and the benchmarks need.
 KVZ_PACKAGES=(
   cmake make g++ libx11-dev
-  qt6-base-dev libpng-dev zlib1g-dev libbenchmark-dev
+  qt6-base-dev libpng-dev zlib1g-dev libdivsufsort-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick
   fonts-liberation2 fonts-dejavu-core
   dpkg-dev desktop-file-utils appstream man-db bash-completion
