@@ -1,7 +1,8 @@
 // kvz-bench-patch-pairs FOLDER: writes the pairs of files `kvz-color diff` is measured
-// on, FOLDER/<pair>.original and FOLDER/<pair>.modified, and prints one line a pair:
-//   <pair> new=<bytes of MODIFIED found nowhere in ORIGINAL> runs=<runs of such bytes, and moved blocks>
-// from which the report works out the smallest patch each pair could have.
+// on, FOLDER/original.bin and FOLDER/<pair>.modified, and prints one line a pair:
+//   <pair> new=<bytes of MODIFIED found nowhere in ORIGINAL> runs=<runs of changed bytes> original=<size> modified=<size>
+// from which the report works out the smallest patch each pair could have. ORIGINAL is
+// FOLDER/original.bin for every pair.
 // The files are random bytes, fixed by a seed, so every byte put in is new.
 
 #include <QByteArray>
@@ -65,7 +66,9 @@ int main(int argc, char *argv[])
 
     auto pair = [&](const char *name, const QByteArray &modified, qsizetype newBytes, qsizetype runs) {
         written = written && Write(folder + QStringLiteral("/%1.modified").arg(QLatin1String(name)), modified);
-        std::printf("%s new=%lld runs=%lld\n", name, static_cast<long long>(newBytes), static_cast<long long>(runs));
+        std::printf("%s new=%lld runs=%lld original=%lld modified=%lld\n", name, static_cast<long long>(newBytes),
+                    static_cast<long long>(runs), static_cast<long long>(original.size()),
+                    static_cast<long long>(modified.size()));
     };
 
     pair("inserted", original.left(4 * kKiB) + RandomBytes(64 * kKiB, random) + original.mid(4 * kKiB), 64 * kKiB, 1);
@@ -78,7 +81,7 @@ int main(int argc, char *argv[])
     const qsizetype scatteredChanged = ScatterChanges(scattered, 1000, 0, random);
     pair("scattered", scattered, scatteredChanged, 1000);
 
-    // The blocks at 1 MiB and 2.5 MiB trade places: nothing new, two blocks moved.
+    // The blocks at 1 MiB and 2.5 MiB trade places: nothing new, two runs changed.
     const qsizetype first = 1 * kMiB;
     const qsizetype second = 5 * kMiB / 2;
     const qsizetype block = 256 * kKiB;
