@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 // The delta BPS writer: its patches applied by the reader on insertions, deletions,
 // moves and repeats, the actions it picks on small cases worked out by hand, and
 // which writer `diff` picks for which pair.
@@ -16,7 +18,8 @@ namespace {
 constexpr qint64 kKiB = 1024;
 
 // The actions of a BPS patch, read here from the format's definition, as
-// "SourceRead 20", "TargetRead 'xy'", "SourceCopy 20 +20" or "TargetCopy 8 -3".
+// "SourceRead 20", "TargetRead 'xy'", "SourceCopy 20 +20" or "TargetCopy 8 -3";
+// bytes that are not short and printable as "TargetRead 300 bytes".
 QStringList Actions(const QByteArray &patch)
 {
     qsizetype at = 4;
@@ -43,8 +46,11 @@ QStringList Actions(const QByteArray &patch)
         if (command == 0) {
             actions << QStringLiteral("SourceRead %1").arg(length);
         } else if (command == 1) {
-            actions << QStringLiteral("TargetRead '%1'")
-                           .arg(QString::fromLatin1(patch.mid(at, static_cast<qsizetype>(length))));
+            const QByteArray bytes = patch.mid(at, static_cast<qsizetype>(length));
+            const bool shown = bytes.size() <= 16
+                && std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= ' ' && c <= '~'; });
+            actions << (shown ? QStringLiteral("TargetRead '%1'").arg(QString::fromLatin1(bytes))
+                              : QStringLiteral("TargetRead %1 bytes").arg(length));
             at += static_cast<qsizetype>(length);
         } else {
             const quint64 offset = number();

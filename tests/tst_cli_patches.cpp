@@ -190,7 +190,7 @@ void TestCliPatches::diffWritesBpsEitherWay_data()
 
     const QByteArray rom = RandomBytes(0x20000, 3);
     // 4 KiB from 0x1000 put back at 0x10000: the same length, everything between shifted.
-    const QByteArray moved = (rom.left(0x1000) + rom.mid(0x2000)).insert(0x10000, rom.mid(0x1000, 0x1000));
+    const QByteArray moved = QByteArray(rom.left(0x1000) + rom.mid(0x2000)).insert(0x10000, rom.mid(0x1000, 0x1000));
     QByteArray inPlace = rom;
     inPlace.replace(0x67B8, 6, QByteArray::fromHex("042C000A0008"));
     const QStringList files{"rom.bin", "modified.bin", "hack.bps"};
