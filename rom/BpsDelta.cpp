@@ -6,6 +6,8 @@
 #include "rom/SourceIndex.h"
 #include "rom/TargetRepeats.h"
 
+#include <algorithm>
+
 namespace Bps {
 
 namespace {
@@ -51,12 +53,12 @@ public:
             at -= back;
             step.from -= back;
             step.length += back;
-            Carry(carriedFrom, at);
+            AppendTargetRead(m_out, m_targetBytes, carriedFrom, at);
             Append(step, at);
             at += step.length;
             carriedFrom = at;
         }
-        Carry(carriedFrom, m_targetSize);
+        AppendTargetRead(m_out, m_targetBytes, carriedFrom, m_targetSize);
         AppendFooter(m_out, m_sourceBytes, m_targetBytes);
         return m_out;
     }
@@ -138,15 +140,6 @@ private:
         case TargetRead:
             break;
         }
-    }
-
-    // The target's bytes [start, end), carried in the patch.
-    void Carry(qint64 start, qint64 end)
-    {
-        if (start >= end)
-            return;
-        AppendAction(m_out, TargetRead, end - start);
-        m_out.append(m_targetBytes.constData() + start, static_cast<qsizetype>(end - start));
     }
 
     const QByteArray &m_sourceBytes;

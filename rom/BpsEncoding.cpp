@@ -61,6 +61,14 @@ void AppendAction(QByteArray &out, Command command, qint64 length)
     AppendNumber(out, ActionNumber(command, length));
 }
 
+void AppendTargetRead(QByteArray &out, const QByteArray &target, qint64 start, qint64 end)
+{
+    if (start >= end)
+        return;
+    AppendAction(out, TargetRead, end - start);
+    out.append(target.constData() + start, static_cast<qsizetype>(end - start));
+}
+
 void AppendOffset(QByteArray &out, qint64 delta)
 {
     AppendNumber(out, OffsetNumber(delta));

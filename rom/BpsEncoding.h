@@ -19,6 +19,9 @@ QByteArray Header(qint64 sourceSize, qint64 targetSize);
 void AppendNumber(QByteArray &out, std::uint64_t value);
 // An action's command and length (at least one).
 void AppendAction(QByteArray &out, Command command, qint64 length);
+// A TargetRead of target's bytes [start, end), which the patch carries; nothing when
+// the range is empty.
+void AppendTargetRead(QByteArray &out, const QByteArray &target, qint64 start, qint64 end);
 // A copy's move of its read position: the magnitude shifted up, the sign in bit 0.
 void AppendOffset(QByteArray &out, qint64 delta);
 // The CRC-32s of source, target and everything written so far, little-endian.

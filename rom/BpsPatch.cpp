@@ -91,7 +91,7 @@ private:
             while (runEnd < end && m_target[static_cast<qsizetype>(runEnd)] == m_target[static_cast<qsizetype>(at)])
                 ++runEnd;
             if (runEnd - at >= kRunWorthACopy) {
-                Literal(literalFrom, at + 1);
+                AppendTargetRead(m_out, m_target, literalFrom, at + 1);
                 AppendAction(m_out, TargetCopy, runEnd - at - 1);
                 AppendOffset(m_out, at - m_targetRelative);
                 m_targetRelative = runEnd - 1;
@@ -99,15 +99,7 @@ private:
             }
             at = runEnd;
         }
-        Literal(literalFrom, end);
-    }
-
-    void Literal(qint64 start, qint64 end)
-    {
-        if (start >= end)
-            return;
-        AppendAction(m_out, TargetRead, end - start);
-        m_out.append(m_target.constData() + start, static_cast<qsizetype>(end - start));
+        AppendTargetRead(m_out, m_target, literalFrom, end);
     }
 
     const QByteArray &m_source;
