@@ -1,6 +1,7 @@
 // kvz-bench-patch-pairs FOLDER: writes the pairs of files `kvz-color diff` is measured
 // on, FOLDER/original.bin and FOLDER/<pair>.modified, and prints one line a pair:
-//   <pair> new=<bytes of MODIFIED found nowhere in ORIGINAL> runs=<runs of changed bytes> original=<size> modified=<size>
+//   <pair> new=<bytes of MODIFIED found nowhere in ORIGINAL> runs=<runs of changed bytes>
+//          original=<size> modified=<size>
 // from which the report works out the smallest patch each pair could have. ORIGINAL is
 // FOLDER/original.bin for every pair.
 // The files are random bytes, fixed by a seed, so every byte put in is new.
@@ -26,14 +27,13 @@ QByteArray RandomBytes(qsizetype size, QRandomGenerator &random)
     return bytes;
 }
 
-// count runs of 1 to 6 bytes, apart from each other and from [0, keepClearUntil),
-// each byte changed to another value. Returns how many bytes changed.
-qsizetype ScatterChanges(QByteArray &bytes, int count, qsizetype keepClearUntil, QRandomGenerator &random)
+// count runs of 1 to 6 bytes, each starting at its own multiple of 16 so that no two
+// touch, each byte changed to another value. Returns how many bytes changed.
+qsizetype ScatterChanges(QByteArray &bytes, int count, QRandomGenerator &random)
 {
     std::set<qsizetype> starts;
     while (static_cast<int>(starts.size()) < count) {
-        const qsizetype at = keepClearUntil + random.bounded(static_cast<int>((bytes.size() - keepClearUntil) / 16)) * 16;
-        starts.insert(at);
+        starts.insert(qsizetype{random.bounded(static_cast<int>(bytes.size() / 16))} * 16);
     }
     qsizetype changed = 0;
     for (const qsizetype at : starts) {
@@ -74,11 +74,11 @@ int main(int argc, char *argv[])
     pair("inserted", original.left(4 * kKiB) + RandomBytes(64 * kKiB, random) + original.mid(4 * kKiB), 64 * kKiB, 1);
 
     QByteArray grown = original;
-    const qsizetype grownChanged = ScatterChanges(grown, 100, 0, random);
+    const qsizetype grownChanged = ScatterChanges(grown, 100, random);
     pair("appended", grown + RandomBytes(128 * kKiB, random), grownChanged + 128 * kKiB, 100 + 1);
 
     QByteArray scattered = original;
-    const qsizetype scatteredChanged = ScatterChanges(scattered, 1000, 0, random);
+    const qsizetype scatteredChanged = ScatterChanges(scattered, 1000, random);
     pair("scattered", scattered, scatteredChanged, 1000);
 
     // The blocks at 1 MiB and 2.5 MiB trade places: nothing new, two runs changed.

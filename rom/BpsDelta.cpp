@@ -83,11 +83,14 @@ private:
             if (step.length - step.cost > best.length - best.cost)
                 best = step;
         };
+        auto inLine = [&](qint64 from) {
+            return FromSource(from, CommonLength(m_source + from, m_target + at, std::min(left, m_sourceSize - from)), at);
+        };
         if (at < m_sourceSize)
-            consider(FromSource(at, CommonLength(m_source + at, m_target + at, std::min(left, m_sourceSize - at)), at));
+            consider(inLine(at));
         const qint64 lined = at + m_diagonal;
         if (m_diagonal != 0 && lined >= 0 && lined < m_sourceSize)
-            consider(FromSource(lined, CommonLength(m_source + lined, m_target + at, std::min(left, m_sourceSize - lined)), at));
+            consider(inLine(lined));
         if (best.length >= kLongEnough)
             return best;
         const SourceIndex::Match found = m_sourceIndex.Longest(m_target + at, left);
