@@ -57,7 +57,7 @@ done
 
 # The dependencies dpkg-shlibdeps found, and the plugin package named by hand.
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6core6 libqt6gui6 libqt6widgets6 libpng16-16 libc6 qt6-qpa-plugins; do
+for package in libqt6core6 libqt6gui6 libqt6widgets6 libpng16-16 libdivsufsort3 libc6 qt6-qpa-plugins; do
   grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 dpkg-deb -I "$deb" | grep -q "^ Package: kvz-color-editor$" || fail "dpkg-deb -I names another package"
