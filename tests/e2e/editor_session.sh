@@ -113,13 +113,20 @@ xdotool key Down Return
 sleep 0.3
 xdotool key Return
 
-wait_for_window '^Save As$' 15 >/dev/null || fail "the ROM file dialog did not open"
-sleep 0.3
-xdotool key ctrl+a
-xdotool type --delay 15 "$rom"
-xdotool key Return
-
-message=$(wait_for_window '^KVZ \[SMD\] car color editor$' 15) || fail "no message box followed the patch"
+dialog=$(wait_for_window '^Save As$' 15) || fail "the ROM file dialog did not open"
+# On a busy machine keys typed before the dialog has the focus go nowhere: type the
+# name again while the dialog is still open and no message has come.
+message=''
+for _ in 1 2 3; do
+  xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
+  sleep 0.3
+  xdotool key ctrl+a
+  xdotool type --delay 15 "$rom"
+  xdotool key Return
+  message=$(wait_for_window '^KVZ \[SMD\] car color editor$' 15) && break
+  xdotool search --onlyvisible --name '^Save As$' >/dev/null 2>&1 || break
+done
+[ -n "$message" ] || fail "no message box followed the patch"
 sleep 0.3
 import -window "$message" "$work/message.png"
 xdotool key Return
