@@ -168,9 +168,14 @@ struct Action
 }
 
 // The patch between the signature and the footer, read without applying anything.
+// Reading past the footer throws RanOut; the caller knows what was being read.
 class Reader
 {
 public:
+    struct RanOut
+    {
+    };
+
     explicit Reader(const QByteArray &patch) : m_patch(patch), m_end(patch.size() - kFooterSize) {}
 
     qint64 Number()
@@ -201,7 +206,7 @@ public:
     qint64 Skip(qint64 count)
     {
         if (count > m_end - m_at)
-            Truncated();
+            throw RanOut{};
         const qint64 start = m_at;
         m_at += count;
         return start;
@@ -209,17 +214,11 @@ public:
 
     bool AtEnd() const { return m_at == m_end; }
 
-    [[noreturn]] void Truncated() const
-    {
-        Fail(PatchError::Reason::Truncated,
-             QStringLiteral("The BPS patch is truncated: it ends before its actions have built the whole result"));
-    }
-
 private:
     std::uint8_t Byte()
     {
         if (m_at >= m_end)
-            Truncated();
+            throw RanOut{};
         return At(m_patch, m_at++);
     }
 
@@ -235,27 +234,65 @@ struct Parsed
     std::vector<Action> actions;
 };
 
-Parsed Parse(const QByteArray &patch)
+// complete: the patch's own CRC-32 matches, so nothing was cut off it, and a
+// structure running past its end was written that way.
+Parsed Parse(const QByteArray &patch, bool complete)
 {
     Reader reader(patch);
     Parsed parsed;
-    parsed.sourceSize = reader.Number();
-    parsed.targetSize = reader.Number();
-    reader.Skip(reader.Number()); // metadata, which nothing here uses
     qint64 built = 0;
-    while (built < parsed.targetSize) {
-        const qint64 data = reader.Number();
-        Action action{static_cast<Command>(data & 3), (data >> 2) + 1, 0};
-        if (action.length > parsed.targetSize - built)
-            Fail(PatchError::Reason::Malformed,
-                 QStringLiteral("The BPS patch is malformed: its actions build more than the %1 bytes it promises")
-                     .arg(parsed.targetSize));
-        if (action.command == TargetRead)
-            action.argument = reader.Skip(action.length);
-        else if (action.command != SourceRead)
-            action.argument = reader.SignedNumber();
-        parsed.actions.push_back(action);
-        built += action.length;
+    enum class Reading { Sizes, Metadata, ActionBytes, Actions } reading = Reading::Sizes;
+    try {
+        parsed.sourceSize = reader.Number();
+        parsed.targetSize = reader.Number();
+        // Refused before any action is read: a patch promising terabytes is no ROM patch.
+        if (parsed.targetSize > MaxTargetSize)
+            Fail(PatchError::Reason::TooLarge,
+                 QStringLiteral("The BPS patch makes a file of %1 bytes, more than the %2 bytes this program handles")
+                     .arg(parsed.targetSize)
+                     .arg(MaxTargetSize));
+        const qint64 metadataSize = reader.Number();
+        reading = Reading::Metadata;
+        reader.Skip(metadataSize); // metadata, which nothing here uses
+        while (built < parsed.targetSize) {
+            reading = Reading::Actions;
+            const qint64 data = reader.Number();
+            Action action{static_cast<Command>(data & 3), (data >> 2) + 1, 0};
+            if (action.length > parsed.targetSize - built)
+                Fail(PatchError::Reason::Malformed,
+                     QStringLiteral("The BPS patch is malformed: its actions build more than the %1 bytes it promises")
+                         .arg(parsed.targetSize));
+            if (action.command == TargetRead) {
+                reading = Reading::ActionBytes;
+                action.argument = reader.Skip(action.length);
+            } else if (action.command != SourceRead) {
+                action.argument = reader.SignedNumber();
+            }
+            parsed.actions.push_back(action);
+            built += action.length;
+        }
+    } catch (const Reader::RanOut &) {
+        if (!complete)
+            Fail(PatchError::Reason::Truncated,
+                 QStringLiteral("The BPS patch is truncated: it ends before its actions have built the whole result"));
+        QString what;
+        switch (reading) {
+        case Reading::Sizes:
+            what = QStringLiteral("its sizes run past the end of the patch");
+            break;
+        case Reading::Metadata:
+            what = QStringLiteral("its metadata runs past the end of the patch");
+            break;
+        case Reading::ActionBytes:
+            what = QStringLiteral("an action's bytes run past the end of the patch");
+            break;
+        case Reading::Actions:
+            what = QStringLiteral("its actions stop after %1 of the %2 bytes it promises")
+                       .arg(built)
+                       .arg(parsed.targetSize);
+            break;
+        }
+        Fail(PatchError::Reason::Malformed, QStringLiteral("The BPS patch is malformed: ") + what);
     }
     if (!reader.AtEnd())
         Fail(PatchError::Reason::Malformed,
@@ -339,15 +376,16 @@ QByteArray Apply(const QByteArray &source, const QByteArray &patch)
     };
     // A patch cut short reads as one whose actions run out; any other fault in a
     // damaged patch is reported as the damage.
+    const bool complete = patchCrc == storedPatchCrc;
     Parsed parsed;
     try {
-        parsed = Parse(patch);
+        parsed = Parse(patch, complete);
     } catch (const PatchError &error) {
-        if (error.reason() != PatchError::Reason::Truncated && patchCrc != storedPatchCrc)
+        if (error.reason() != PatchError::Reason::Truncated && !complete)
             damaged();
         throw;
     }
-    if (patchCrc != storedPatchCrc)
+    if (!complete)
         damaged();
 
     if (parsed.sourceSize != source.size())
@@ -363,11 +401,6 @@ QByteArray Apply(const QByteArray &source, const QByteArray &patch)
              QStringLiteral("The BPS patch was made for a file with CRC-32 %1, and this one's is %2: "
                             "it is not the file the patch is for")
                  .arg(Hex32(expectedSourceCrc), Hex32(sourceCrc)));
-    if (parsed.targetSize > MaxTargetSize)
-        Fail(PatchError::Reason::TooLarge,
-             QStringLiteral("The BPS patch makes a file of %1 bytes, more than the %2 bytes this program handles")
-                 .arg(parsed.targetSize)
-                 .arg(MaxTargetSize));
 
     QByteArray target = Build(source, patch, parsed);
     const std::uint32_t targetCrc = Crc32(target);

@@ -1,4 +1,5 @@
 #include "rom/BpsPatch.h"
+#include "rom/Crc32.h"
 #include "rom/IpsPatch.h"
 #include "support/ScratchFiles.h"
 
@@ -98,6 +99,20 @@ QByteArray ToSmd(const QByteArray &raw)
         smd += out;
     }
     return smd;
+}
+
+// A BPS patch against source from its body (the sizes, metadata and actions), with
+// a footer whose three CRC-32s are right: complete, however wrong the body.
+QByteArray CompleteBps(const QByteArray &source, const QByteArray &body)
+{
+    auto littleEndian = [](std::uint32_t value) {
+        QByteArray out;
+        for (int shift = 0; shift < 32; shift += 8)
+            out.append(static_cast<char>((value >> shift) & 0xFF));
+        return out;
+    };
+    QByteArray patch = "BPS1" + body + littleEndian(Crc32(source)) + littleEndian(Crc32(source));
+    return patch + littleEndian(Crc32(patch));
 }
 
 // Each 16-bit word's two bytes exchanged.
@@ -211,6 +226,13 @@ void TestCliPatches::refusals_data()
     row("apply: truncated IPS", {"apply", "rom.bin", "cut.ips", "out.bin"}, 1, "The IPS patch is truncated");
     row("apply: truncated BPS", {"apply", "rom.bin", "cut.bps", "out.bin"}, 1, "The BPS patch is truncated");
     row("apply: damaged BPS", {"apply", "rom.bin", "damaged.bps", "out.bin"}, 1, "The BPS patch is damaged");
+    // Whole patches made wrong are named for what they are, not as cut short.
+    row("apply: complete BPS, metadata past its end", {"apply", "rom.bin", "metadata.bps", "out.bin"}, 1,
+        "The BPS patch is malformed: its metadata runs past the end of the patch");
+    row("apply: complete BPS, an absurd result size", {"apply", "rom.bin", "absurd.bps", "out.bin"}, 1,
+        "more than the 1073741824 bytes this program handles");
+    row("apply: IPS run of 0 bytes", {"apply", "rom.bin", "rle0.ips", "out.bin"}, 1,
+        "The IPS patch is malformed: its run-length record at 0x10 repeats its byte 0 times");
     row("apply: BPS on a file of another size", {"apply", "short.bin", "good.bps", "out.bin"}, 1,
         "made for a file of 131072 bytes, and this one has 5 bytes");
     row("apply: BPS on another file of that size", {"apply", "same.bin", "good.bps", "out.bin"}, 1,
@@ -245,6 +267,9 @@ void TestCliPatches::refusals()
         {"good.ips", ips}, {"good.bps", bps}, {"same.bin", other}, {"short.bin", "ABCDE"},
         {"out.bin", "an earlier result"}, {"bad.ips", "PATCX" + ips.mid(5)}, {"bad.bps", "BPS2" + bps.mid(4)},
         {"cut.ips", ips.chopped(3)}, {"cut.bps", bps.chopped(2)}, {"damaged.bps", damaged},
+        {"metadata.bps", CompleteBps(m_rom, QByteArray::fromHex("8080C0") + "meta")},
+        {"absurd.bps", CompleteBps(m_rom, QByteArray::fromHex("80 00000000000000 80 80 80"))},
+        {"rle0.ips", "PATCH" + QByteArray::fromHex("000010 0000 0000 41") + "EOF"},
     };
     for (const auto &[name, bytes] : files)
         QVERIFY(WriteFile(path(QLatin1String(name)), bytes));
