@@ -30,6 +30,10 @@ int RunApply(const QStringList &arguments)
         throw UsageError(QStringLiteral("OUT \"%1\" is the ROM itself: a patch is applied to a copy, "
                                         "the ROM stays as it is")
                              .arg(out));
+    if (PatchFiles::SameFile(out, given.at(1)))
+        throw UsageError(QStringLiteral("OUT \"%1\" is the patch being applied: the result goes to a file of "
+                                        "its own")
+                             .arg(out));
     RomLayout layout = RomLayout::Unknown;
     try {
         layout = PatchFiles::Apply(given.at(0), given.at(1), out);
@@ -40,6 +44,6 @@ int RunApply(const QStringList &arguments)
     if (layout == RomLayout::Smd || layout == RomLayout::ByteSwapped)
         report += QStringLiteral("%1 is %2: the patch went to the game's bytes, and %3 is %2 too.\n")
                       .arg(given.at(0), RomLayouts::Name(layout), out);
-    PrintOut(report);
+    PrintOutAfterWriting(out, report);
     return static_cast<int>(ExitCode::Success);
 }

@@ -26,6 +26,11 @@ int RunDiff(const QStringList &arguments)
     const QString &out = given.at(2);
     if (!PatchFormatOfName(out))
         throw UsageError(QStringLiteral("\"%1\" names no patch format: end it in .ips or .bps").arg(out));
+    for (const QString &input : given.mid(0, 2))
+        if (PatchFiles::SameFile(out, input))
+            throw UsageError(QStringLiteral("OUT \"%1\" is one of the files compared: the patch goes to a file "
+                                            "of its own")
+                                 .arg(out));
     PatchFiles::DiffLayouts layouts;
     try {
         layouts = PatchFiles::Diff(given.at(0), given.at(1), out);
@@ -37,6 +42,6 @@ int RunDiff(const QStringList &arguments)
         if (layout == RomLayout::Smd || layout == RomLayout::ByteSwapped)
             report += QStringLiteral("%1 is %2: compared in the game's own byte order, as the raw ROM.\n")
                           .arg(name, RomLayouts::Name(layout));
-    PrintOut(report);
+    PrintOutAfterWriting(out, report);
     return static_cast<int>(ExitCode::Success);
 }

@@ -130,7 +130,7 @@ int RunPatch(const QStringList &arguments)
                       .arg(patchFile->path, PatchExtension(patchFile->format).toUpper())
                       .arg(QFileInfo(patchFile->path).size())
                       .arg(path);
-        PrintOut(report + PatchFileNotes(made, path, patchFile->format));
+        PrintOutAfterWriting(patchFile->path, report + PatchFileNotes(made, path, patchFile->format));
         return static_cast<int>(ExitCode::Success);
     }
 
@@ -146,6 +146,6 @@ int RunPatch(const QStringList &arguments)
                       .arg(path)
                       .arg(patch.sizeBefore)
                       .arg(patch.sizeAfter);
-    PrintOut(report);
+    PrintOutAfterWriting(path, report);
     return static_cast<int>(ExitCode::Success);
 }

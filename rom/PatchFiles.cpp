@@ -2,6 +2,7 @@
 
 #include "model/WholeFile.h"
 #include "platform/Exception.h"
+#include "platform/KernelFiles.h"
 #include "rom/GameOrder.h"
 #include "rom/PatchError.h"
 #include "rom/RomImage.h"
@@ -45,7 +46,7 @@ QByteArray Read(const QString &path)
     // A folder is no file to read, and a pipe would wait for a writer.
     if (info.isDir())
         CannotRead(path, QStringLiteral("Is a directory"));
-    if (info.exists() && !info.isFile())
+    if (info.exists() && (!info.isFile() || IsKernelFile(path)))
         CannotRead(path, QStringLiteral("Not a regular file"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -218,7 +218,10 @@ void TestCliPatches::refusals_data()
     row("apply: OUT is a hard link to ROM", {"apply", "rom.bin", "good.ips", "hard.bin"}, 2, "is the ROM itself");
     row("apply: OUT is a symbolic link to ROM", {"apply", "rom.bin", "good.bps", "link.bin"}, 2,
         "is the ROM itself");
-    row("apply: OUT is the patch", {"apply", "rom.bin", "good.bps", "good.bps"}, 1, "is the patch being applied");
+    // An output that is one of the inputs is a wrong command line in every command: status 2.
+    row("apply: OUT is the patch", {"apply", "rom.bin", "good.bps", "good.bps"}, 2, "is the patch being applied");
+    row("apply: OUT is the patch spelt otherwise", {"apply", "rom.bin", "good.ips", "./sub/../good.ips"}, 2,
+        "is the patch being applied");
     row("apply: no patch", {"apply", "rom.bin", "none.ips", "out.bin"}, 1, "No such file or directory");
     row("apply: no ROM", {"apply", "none.bin", "good.ips", "out.bin"}, 1, "No such file or directory");
     row("apply: a folder as ROM", {"apply", "sub", "good.ips", "out.bin"}, 1, "Is a directory");
@@ -247,7 +250,8 @@ void TestCliPatches::refusals_data()
     row("apply: two arguments", {"apply", "rom.bin", "good.ips"}, 2, "missing OUT");
 
     row("diff: no format", {"diff", "rom.bin", "same.bin", "out.txt"}, 2, "end it in .ips or .bps");
-    row("diff: into an input", {"diff", "rom.bin", "good.ips", "good.ips"}, 1, "one of the files compared");
+    row("diff: into an input", {"diff", "rom.bin", "good.ips", "good.ips"}, 2, "one of the files compared");
+    row("diff: into the original", {"diff", "good.bps", "rom.bin", "./good.bps"}, 2, "one of the files compared");
     row("diff: IPS past 16 MiB", {"diff", "huge.bin", "huge2.bin", "out.ips"}, 1,
         "IPS cannot change a byte at 0x1000001");
     row("diff: missing file", {"diff", "rom.bin", "none.bin", "out.bps"}, 1, "No such file or directory");

@@ -18,7 +18,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <unistd.h>
 
 // Tools → "Save colours as patch..." through the real window: the menu item, the
 // dialog and the real file dialogs and message boxes it opens.
@@ -124,6 +127,7 @@ private slots:
     void failuresShowPathAndReason_data();
     void failuresShowPathAndReason();
     void cancelWritesNothing();
+    void replacesTheLinkedFileByItsBytes();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -516,6 +520,32 @@ void TestSavePatchWindow::cancelWritesNothing()
         QVERIFY(!dialog->isVisible());
     });
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
+void TestSavePatchWindow::replacesTheLinkedFileByItsBytes()
+{
+    // The patch named through a symbolic link to a name that is not UTF-8 replaces that
+    // file, not the one whose name only reads the same.
+    const QByteArray folder = QFile::encodeName(m_dir.path());
+    const QByteArray target = folder + "/mine\xFF.ips";
+    const QByteArray twin = folder + "/mine\xEF\xBF\xBD.ips";
+    const auto removeBoth = qScopeGuard([&] {
+        ::unlink(target.constData());
+        ::unlink(twin.constData());
+    });
+    QVERIFY(ScratchFiles::WriteNative(target, "an older patch"));
+    QVERIFY(ScratchFiles::WriteNative(twin, "an unrelated file"));
+    QVERIFY(::symlink("mine\xFF.ips", (folder + "/link.ips").constData()) == 0);
+    PatchRun run;
+    InDialog([&](SavePatchDialog *dialog) {
+        dialog->Edit1->setText(path(QStringLiteral("Kavazor.bin")));
+        dialog->Edit2->setText(path(QStringLiteral("link.ips")));
+        Save(dialog, run);
+    });
+    QCOMPARE(run.boxes.size(), 1);
+    QVERIFY2(run.boxes.first().startsWith(QLatin1String("message: ")), qPrintable(run.boxes.first()));
+    QVERIFY(ScratchFiles::ReadNative(target).startsWith("PATCH"));
+    QCOMPARE(ScratchFiles::ReadNative(twin), QByteArray("an unrelated file"));
 }
 
 int main(int argc, char *argv[])

@@ -176,6 +176,7 @@ void SavePatchDialog::SaveClick(QObject *)
     const QString shownPatch = Native(QFileInfo(patch).absoluteFilePath());
     PalettePatch made;
     try {
+        RequireNameAsShown(patch);
         made = ReadAndMakePalettePatch(rom, patch, PatchFiles::FormatOf(patch), slot, m_colors, m_fixChecksum);
         // An extended palette past the end of the ROM: most likely not the modified ROM it belongs to.
         if (made.Lengthens()

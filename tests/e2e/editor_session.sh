@@ -82,6 +82,11 @@ wait_for_window() { # title regex, seconds
 
 window=$(wait_for_window '^KVZ \[SMD\] car color editor v1\.3\.0\.4$' 30) || fail "the editor's window did not appear"
 eval "$(xdotool getwindowgeometry --shell "$window")"
+
+# ulimit -f must fail a write with EFBIG, so that a patch is rolled back and reported,
+# not end the editor halfway: SIGXFSZ (25) is ignored.
+ignored=$(awk '/^SigIgn:/ {print $2}' "/proc/$editor_pid/status")
+(( (16#$ignored >> 24) & 1 )) || fail "the editor does not ignore SIGXFSZ (SigIgn $ignored)"
 client_y=$((Y + HEIGHT - 305)) # the client area lies below the menu bar
 menu_height=$((HEIGHT - 305))
 
