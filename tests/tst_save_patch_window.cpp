@@ -540,10 +540,11 @@ void TestSavePatchWindow::replacesTheLinkedFileByItsBytes()
     InDialog([&](SavePatchDialog *dialog) {
         dialog->Edit1->setText(path(QStringLiteral("Kavazor.bin")));
         dialog->Edit2->setText(path(QStringLiteral("link.ips")));
-        Save(dialog, run);
+        Save(dialog, run, {QMessageBox::Yes}); // the typed name exists: replace it
     });
-    QCOMPARE(run.boxes.size(), 1);
-    QVERIFY2(run.boxes.first().startsWith(QLatin1String("message: ")), qPrintable(run.boxes.first()));
+    QCOMPARE(run.boxes.size(), 2);
+    QVERIFY2(run.boxes.first().startsWith(QLatin1String("question: ")), qPrintable(run.boxes.first()));
+    QVERIFY2(run.boxes.last().startsWith(QLatin1String("message: ")), qPrintable(run.boxes.last()));
     QVERIFY(ScratchFiles::ReadNative(target).startsWith("PATCH"));
     QCOMPARE(ScratchFiles::ReadNative(twin), QByteArray("an unrelated file"));
 }
