@@ -2,6 +2,7 @@
 
 #include "model/WholeFile.h"
 #include "platform/Exception.h"
+#include "platform/FileDialogIcons.h"
 #include "platform/Fonts.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Messages.h"
@@ -89,6 +90,7 @@ void SavePatchDialog::Button1Click(QObject *)
 {
     QFileDialog dialog(this, tr("Original ROM"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(FileDialogIcons());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({QStringLiteral("ROM images (*.bin *.gen *.md *.smd)"), QStringLiteral("All files (*)")});
@@ -113,6 +115,7 @@ void SavePatchDialog::Button2Click(QObject *)
 {
     QFileDialog dialog(this, tr("Save patch as"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(FileDialogIcons());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     QStringList filters;

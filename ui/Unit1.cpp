@@ -24,6 +24,7 @@ TForm1 *Form1 = nullptr;
 TForm1::TForm1(QWidget *Owner, RandomGenerator *random, Clock clock) : QMainWindow(Owner)
 {
     setupUi(this);
+    m_caption = windowTitle();
     setFont(FormFont());
     EnableMenuBarKeys(MainMenu1);
     setWindowIcon(QIcon(QStringLiteral(":/resources/MAINICON.png")));
@@ -209,14 +210,26 @@ void TForm1::HackbyQe1Click(QObject *) { Form2->ShowModalOver(this); }
 void TForm1::Consolecolors1Click(QObject *)
 {
     ConsoleColorsDialog dialog(m_editor->state.currentColors, m_editor->DisplayLevels(), this);
-    if (dialog.exec() == QDialog::Accepted)
-        m_editor->SetPickedColor(dialog.Target(), dialog.Chosen());
+    dialog.SetTarget(m_consoleColoursTarget);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_consoleColoursTarget = dialog.Target();
+    m_editor->SetPickedColor(dialog.Target(), dialog.Chosen());
 }
 
 void TForm1::Showcolorsasontheconsole1Click(QObject *)
 {
-    m_editor->SetDisplayLevels(Showcolorsasontheconsole1->isChecked() ? ConsoleLevels::Measured
-                                                                       : ConsoleLevels::Linear);
+    const bool measured = Showcolorsasontheconsole1->isChecked();
+    m_editor->SetDisplayLevels(measured ? ConsoleLevels::Measured : ConsoleLevels::Linear);
+    ShowLevelsSign(measured);
+}
+
+void TForm1::ShowLevelsSign(bool measured)
+{
+    setWindowTitle(measured ? m_caption + QStringLiteral(" \u2013 colours as on the console") : m_caption);
+    const QString tip = measured ? QStringLiteral("Colours drawn as on the console; the codes stay the same") : QString();
+    for (QLabel *code : {Label4, Label5, Label6})
+        code->setToolTip(tip);
 }
 
 void TForm1::Savecoloursaspatch1Click(QObject *)
@@ -261,5 +274,5 @@ void TForm1::SaveImageAs2Click(QObject *)
 void TForm1::Help1Click(QObject *) { ShowMessageBox(AboutText::Help); }
 void TForm1::About2Click(QObject *)
 {
-    ShowMessageBox(AboutText::About(AboutText::ReadmeAddress(QCoreApplication::applicationDirPath())));
+    ShowMessageBoxWithLinks(AboutText::About(AboutText::ReadmeAddress(QCoreApplication::applicationDirPath())));
 }
