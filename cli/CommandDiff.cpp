@@ -15,7 +15,9 @@ int RunDiff(const QStringList &arguments)
                           QStringLiteral("Writes a patch that turns ORIGINAL into MODIFIED, in the format OUT's\n"
                                          "extension names: IPS (.ips) or BPS (.bps, which also carries the CRC-32s\n"
                                          "of both files, so it refuses any other original). The files may differ\n"
-                                         "in length. Only OUT is written; an existing OUT is replaced."),
+                                         "in length. Only OUT is written; an existing OUT is replaced.\n"
+                                         "SMD interleaved and byte-swapped files are compared in the game's own\n"
+                                         "byte order, so the patch is the one for the raw ROMs."),
                           HelpTexts::ExitStatus());
     if (!command.Parse(arguments.mid(1)))
         return static_cast<int>(ExitCode::Success);
@@ -29,11 +31,17 @@ int RunDiff(const QStringList &arguments)
             throw UsageError(QStringLiteral("OUT \"%1\" is one of the files compared: the patch goes to a file "
                                             "of its own")
                                  .arg(out));
+    PatchFiles::DiffLayouts layouts;
     try {
-        PatchFiles::Diff(given.at(0), given.at(1), out);
+        layouts = PatchFiles::Diff(given.at(0), given.at(1), out);
     } catch (const Exception &error) {
         throw FileError(error.Message());
     }
-    PrintOutAfterWriting(out, QStringLiteral("%1: %2 bytes\n").arg(out).arg(QFileInfo(out).size()));
+    QString report = QStringLiteral("%1: %2 bytes\n").arg(out).arg(QFileInfo(out).size());
+    for (const auto &[name, layout] : {std::pair{given.at(0), layouts.original}, std::pair{given.at(1), layouts.modified}})
+        if (layout == RomLayout::Smd || layout == RomLayout::ByteSwapped)
+            report += QStringLiteral("%1 is %2: compared in the game's own byte order, as the raw ROM.\n")
+                          .arg(name, RomLayouts::Name(layout));
+    PrintOutAfterWriting(out, report);
     return static_cast<int>(ExitCode::Success);
 }
