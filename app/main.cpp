@@ -1,9 +1,11 @@
+#include "platform/FileCalls.h"
 #include "platform/TApplication.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
 int main(int argc, char *argv[])
 {
+    FileCalls::IgnoreFileSizeSignal();
     TApplication application(argc, argv);
     return RunGuarded([] {
         Application->Initialize();

@@ -44,6 +44,8 @@ int RunChecksum(const QStringList &arguments)
         // Worked out again under the file's lock, in the file's own layout.
         RomFile::Writing(path, [&] { return FixChecksumInPlace(path); });
         report += QStringLiteral("Wrote %1 at %2.\n").arg(WordHex(computed), OffsetText(HeaderChecksum::StoredAt));
+        PrintOutAfterWriting(path, report);
+        return static_cast<int>(ExitCode::Success);
     }
     PrintOut(report);
     return static_cast<int>(ExitCode::Success);

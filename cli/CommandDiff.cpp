@@ -17,6 +17,8 @@ int RunDiff(const QStringList &arguments)
                        "extension names: IPS (.ips) or BPS (.bps, which also carries the CRC-32s\n"
                        "of both files, so it refuses any other original). The files may differ\n"
                        "in length. Only OUT is written; an existing OUT is replaced.\n"
+                       "SMD interleaved and byte-swapped files are compared in the game's own\n"
+                       "byte order, so the patch is the one for the raw ROMs.\n"
                        "\n"
                        "A BPS patch is written one of two ways. The linear way compares the\n"
                        "bytes at the same positions: fast, and as small as any for bytes\n"
@@ -39,6 +41,11 @@ int RunDiff(const QStringList &arguments)
     const std::optional<PatchFormat> format = PatchFormatOfName(out);
     if (!format)
         throw UsageError(QStringLiteral("\"%1\" names no patch format: end it in .ips or .bps").arg(out));
+    for (const QString &input : given.mid(0, 2))
+        if (PatchFiles::SameFile(out, input))
+            throw UsageError(QStringLiteral("OUT \"%1\" is one of the files compared: the patch goes to a file "
+                                            "of its own")
+                                 .arg(out));
     const bool linear = command.parser().isSet(linearOption);
     const bool delta = command.parser().isSet(deltaOption);
     if (linear && delta)
@@ -47,11 +54,17 @@ int RunDiff(const QStringList &arguments)
         throw UsageError(QStringLiteral("--%1 is for BPS patches: \"%2\" names an IPS one")
                              .arg(linear ? QStringLiteral("linear") : QStringLiteral("delta"), out));
     const BpsMethod method = linear ? BpsMethod::Linear : delta ? BpsMethod::Delta : BpsMethod::Chosen;
+    PatchFiles::DiffLayouts layouts;
     try {
-        PatchFiles::Diff(given.at(0), given.at(1), out, method);
+        layouts = PatchFiles::Diff(given.at(0), given.at(1), out, method);
     } catch (const Exception &error) {
         throw FileError(error.Message());
     }
-    PrintOut(QStringLiteral("%1: %2 bytes\n").arg(out).arg(QFileInfo(out).size()));
+    QString report = QStringLiteral("%1: %2 bytes\n").arg(out).arg(QFileInfo(out).size());
+    for (const auto &[name, layout] : {std::pair{given.at(0), layouts.original}, std::pair{given.at(1), layouts.modified}})
+        if (layout == RomLayout::Smd || layout == RomLayout::ByteSwapped)
+            report += QStringLiteral("%1 is %2: compared in the game's own byte order, as the raw ROM.\n")
+                          .arg(name, RomLayouts::Name(layout));
+    PrintOutAfterWriting(out, report);
     return static_cast<int>(ExitCode::Success);
 }

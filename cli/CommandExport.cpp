@@ -16,7 +16,8 @@ int RunExport(const QStringList &arguments)
                            QStringLiteral("kvz-color export OUT.png --preset NAME")},
                           QStringLiteral("Saves the editor's preview of the five vehicles in those colours, with\n"
                                          "the three colour codes printed on it: the same PNG file, byte for byte,\n"
-                                         "as the editor's \"Save Image As...\". An existing OUT.png is replaced."),
+                                         "as the editor's \"Save Image As...\". An existing OUT.png is replaced.\n"
+                                         "OUT.png \"-\" writes the picture to standard output instead."),
                           HelpTexts::Join({HelpTexts::Colors(), HelpTexts::Presets(), HelpTexts::ExitStatus()}));
     const QCommandLineOption presetOption = PresetOption();
     command.parser().addOption(presetOption);
@@ -42,13 +43,19 @@ int RunExport(const QStringList &arguments)
         levels = *named;
     }
 
+    // "-" is standard output, as for most programs: the picture alone, no report.
+    if (path == QLatin1String("-")) {
+        WriteOut(PreviewPng(choice, levels));
+        return static_cast<int>(ExitCode::Success);
+    }
     try {
         WriteWholeFile(path, PreviewPng(choice, levels));
     } catch (const Exception &error) {
         // Already one line: Cannot create file "<full path>". <reason>
         throw FileError(error.Message());
     }
-    PrintOut(QStringLiteral("%1: %2 %3 %4\n")
-                 .arg(path, ColorCode(choice.colors[0]), ColorCode(choice.colors[1]), ColorCode(choice.colors[2])));
+    PrintOutAfterWriting(path, QStringLiteral("%1: %2 %3 %4\n")
+                                   .arg(path, ColorCode(choice.colors[0]), ColorCode(choice.colors[1]),
+                                        ColorCode(choice.colors[2])));
     return static_cast<int>(ExitCode::Success);
 }

@@ -8,6 +8,7 @@
 #include <QLatin1String>
 
 #include <exception>
+#include <new>
 
 namespace {
 
@@ -17,17 +18,28 @@ struct Command
 {
     const char *name;
     CommandFunction run;
+    const char *task; // what it does, for "not enough memory to ..."
 };
 
 constexpr Command kCommands[] = {
-    {"show", RunShow},
-    {"patch", RunPatch},
-    {"export", RunExport},
-    {"checksum", RunChecksum},
-    {"info", RunInfo},
-    {"diff", RunDiff},
-    {"apply", RunApply},
+    {"show", RunShow, "read the palettes"},
+    {"patch", RunPatch, "patch the ROM"},
+    {"export", RunExport, "export the picture"},
+    {"checksum", RunChecksum, "check the checksum"},
+    {"info", RunInfo, "read the ROM"},
+    {"diff", RunDiff, "make the patch"},
+    {"apply", RunApply, "apply the patch"},
 };
+
+// The task of the command the arguments name, for a message about the whole run.
+QString TaskOf(int argc, const char *const *argv)
+{
+    for (int i = 1; i < argc; ++i)
+        for (const Command &command : kCommands)
+            if (QLatin1String(argv[i]) == QLatin1String(command.name))
+                return QLatin1String(command.task);
+    return QStringLiteral("run");
+}
 
 const QString kCommandList = QStringLiteral(
     "Commands:\n"
@@ -73,6 +85,11 @@ int RunCommandLine(int argc, const char *const *argv)
     } catch (const CliError &error) {
         PrintError(error.Message());
         return static_cast<int>(error.Code());
+    } catch (const std::bad_alloc &) {
+        // Outputs are made whole in memory before they are written, and a patch in place
+        // is rolled back whatever failed: the files are as they were.
+        PrintError(QStringLiteral("not enough memory to %1").arg(TaskOf(argc, argv)));
+        return static_cast<int>(ExitCode::FileError);
     } catch (const std::exception &error) {
         // Nothing the core throws is about the command line: the file side failed.
         PrintError(QString::fromLocal8Bit(error.what()));

@@ -8,9 +8,8 @@
 #include <cstdio>
 #include <system_error>
 
-void PrintOut(const QString &text)
+void WriteOut(const QByteArray &bytes)
 {
-    const QByteArray bytes = text.toLocal8Bit();
     // A script that reads a report cut short must not be told all went well.
     errno = 0;
     const bool written = std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout)
@@ -21,6 +20,20 @@ void PrintOut(const QString &text)
         std::clearerr(stdout);
         throw FileError(QStringLiteral("cannot write to standard output: %1")
                             .arg(QString::fromStdString(std::generic_category().message(error))));
+    }
+}
+
+void PrintOut(const QString &text)
+{
+    WriteOut(text.toLocal8Bit());
+}
+
+void PrintOutAfterWriting(const QString &written, const QString &text)
+{
+    try {
+        PrintOut(text);
+    } catch (const CliError &error) {
+        throw FileError(QStringLiteral("\"%1\" was written, but %2").arg(written, error.Message()));
     }
 }
 

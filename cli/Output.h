@@ -7,5 +7,10 @@
 // Text as it is, on standard output. Throws a file CliError with the system's
 // reason when standard output does not take it all (a full disk, a closed pipe).
 void PrintOut(const QString &text);
+// The same after a file was written: a failure says that the file was written all
+// the same ("<path>" was written, but cannot write to standard output: ...).
+void PrintOutAfterWriting(const QString &written, const QString &text);
+// Bytes as they are (a picture), on standard output; fails as PrintOut does.
+void WriteOut(const QByteArray &bytes);
 // One line on standard error, after the program's name: "kvz-color: <line>".
 void PrintError(const QString &line);

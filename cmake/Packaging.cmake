@@ -1,27 +1,56 @@
 # What a Debian system needs besides the two programs, and the .deb that carries it
 # all: `cmake --build build --target package`.
 
-# Where the project is published; the software centre shows it and fetches the
-# screenshot from it.
-set(KVZ_HOMEPAGE "https://github.com/kvz-color-editor/kvz-color-editor" CACHE STRING "The project's web page")
-set(KVZ_SCREENSHOT_URL "${KVZ_HOMEPAGE}/raw/main/docs/screenshot.png" CACHE STRING
+# Where the project is published, and who answers for the package: the software
+# centre shows the page and fetches the screenshot from it. Placeholders in the
+# reserved .invalid domain until the project is published; a release sets all three
+# (README, "Making a release").
+set(KVZ_HOMEPAGE "https://kvz-color-editor.invalid/" CACHE STRING "The project's web page")
+set(KVZ_SCREENSHOT_URL "https://kvz-color-editor.invalid/screenshot.png" CACHE STRING
     "Where software centres fetch the editor's screenshot")
+set(KVZ_MAINTAINER "KVZ car colour editor maintainers <maintainers@kvz-color-editor.invalid>" CACHE STRING
+    "The Maintainer field of the .deb, and the signature of its changelog")
 set(KVZ_APPSTREAM_ID "io.github.kvz_color_editor.kvz_color_editor")
+
+# The release date software centres show: the date of the package changelog's newest
+# entry, so a release sets it in one place.
+include(${CMAKE_CURRENT_LIST_DIR}/ChangelogDate.cmake)
+kvz_changelog_date(${PROJECT_SOURCE_DIR}/resources/debian/changelog.in KVZ_RELEASE_DATE)
 
 set(KVZ_METAINFO ${PROJECT_BINARY_DIR}/${KVZ_APPSTREAM_ID}.metainfo.xml)
 configure_file(${PROJECT_SOURCE_DIR}/resources/kvz-color-editor.metainfo.xml.in ${KVZ_METAINFO} @ONLY)
 install(FILES ${KVZ_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The icon at every size the menus ask for, each drawn for its size by kvz-template-gen.
-install(FILES resources/MAINICON.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps
-        RENAME kvz-color-editor.png)
-foreach(size 48 64 128 256)
-  install(FILES resources/icons/kvz-color-editor-${size}.png
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME kvz-color-editor.png)
+find_program(KVZ_GZIP gzip REQUIRED)
+
+# The icon at every size the menus and panels ask for, each drawn for its size by
+# kvz-template-gen, and the scalable one for every other size.
+set(KVZ_ICON_SIZES 16 22 24 32 48 64 128 256)
+foreach(size ${KVZ_ICON_SIZES})
+  if(size EQUAL 32)
+    set(icon resources/MAINICON.png)
+  else()
+    set(icon resources/icons/kvz-color-editor-${size}.png)
+  endif()
+  install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME kvz-color-editor.png)
 endforeach()
+install(FILES resources/icons/kvz-color-editor.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# The licence, as Debian keeps it (machine-readable), and the package's changelog,
+# compressed as dpkg keeps it. The version of the changelog's newest entry is the
+# package's: the package test checks that a release added its entry.
+configure_file(${PROJECT_SOURCE_DIR}/resources/debian/copyright.in ${PROJECT_BINARY_DIR}/debian/copyright @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/resources/debian/changelog.in ${PROJECT_BINARY_DIR}/debian/changelog @ONLY)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/debian/changelog.gz
+  COMMAND ${KVZ_GZIP} -9 -n -c ${PROJECT_BINARY_DIR}/debian/changelog > ${PROJECT_BINARY_DIR}/debian/changelog.gz
+  DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog
+  COMMENT "Compressing the package's changelog")
+add_custom_target(kvz-debian-changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog.gz)
+install(FILES ${PROJECT_BINARY_DIR}/debian/copyright ${PROJECT_BINARY_DIR}/debian/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Man pages, with this version in their headers, go in compressed as Debian keeps them.
-find_program(KVZ_GZIP gzip REQUIRED)
 set(KVZ_MAN_PAGES kvz-color-editor kvz-color)
 set(KVZ_MAN_OUTPUTS)
 foreach(page ${KVZ_MAN_PAGES})
@@ -45,15 +74,17 @@ install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 file(GLOB KVZ_DOC_PICTURES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.png)
 install(FILES ${KVZ_DOC_PICTURES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
+# CPack writes these values into its own CMake files: written out verbatim, the
+# patterns' backslashes stay as they are meant.
+set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kvz-color-editor)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "KVZ car colour editor maintainers")
-set(KVZ_MAINTAINER "KVZ car colour editor maintainers <maintainers@kvz-color-editor.invalid>" CACHE STRING
-    "The Maintainer field of the .deb")
 set(CPACK_PACKAGE_CONTACT ${KVZ_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "car colour editor for the Mega Drive racing game KVZ")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The .deb installs under /usr, CPack's default for it; the source tarball keeps the
+# tree's own paths.
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
@@ -63,12 +94,17 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Pick three console-legal colours for the cars of KVZ on a live preview of its
 five vehicles, write them into a ROM image as a six-byte palette record, and
 save the recoloured preview as a PNG. kvz-color does the same from scripts.")
-# The libraries come from dpkg-shlibdeps. Qt loads its platform plugins (the
-# desktop's for the editor, offscreen for kvz-color's pictures) at run time, so
-# no library link shows that package: it is named here.
+# The libraries come from dpkg-shlibdeps. Qt's X11 platform plugin, which the editor
+# loads at run time, comes with libqt6gui6 on Debian 12, so no package is named for it.
+# The window is laid out in pixels for Tahoma; without it the editor takes Liberation
+# Sans, close enough in width, where Debian's base fonts (DejaVu) are too wide.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-# `package_source`: the sources as a tarball, without build trees or Git data.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+# `package_source`: the sources as kvz-color-editor-VERSION.tar.xz, unpacking into a
+# folder of that name, without build trees, Git data (a folder in a clone, a file in
+# a worktree) or an editor's leftovers.
 set(CPACK_SOURCE_GENERATOR TXZ)
-set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build[^/]*/" "/\\.cache/")
+set(CPACK_SOURCE_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION})
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/\\.git$" "/build[^/]*/" "/\\.cache/" "/compile_commands\\.json$"
+    "\\.user$" "~$")
 include(CPack)

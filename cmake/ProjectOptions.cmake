@@ -8,6 +8,8 @@ if(KVZ_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/Hardening.cmake)
+
 function(kvz_project_target target)
   target_compile_options(${target} PRIVATE ${KVZ_WARNINGS})
 endfunction()

@@ -3,14 +3,21 @@
 #include "model/ConsoleColor.h"
 #include "model/ConsoleLevels.h"
 
-#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
+// Every character a hexadecimal digit: no sign, no space, no newline at the end (which
+// a pattern's $ would let through, and toUInt() would skip).
 bool IsHex(const QString &text, qsizetype minDigits, qsizetype maxDigits)
 {
-    static const QRegularExpression hexDigits(QStringLiteral("^[0-9A-Fa-f]+$"));
-    return text.size() >= minDigits && text.size() <= maxDigits && hexDigits.match(text).hasMatch();
+    const auto isDigit = [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
+            || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+    };
+    return text.size() >= minDigits && text.size() <= maxDigits && std::all_of(text.begin(), text.end(), isDigit);
 }
 
 ParsedColor Refused(const QString &problem)

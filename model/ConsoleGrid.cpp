@@ -22,4 +22,10 @@ Cell Step(Cell cell, int dx, int dy)
     return {std::clamp(cell.column + dx, 0, kColumns - 1), std::clamp(cell.row + dy, 0, kRows - 1)};
 }
 
+Cell BlockStep(Cell cell, int dy)
+{
+    const int row = cell.row + dy * kBlockSize;
+    return row < 0 || row >= kRows ? cell : Cell{cell.column, row};
+}
+
 } // namespace ConsoleGrid

@@ -27,5 +27,8 @@ ColorLevels LevelsAt(Cell cell);
 // The cell one step from cell in the direction (dx, dy), each -1, 0 or 1; at the
 // grid's edge the step is not taken. Steps cross from one block into the next.
 Cell Step(Cell cell, int dx, int dy);
+// The same place in the block dy (-1 or 1) blocks up or down: the blue level four
+// lower or higher. At the grid's top or bottom row of blocks the step is not taken.
+Cell BlockStep(Cell cell, int dy);
 
 } // namespace ConsoleGrid

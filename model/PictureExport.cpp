@@ -29,5 +29,6 @@ void ExportPicture(FileDialog &dialog, TBitmap shownPicture, const std::array<TC
 {
     if (!dialog.Execute())
         return;
+    RequireNameAsShown(dialog.FileName);
     WriteWholeFile(dialog.FileName, EncodePng(PictureWithCodes(std::move(shownPicture), colours)));
 }

@@ -1,6 +1,7 @@
 #include "model/WholeFile.h"
 
 #include "platform/Exception.h"
+#include "platform/FileCalls.h"
 #include "platform/FileSync.h"
 
 #include <QDir>
@@ -9,7 +10,13 @@
 #include <QSaveFile>
 #include <QScopeGuard>
 
+#include <QRandomGenerator>
+
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <optional>
 #include <system_error>
 
 #ifdef Q_OS_UNIX
@@ -42,6 +49,8 @@ QString SystemReason(int error)
     return QString::fromStdString(std::generic_category().message(error));
 }
 
+#ifndef Q_OS_UNIX
+
 // Qt reports a short write without a reason; writing on until the system refuses gives one.
 void WriteAll(QFileDevice &file, const QString &shownPath, const QByteArray &contents)
 {
@@ -70,6 +79,8 @@ void WriteByRename(const QString &path, const QString &shownPath, const QByteArr
         CannotWrite(shownPath, file.errorString());
 }
 
+#endif
+
 #ifdef Q_OS_UNIX
 
 // Why a target that is no regular file is not written. Only a folder has an error
@@ -87,86 +98,251 @@ QString NotAFileReason(mode_t mode)
     return QStringLiteral("Is not a regular file");
 }
 
-// Qt reads a name on disk that is not UTF-8 with U+FFFD in place of the odd bytes, and
-// that name leads to another file (or to none). True when path's folder holds a name
-// that reads as path's but is not it, as a file dialog would have shown it.
-bool NameLostInReading(const QString &path)
+// The in-place copy goes in pieces of this size. A kill tears one large call at any
+// page as readily as it falls between pieces, and pieces let a test stop it midway.
+constexpr qint64 kCopyPiece = qint64{1} << 20;
+
+// A file name as bytes: the folder it sits in and its own name. Names are never
+// turned into text on the way, so a byte that is not UTF-8 stays that byte.
+struct NativeName
 {
-    const QFileInfo info(path);
-    const QString name = info.fileName();
-    if (!name.contains(QChar::ReplacementCharacter))
-        return false;
-    DIR *folder = ::opendir(QFile::encodeName(info.absolutePath()).constData());
-    if (folder == nullptr)
-        return false;
-    const QByteArray exact = QFile::encodeName(name);
-    bool lost = false;
-    while (const dirent *entry = ::readdir(folder)) {
-        const QByteArray raw(entry->d_name);
-        if (raw != exact && QFile::decodeName(raw) == name) {
-            lost = true;
-            break;
-        }
+    QByteArray folder;
+    QByteArray name;
+};
+
+NativeName Split(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return {QByteArrayLiteral("."), path};
+    return {slash == 0 ? QByteArrayLiteral("/") : path.left(slash), path.mid(slash + 1)};
+}
+
+// The file at the end of every symbolic link, as bytes.
+QByteArray Resolved(const QByteArray &path)
+{
+    char *resolved = ::realpath(path.constData(), nullptr);
+    if (resolved == nullptr)
+        return {};
+    QByteArray bytes(resolved);
+    std::free(resolved);
+    return bytes;
+}
+
+class OpenFolder
+{
+public:
+    explicit OpenFolder(const QByteArray &path)
+        : m_fd(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
     }
-    ::closedir(folder);
-    return lost;
+    ~OpenFolder()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenFolder(const OpenFolder &) = delete;
+    OpenFolder &operator=(const OpenFolder &) = delete;
+
+    int fd() const { return m_fd; }
+    bool Writable() const { return ::faccessat(m_fd, ".", W_OK | X_OK, AT_EACCESS) == 0; }
+
+private:
+    int m_fd;
+};
+
+// A new file beside the final name, named so that a user who finds one left by a
+// killed program knows what it is: ".shot.png.kvz-a8Zq3x". Removed when this object
+// goes, unless it was renamed into place.
+class TemporaryFile
+{
+public:
+    TemporaryFile(const OpenFolder &folder, const QByteArray &finalName, int mode, const QString &shownPath)
+        : m_folder(folder)
+    {
+        // The whole name must stay within the system's limit of 255 bytes.
+        const QByteArray stem = "." + finalName.left(NAME_MAX - 12) + ".kvz-";
+        static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            QByteArray name = stem;
+            for (int i = 0; i < 6; ++i)
+                name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
+            const int error = FileCalls::Create(folder.fd(), name.constData(), mode, &m_fd);
+            if (error == EEXIST)
+                continue;
+            if (error != 0)
+                CannotCreate(shownPath, SystemReason(error));
+            m_name = name;
+            return;
+        }
+        CannotCreate(shownPath, SystemReason(EEXIST));
+    }
+    ~TemporaryFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_name.isEmpty())
+            FileCalls::Remove(m_folder.fd(), m_name.constData());
+    }
+    TemporaryFile(const TemporaryFile &) = delete;
+    TemporaryFile &operator=(const TemporaryFile &) = delete;
+
+    int fd() const { return m_fd; }
+    const QByteArray &name() const { return m_name; }
+
+    // Every byte of contents, on the storage device.
+    void Fill(const QByteArray &contents, const QString &shownPath)
+    {
+        int error = FileCalls::WriteAt(m_fd, contents.constData(), contents.size(), 0);
+        if (error == 0)
+            error = FileCalls::Sync(m_fd);
+        if (error != 0)
+            CannotWrite(shownPath, SystemReason(error));
+    }
+
+    // Renamed over target: from here on it is the file of that name.
+    void RenameOver(const QByteArray &target, const QString &shownPath)
+    {
+        if (const int error = FileCalls::Rename(m_folder.fd(), m_name.constData(), target.constData()))
+            CannotWrite(shownPath, SystemReason(error));
+        m_name.clear();
+    }
+
+private:
+    const OpenFolder &m_folder;
+    QByteArray m_name;
+    int m_fd = -1;
+};
+
+// The folder's entries on the storage device too: a renamed file keeps its new name
+// after a crash. Some file systems cannot sync a folder and say EINVAL.
+void SyncFolder(const OpenFolder &folder, const QString &shownPath)
+{
+    const int error = FileCalls::Sync(folder.fd());
+    if (error != 0 && error != EINVAL)
+        CannotWrite(shownPath, SystemReason(error));
+}
+
+// Writes contents as a new file of that name in folder, replacing one there only
+// once every byte is on disk; the new file gets mode.
+void WriteByRename(const OpenFolder &folder, const QByteArray &name, const QString &shownPath,
+                   const QByteArray &contents, std::optional<mode_t> mode)
+{
+    // A new file gets what the user's umask lets it have, as any program's would.
+    TemporaryFile file(folder, name, 0666, shownPath);
+    if (mode && ::fchmod(file.fd(), *mode & 07777) != 0)
+        CannotWrite(shownPath, SystemReason(errno));
+    file.Fill(contents, shownPath);
+    file.RenameOver(name, shownPath);
+    SyncFolder(folder, shownPath);
 }
 
 // A file renamed over target keeps what the user had only when target has no other
 // name, the new file gets target's owner and group, and the folder lets it be made.
-bool RenameKeeps(const struct stat &target, const QString &resolvedPath)
+bool RenameKeeps(const struct stat &target, const OpenFolder &folder)
 {
-    const QByteArray folder = QFile::encodeName(QFileInfo(resolvedPath).absolutePath());
     struct stat folderStatus{};
-    if (::stat(folder.constData(), &folderStatus) != 0)
+    if (::fstat(folder.fd(), &folderStatus) != 0)
         return false;
     // In a set-group-ID folder a new file takes the folder's group.
     const gid_t newGroup = (folderStatus.st_mode & S_ISGID) != 0 ? folderStatus.st_gid : ::getegid();
-    return target.st_nlink == 1 && target.st_uid == ::geteuid() && target.st_gid == newGroup
-        && ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0;
+    return target.st_nlink == 1 && target.st_uid == ::geteuid() && target.st_gid == newGroup && folder.Writable();
 }
 
-// Writes contents over the regular file at path, keeping the file itself: its other
-// names, owner, group and permissions. Room for the new contents is taken first, so
-// that a full disk fails before the old contents change.
-void WriteInPlace(const QString &path, const QString &shownPath, const QByteArray &contents)
+// Writes contents over the regular file name in folder, keeping the file itself: its
+// other names, owner, group and permissions. Where the folder takes a new file, the
+// contents go to a temporary file there first, whole and on disk, and only then are
+// copied over the target: a kill during that copy leaves the whole new file beside
+// it. Room for the new contents is taken before the target changes, so a full disk
+// fails while the old contents are whole.
+void WriteInPlace(const OpenFolder &folder, const QByteArray &name, const struct stat &expected,
+                  const QString &shownPath, const QByteArray &contents)
 {
     // Non-blocking: something put there since it was looked at must not hang the caller.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::openat(folder.fd(), name.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        CannotCreate(shownPath, SystemReason(errno));
+        CannotCreate(shownPath, SystemReason(errno == ELOOP ? ENOENT : errno));
     auto closeFile = qScopeGuard([fd] { ::close(fd); });
     struct stat status{};
     if (::fstat(fd, &status) != 0)
         CannotCreate(shownPath, SystemReason(errno));
     if (!S_ISREG(status.st_mode))
         CannotCreate(shownPath, NotAFileReason(status.st_mode));
+    if (status.st_dev != expected.st_dev || status.st_ino != expected.st_ino)
+        CannotCreate(shownPath, QStringLiteral("It was replaced while it was being written"));
 
-    const auto size = static_cast<off_t>(contents.size());
+    std::optional<TemporaryFile> copy;
+    if (folder.Writable()) {
+        copy.emplace(folder, name, 0600, shownPath);
+        copy->Fill(contents, shownPath);
+    }
+
+    const qint64 size = contents.size();
     if (size > status.st_size) {
-        const int error = ::posix_fallocate(fd, 0, size);
+        const int error = FileCalls::Reserve(fd, size);
         // Where the file system cannot reserve room, the writes below still report a full disk.
         if (error != 0 && error != EOPNOTSUPP && error != EINVAL) {
-            if (::ftruncate(fd, status.st_size) != 0) {
+            if (FileCalls::Resize(fd, status.st_size) != 0) {
                 // The old contents are whole; only their length may be off, and the error below says why.
             }
             CannotWrite(shownPath, SystemReason(error));
         }
     }
-    for (off_t done = 0; done < size;) {
-        const ssize_t written =
-            ::pwrite(fd, contents.constData() + done, static_cast<std::size_t>(size - done), done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            CannotWrite(shownPath, SystemReason(written < 0 ? errno : ENOSPC));
-        done += written;
+    for (qint64 done = 0; done < size; done += kCopyPiece) {
+        const qint64 piece = std::min(kCopyPiece, size - done);
+        if (const int error = FileCalls::WriteAt(fd, contents.constData() + done, piece, done))
+            CannotWrite(shownPath, SystemReason(error));
     }
-    if (::ftruncate(fd, size) != 0 || ::fsync(fd) != 0)
-        CannotWrite(shownPath, SystemReason(errno));
+    int error = FileCalls::Resize(fd, size);
+    if (error == 0)
+        error = FileCalls::Sync(fd);
+    if (error != 0)
+        CannotWrite(shownPath, SystemReason(error));
     closeFile.dismiss();
     if (::close(fd) != 0)
         CannotWrite(shownPath, SystemReason(errno));
+    if (copy) {
+        copy.reset();
+        SyncFolder(folder, shownPath);
+    }
+}
+
+void WriteNative(const QByteArray &path, const QString &shownPath, const QByteArray &contents)
+{
+    if (path.isEmpty())
+        CannotCreate(shownPath, SystemReason(ENOENT));
+    struct stat status{};
+    if (::stat(path.constData(), &status) != 0) {
+        // Nothing there yet: the file is made beside its name and renamed into place.
+        // A folder on the way that is missing or locked is reported as the system words it.
+        if (errno != ENOENT)
+            CannotCreate(shownPath, SystemReason(errno));
+        const NativeName target = Split(path);
+        const OpenFolder folder(target.folder);
+        if (folder.fd() < 0)
+            CannotCreate(shownPath, SystemReason(errno));
+        WriteByRename(folder, target.name, shownPath, contents, std::nullopt);
+        return;
+    }
+    // A pipe, socket or device is never opened: writing to it could wait forever.
+    if (!S_ISREG(status.st_mode))
+        CannotCreate(shownPath, NotAFileReason(status.st_mode));
+    // The file itself, wherever links lead, as bytes from here on.
+    const QByteArray resolved = Resolved(path);
+    if (resolved.isEmpty())
+        CannotCreate(shownPath, SystemReason(errno));
+    const NativeName target = Split(resolved);
+    const OpenFolder folder(target.folder);
+    if (folder.fd() < 0)
+        CannotCreate(shownPath, SystemReason(errno));
+    if (!RenameKeeps(status, folder)) {
+        WriteInPlace(folder, target.name, status, shownPath, contents);
+        return;
+    }
+    // A file the user may not write is not replaced behind its back.
+    if (::faccessat(folder.fd(), target.name.constData(), W_OK, AT_EACCESS) != 0)
+        CannotCreate(shownPath, SystemReason(errno));
+    WriteByRename(folder, target.name, shownPath, contents, status.st_mode);
 }
 
 #endif
@@ -179,29 +355,7 @@ void WriteWholeFile(const QString &path, const QByteArray &contents)
     const QString shownPath = QDir::toNativeSeparators(target.absoluteFilePath());
 
 #ifdef Q_OS_UNIX
-    if (NameLostInReading(path))
-        CannotCreate(shownPath, SystemReason(EILSEQ));
-    struct stat status{};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
-        // Nothing there yet: the file is made beside its name and renamed into place.
-        // A folder on the way that is missing or locked is reported as the system words it.
-        if (errno != ENOENT)
-            CannotCreate(shownPath, SystemReason(errno));
-        WriteByRename(path, shownPath, contents);
-        return;
-    }
-    // A pipe, socket or device is never opened: writing to it could wait forever.
-    if (!S_ISREG(status.st_mode))
-        CannotCreate(shownPath, NotAFileReason(status.st_mode));
-    const QString resolved = target.canonicalFilePath();
-    if (!RenameKeeps(status, resolved)) {
-        WriteInPlace(resolved, shownPath, contents);
-        return;
-    }
-    // A file the user may not write is not replaced behind its back.
-    if (::faccessat(AT_FDCWD, QFile::encodeName(resolved).constData(), W_OK, AT_EACCESS) != 0)
-        CannotCreate(shownPath, SystemReason(errno));
-    WriteByRename(resolved, shownPath, contents);
+    WriteNative(QFile::encodeName(path), shownPath, contents);
 #else
     if (target.isDir())
         CannotCreate(shownPath, SystemReason(EISDIR));
@@ -210,5 +364,32 @@ void WriteWholeFile(const QString &path, const QByteArray &contents)
     if (target.exists() && !target.isWritable())
         CannotCreate(shownPath, SystemReason(EACCES));
     WriteByRename(path, shownPath, contents);
+#endif
+}
+
+void RequireNameAsShown(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (!name.contains(QChar::ReplacementCharacter) || info.exists() || info.isSymLink())
+        return;
+    DIR *folder = ::opendir(QFile::encodeName(info.absolutePath()).constData());
+    if (folder == nullptr)
+        return;
+    const QByteArray exact = QFile::encodeName(name);
+    bool lost = false;
+    while (const dirent *entry = ::readdir(folder)) {
+        const QByteArray raw(entry->d_name);
+        if (raw != exact && QFile::decodeName(raw) == name) {
+            lost = true;
+            break;
+        }
+    }
+    ::closedir(folder);
+    if (lost)
+        CannotCreate(QDir::toNativeSeparators(info.absoluteFilePath()), SystemReason(EILSEQ));
+#else
+    Q_UNUSED(path);
 #endif
 }

@@ -32,8 +32,10 @@ QString LockExclusively(QFileDevice &file)
         const int error = errno;
         if (error == EINTR)
             continue;
-        if (error != EWOULDBLOCK || deadline.hasExpired())
+        if (error != EWOULDBLOCK)
             return QString::fromLocal8Bit(std::strerror(error));
+        if (deadline.hasExpired())
+            return QStringLiteral("it is being written by another program; try again");
         QThread::msleep(5);
     }
 #else

@@ -9,3 +9,6 @@ class QWidget;
 void ShowMessageBox(const QString &text);
 // An error: the error icon.
 void ShowErrorBox(const QString &text);
+// A plain message whose text can be selected and copied, and whose lines that are
+// a file: or web address are links the desktop opens.
+void ShowMessageBoxWithLinks(const QString &text);

@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Messages.h"
+#include "platform/SharedIconsStyle.h"
 
 #include <QWidget>
 
@@ -34,6 +35,7 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
+    setStyle(new SharedIconsStyle(style()->name()));
     SetMessageHandler([](const QString &text) { ShowMessageBox(text); });
 }
 

@@ -1,5 +1,7 @@
 #include "platform/TSaveDialog.h"
 
+#include "platform/FileDialogIcons.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QWidget>
@@ -45,6 +47,7 @@ bool TSaveDialog::Execute()
     QFileDialog dialog(m_owner, Title.isEmpty() ? tr("Save As") : Title);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setIconProvider(FileDialogIcons());
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !(Options & ofOverwritePrompt));
     if (Options & ofFileMustExist) {
         // A save dialog that takes only an existing file: Qt's open mode does the checking.

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <vector>
 
 namespace Bps {
 
@@ -121,9 +120,14 @@ struct Action
 }
 
 // The patch between the signature and the footer, read without applying anything.
+// Reading past the footer throws RanOut; the caller knows what was being read.
 class Reader
 {
 public:
+    struct RanOut
+    {
+    };
+
     explicit Reader(const QByteArray &patch) : m_patch(patch), m_end(patch.size() - kFooterSize) {}
 
     qint64 Number()
@@ -154,7 +158,7 @@ public:
     qint64 Skip(qint64 count)
     {
         if (count > m_end - m_at)
-            Truncated();
+            throw RanOut{};
         const qint64 start = m_at;
         m_at += count;
         return start;
@@ -162,17 +166,11 @@ public:
 
     bool AtEnd() const { return m_at == m_end; }
 
-    [[noreturn]] void Truncated() const
-    {
-        Fail(PatchError::Reason::Truncated,
-             QStringLiteral("The BPS patch is truncated: it ends before its actions have built the whole result"));
-    }
-
 private:
     std::uint8_t Byte()
     {
         if (m_at >= m_end)
-            Truncated();
+            throw RanOut{};
         return At(m_patch, m_at++);
     }
 
@@ -181,39 +179,86 @@ private:
     qint64 m_at = kSignature.size();
 };
 
-struct Parsed
+// What the patch's header promises.
+struct Sizes
 {
     qint64 sourceSize = 0;
     qint64 targetSize = 0;
-    std::vector<Action> actions;
 };
 
-Parsed Parse(const QByteArray &patch)
+// Reads the header and walks every action, handing each to visit, checking that they
+// build exactly the promised result and fill the patch to its footer. Nothing is
+// kept: however many actions a patch holds, walking it takes no memory.
+// complete: the patch's own CRC-32 matches, so nothing was cut off it, and a
+// structure running past its end was written that way.
+template <typename Visit>
+Sizes Walk(const QByteArray &patch, bool complete, Visit &&visit)
 {
     Reader reader(patch);
-    Parsed parsed;
-    parsed.sourceSize = reader.Number();
-    parsed.targetSize = reader.Number();
-    reader.Skip(reader.Number()); // metadata, which nothing here uses
+    Sizes sizes;
     qint64 built = 0;
-    while (built < parsed.targetSize) {
-        const qint64 data = reader.Number();
-        Action action{static_cast<Command>(data & 3), (data >> 2) + 1, 0};
-        if (action.length > parsed.targetSize - built)
-            Fail(PatchError::Reason::Malformed,
-                 QStringLiteral("The BPS patch is malformed: its actions build more than the %1 bytes it promises")
-                     .arg(parsed.targetSize));
-        if (action.command == TargetRead)
-            action.argument = reader.Skip(action.length);
-        else if (action.command != SourceRead)
-            action.argument = reader.SignedNumber();
-        parsed.actions.push_back(action);
-        built += action.length;
+    enum class Reading { Sizes, Metadata, ActionBytes, Actions } reading = Reading::Sizes;
+    try {
+        sizes.sourceSize = reader.Number();
+        sizes.targetSize = reader.Number();
+        // Refused before any action is read: a patch promising terabytes is no ROM patch.
+        if (sizes.targetSize > MaxTargetSize)
+            Fail(PatchError::Reason::TooLarge,
+                 QStringLiteral("The BPS patch makes a file of %1 bytes, more than the %2 bytes this program handles")
+                     .arg(sizes.targetSize)
+                     .arg(MaxTargetSize));
+        const qint64 metadataSize = reader.Number();
+        reading = Reading::Metadata;
+        reader.Skip(metadataSize); // metadata, which nothing here uses
+        while (built < sizes.targetSize) {
+            reading = Reading::Actions;
+            const qint64 data = reader.Number();
+            Action action{static_cast<Command>(data & 3), (data >> 2) + 1, 0};
+            if (action.length > sizes.targetSize - built)
+                Fail(PatchError::Reason::Malformed,
+                     QStringLiteral("The BPS patch is malformed: its actions build more than the %1 bytes it promises")
+                         .arg(sizes.targetSize));
+            if (action.command == TargetRead) {
+                reading = Reading::ActionBytes;
+                action.argument = reader.Skip(action.length);
+            } else if (action.command != SourceRead) {
+                action.argument = reader.SignedNumber();
+            }
+            visit(action, built);
+            built += action.length;
+        }
+    } catch (const Reader::RanOut &) {
+        if (!complete)
+            Fail(PatchError::Reason::Truncated,
+                 QStringLiteral("The BPS patch is truncated: it ends before its actions have built the whole result"));
+        QString what;
+        switch (reading) {
+        case Reading::Sizes:
+            what = QStringLiteral("its sizes run past the end of the patch");
+            break;
+        case Reading::Metadata:
+            what = QStringLiteral("its metadata runs past the end of the patch");
+            break;
+        case Reading::ActionBytes:
+            what = QStringLiteral("an action's bytes run past the end of the patch");
+            break;
+        case Reading::Actions:
+            what = QStringLiteral("its actions stop after %1 of the %2 bytes it promises")
+                       .arg(built)
+                       .arg(sizes.targetSize);
+            break;
+        }
+        Fail(PatchError::Reason::Malformed, QStringLiteral("The BPS patch is malformed: ") + what);
     }
     if (!reader.AtEnd())
         Fail(PatchError::Reason::Malformed,
              QStringLiteral("The BPS patch is malformed: there are bytes after its last action"));
-    return parsed;
+    return sizes;
+}
+
+Sizes Check(const QByteArray &patch, bool complete)
+{
+    return Walk(patch, complete, [](const Action &, qint64) {});
 }
 
 [[noreturn]] void OutOfRange(const char *what)
@@ -222,14 +267,15 @@ Parsed Parse(const QByteArray &patch)
          QStringLiteral("The BPS patch is malformed: %1 reaches outside the file").arg(QLatin1String(what)));
 }
 
-QByteArray Build(const QByteArray &source, const QByteArray &patch, const Parsed &parsed)
+// The result, built by walking the patch once more; its size is the one the walk
+// before has proved the actions build.
+QByteArray Build(const QByteArray &source, const QByteArray &patch, qint64 targetSize)
 {
-    QByteArray target(static_cast<qsizetype>(parsed.targetSize), '\0');
+    QByteArray target(static_cast<qsizetype>(targetSize), '\0');
     char *out = target.data();
-    qint64 at = 0;
     qint64 sourceRelative = 0;
     qint64 targetRelative = 0;
-    for (const Action &action : parsed.actions) {
+    Walk(patch, true, [&](const Action &action, qint64 at) {
         switch (action.command) {
         case SourceRead:
             if (at + action.length > source.size())
@@ -256,8 +302,7 @@ QByteArray Build(const QByteArray &source, const QByteArray &patch, const Parsed
             targetRelative += action.length;
             break;
         }
-        at += action.length;
-    }
+    });
     return target;
 }
 
@@ -290,24 +335,25 @@ QByteArray Apply(const QByteArray &source, const QByteArray &patch)
              QStringLiteral("The BPS patch is damaged: its contents have CRC-32 %1, not the %2 it stores")
                  .arg(Hex32(patchCrc), Hex32(storedPatchCrc)));
     };
-    // A patch cut short reads as one whose actions run out; any other fault in a
-    // damaged patch is reported as the damage.
-    Parsed parsed;
-    try {
-        parsed = Parse(patch);
-    } catch (const PatchError &error) {
-        if (error.reason() != PatchError::Reason::Truncated && patchCrc != storedPatchCrc)
-            damaged();
-        throw;
-    }
-    if (patchCrc != storedPatchCrc)
+    // The patch's own CRC-32 first: nothing a damaged patch claims is believed, and
+    // nothing is allocated for it. A patch cut short still reads as one whose actions
+    // run out; any other fault in a damaged patch is reported as the damage.
+    if (patchCrc != storedPatchCrc) {
+        try {
+            Check(patch, false);
+        } catch (const PatchError &error) {
+            if (error.reason() == PatchError::Reason::Truncated)
+                throw;
+        }
         damaged();
+    }
+    const Sizes sizes = Check(patch, true);
 
-    if (parsed.sourceSize != source.size())
+    if (sizes.sourceSize != source.size())
         Fail(PatchError::Reason::SourceSize,
              QStringLiteral("The BPS patch was made for a file of %1 bytes, and this one has %2 bytes: "
                             "it is not the file the patch is for")
-                 .arg(parsed.sourceSize)
+                 .arg(sizes.sourceSize)
                  .arg(source.size()));
     const std::uint32_t sourceCrc = Crc32(source);
     const std::uint32_t expectedSourceCrc = LittleEndianAt(patch, footer);
@@ -316,13 +362,8 @@ QByteArray Apply(const QByteArray &source, const QByteArray &patch)
              QStringLiteral("The BPS patch was made for a file with CRC-32 %1, and this one's is %2: "
                             "it is not the file the patch is for")
                  .arg(Hex32(expectedSourceCrc), Hex32(sourceCrc)));
-    if (parsed.targetSize > MaxTargetSize)
-        Fail(PatchError::Reason::TooLarge,
-             QStringLiteral("The BPS patch makes a file of %1 bytes, more than the %2 bytes this program handles")
-                 .arg(parsed.targetSize)
-                 .arg(MaxTargetSize));
 
-    QByteArray target = Build(source, patch, parsed);
+    QByteArray target = Build(source, patch, sizes.targetSize);
     const std::uint32_t targetCrc = Crc32(target);
     const std::uint32_t expectedTargetCrc = LittleEndianAt(patch, footer + 4);
     if (targetCrc != expectedTargetCrc)

@@ -18,7 +18,9 @@ constexpr qint64 MaxTargetSize = qint64{1} << 30;
 QByteArray Make(const QByteArray &source, const QByteArray &target);
 
 // source with patch applied. Throws PatchError: BadSignature, Truncated, PatchCrc,
-// SourceSize, SourceCrc, Malformed, TooLarge, TargetCrc.
+// SourceSize, SourceCrc, Malformed, TooLarge, TargetCrc. A patch whose own CRC-32
+// matches is complete: its structure running past its end is Malformed, not
+// Truncated, and a result larger than MaxTargetSize is TooLarge before anything else.
 QByteArray Apply(const QByteArray &source, const QByteArray &patch);
 
 } // namespace Bps

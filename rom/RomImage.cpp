@@ -1,5 +1,6 @@
 #include "rom/RomImage.h"
 
+#include "platform/KernelFiles.h"
 #include "rom/HeaderChecksum.h"
 
 #include <QBuffer>
@@ -36,7 +37,7 @@ void RequireRegularFile(const QString &path)
     const QFileInfo info(path);
     if (info.exists() && info.isDir())
         throw RomError(QStringLiteral("it is a directory"));
-    if (info.exists() && !info.isFile())
+    if (info.exists() && (!info.isFile() || IsKernelFile(path)))
         throw RomError(QStringLiteral("it is not a regular file"));
 }
 

@@ -1,36 +1,165 @@
 #include "rom/RomPatcher.h"
 
+#include "platform/FileCalls.h"
 #include "platform/FileLock.h"
-#include "platform/FileSync.h"
+#include "rom/HeaderChecksum.h"
 #include "rom/RomImage.h"
 
 #include <QFile>
 
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+#include <unistd.h>
+
 namespace {
 
-[[noreturn]] void Fail(const QFile &file)
+// Changed bytes this close together go in one write, the unchanged ones between them
+// written back as they are: an SMD file keeps a record's even and odd bytes 8 KiB
+// apart, and one write leaves no moment with half of them written.
+constexpr qint64 kBridge = 16 * 1024;
+// Zeros that lengthen a file go in pieces of this size, not one buffer of the whole gap.
+constexpr qint64 kZeroPiece = qint64{1} << 20;
+
+[[noreturn]] void Fail(int error)
 {
-    throw RomError(file.errorString());
+    throw RomError(QString::fromStdString(std::generic_category().message(error)));
 }
 
-void WriteChanges(QFile &file, const std::vector<ByteChange> &changes)
+void Check(int error)
 {
-    // In position order: a lengthening run starts at the file's end, so no gap is
-    // ever left to the file system to fill.
-    for (const ByteChange &change : changes) {
-        if (!file.seek(change.position))
-            Fail(file);
-        // Qt reports a short write without a reason; writing on until the system
-        // refuses gives one (a full disk, a size limit).
-        for (qsizetype done = 0; done < change.bytes.size();) {
-            const qint64 written = file.write(change.bytes.constData() + done, change.bytes.size() - done);
-            if (written <= 0)
-                Fail(file);
-            done += static_cast<qsizetype>(written);
-        }
+    if (error != 0)
+        Fail(error);
+}
+
+QByteArray ReadAt(int fd, qint64 position, qint64 count)
+{
+    QByteArray bytes(static_cast<qsizetype>(count), Qt::Uninitialized);
+    for (qint64 done = 0; done < count;) {
+        const ssize_t got = ::pread(fd, bytes.data() + done, static_cast<std::size_t>(count - done),
+                                    static_cast<off_t>(position + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            Fail(errno);
+        if (got == 0)
+            Fail(EIO); // the file got shorter under the lock: someone ignores it
+        done += got;
     }
-    if (!SyncToStorage(file))
-        Fail(file);
+    return bytes;
+}
+
+// The patch as the file gets it: each step one or a few writes, made durable before
+// the next step starts, and the old bytes of every write inside the old length, so a
+// failure can put every byte back.
+class OrderedWrites
+{
+public:
+    OrderedWrites(int fd, qint64 sizeBefore) : m_fd(fd), m_sizeBefore(sizeBefore) {}
+
+    // changes (sorted, apart) as few writes as the bridge allows; a run that starts past
+    // the old end first writes its own bytes where they belong, then fills the way there
+    // with zeros, so that from its first write on the file reads as patched.
+    void Step(const std::vector<ByteChange> &changes)
+    {
+        std::vector<ByteChange> merged;
+        for (const ByteChange &change : changes) {
+            if (!merged.empty()) {
+                ByteChange &last = merged.back();
+                const qint64 lastEnd = last.position + last.bytes.size();
+                const qint64 gap = change.position - lastEnd;
+                if (gap <= kBridge && change.position + change.bytes.size() <= m_sizeBefore) {
+                    last.bytes += ReadAt(m_fd, lastEnd, gap) + change.bytes;
+                    continue;
+                }
+            }
+            merged.push_back(change);
+        }
+        for (const ByteChange &write : merged)
+            Write(write);
+        Check(FileCalls::Sync(m_fd));
+    }
+
+    // Every byte as it was before the first step, the old length included.
+    void RollBack() noexcept
+    {
+        for (auto undo = m_undo.rbegin(); undo != m_undo.rend(); ++undo)
+            FileCalls::WriteAt(m_fd, undo->bytes.constData(), undo->bytes.size(), undo->position);
+        if (m_lengthened)
+            FileCalls::Resize(m_fd, m_sizeBefore);
+        if (!m_undo.empty() || m_lengthened)
+            FileCalls::Sync(m_fd);
+    }
+
+private:
+    void Write(const ByteChange &write)
+    {
+        qint64 position = write.position;
+        QByteArray bytes = write.bytes;
+        // Zeros at the head of a run past the end are the lengthening, not the patch.
+        if (position >= m_sizeBefore) {
+            // An all-zero record still gets its last byte first: the file then has its new length.
+            const qsizetype zeros = std::min<qsizetype>(
+                std::find_if(bytes.cbegin(), bytes.cend(), [](char c) { return c != 0; }) - bytes.cbegin(),
+                bytes.size() - 1);
+            const qint64 fillFrom = position;
+            position += zeros;
+            bytes.remove(0, zeros);
+            m_lengthened = true;
+            Check(FileCalls::WriteAt(m_fd, bytes.constData(), bytes.size(), position));
+            Fill(fillFrom, zeros);
+            return;
+        }
+        const qint64 inside = std::min<qint64>(bytes.size(), m_sizeBefore - position);
+        m_undo.push_back({position, ReadAt(m_fd, position, inside)});
+        m_lengthened = m_lengthened || inside < bytes.size();
+        Check(FileCalls::WriteAt(m_fd, bytes.constData(), bytes.size(), position));
+    }
+
+    // Real zeros, not a hole the file system would fill in later.
+    void Fill(qint64 from, qint64 count)
+    {
+        m_lengthened = true;
+        const QByteArray zeros(static_cast<qsizetype>(std::min(count, kZeroPiece)), '\0');
+        for (qint64 done = 0; done < count; done += zeros.size())
+            Check(FileCalls::WriteAt(m_fd, zeros.constData(), std::min<qint64>(zeros.size(), count - done),
+                                     from + done));
+    }
+
+    int m_fd;
+    qint64 m_sizeBefore;
+    std::vector<ByteChange> m_undo;
+    bool m_lengthened = false;
+};
+
+// The plan in the order a kill leaves the fewest states: the record (with any
+// lengthening) on the storage device first, then the header checksum. A kill between
+// the two leaves the record with the old checksum, which a checksum fix repairs.
+void WriteInOrder(int fd, const RomImage &image, qint64 sizeBefore, const std::vector<ByteChange> &changes)
+{
+    const qint64 checksumFirst = image.FilePosition(HeaderChecksum::StoredAt);
+    const qint64 checksumSecond = image.FilePosition(HeaderChecksum::StoredAt + 1);
+    std::vector<ByteChange> record;
+    std::vector<ByteChange> checksum;
+    for (const ByteChange &change : changes) {
+        const qint64 end = change.position + change.bytes.size();
+        const bool holdsChecksum = (checksumFirst >= change.position && checksumFirst < end)
+            || (checksumSecond >= change.position && checksumSecond < end);
+        // A run that holds the checksum and more (a file too short for a header) is one step.
+        const bool checksumOnly = holdsChecksum && change.bytes.size() <= 2;
+        (checksumOnly ? checksum : record).push_back(change);
+    }
+    OrderedWrites writes(fd, sizeBefore);
+    try {
+        if (!record.empty())
+            writes.Step(record);
+        if (!checksum.empty())
+            writes.Step(checksum);
+    } catch (...) {
+        writes.RollBack();
+        throw;
+    }
 }
 
 } // namespace
@@ -39,10 +168,10 @@ InPlacePatch PatchFileInPlace(const QString &path, const std::function<std::vect
 {
     RequireRegularFile(path);
     // A ROM is patched, never made: ExistingOnly refuses a missing file, and without
-    // Truncate every other byte stays. Unbuffered, so a failing write fails right here.
+    // Truncate every other byte stays. Unbuffered: the image reads what is on disk.
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
-        Fail(file);
+        throw RomError(file.errorString());
     if (file.isSequential())
         throw RomError(QStringLiteral("it is not a regular file"));
     const QString notLocked = LockExclusively(file);
@@ -51,23 +180,16 @@ InPlacePatch PatchFileInPlace(const QString &path, const std::function<std::vect
 
     InPlacePatch done;
     done.sizeBefore = file.size();
-    try {
-        const RomImage image(file);
-        done.layout = image.Layout();
-        done.changes = plan(image);
-        WriteChanges(file, done.changes);
-    } catch (...) {
-        // Bytes already written inside the old length stay (they are the patch's own);
-        // what was added goes, so a failed patch never leaves the file longer.
-        if (file.size() > done.sizeBefore && file.resize(done.sizeBefore))
-            SyncToStorage(file);
-        throw;
-    }
+    const RomImage image(file);
+    done.layout = image.Layout();
+    done.changes = plan(image);
+    // A failed write puts every byte back: the file is as it was, its length included.
+    WriteInOrder(file.handle(), image, done.sizeBefore, done.changes);
     done.sizeAfter = file.size();
     file.close();
     // close() reports its own failure only through error().
     if (file.error() != QFileDevice::NoError)
-        Fail(file);
+        throw RomError(file.errorString());
     return done;
 }
 

@@ -6,18 +6,26 @@ set -euo pipefail
 KVZ_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 KVZ_JOBS=$(nproc 2>/dev/null || echo 2)
 
-# Debian 12 packages the build, the tests and the benchmarks need.
-KVZ_PACKAGES=(
+# Debian 12 packages that building and running the programs needs (the README's
+# list for a build by hand), and with them what the tests and the benchmarks need.
+KVZ_BUILD_PACKAGES=(
   cmake make g++ libx11-dev
-  qt6-base-dev libpng-dev zlib1g-dev libdivsufsort-dev libbenchmark-dev
+  qt6-base-dev libpng-dev zlib1g-dev libdivsufsort-dev
+  fonts-liberation2
+)
+KVZ_PACKAGES=(
+  "${KVZ_BUILD_PACKAGES[@]}" libbenchmark-dev
   xvfb xauth xdotool imagemagick
-  fonts-liberation2 fonts-dejavu-core
-  dpkg-dev desktop-file-utils appstream man-db bash-completion
+  fonts-dejavu-core
+  dpkg-dev desktop-file-utils appstream man-db bash-completion lintian
 )
 
+# kvz_install_missing [package...]: installs those not installed yet; all of
+# KVZ_PACKAGES when none are named.
 kvz_install_missing() {
+  [ $# -eq 0 ] && set -- "${KVZ_PACKAGES[@]}"
   local missing=()
-  for package in "${KVZ_PACKAGES[@]}"; do
+  for package in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$package")
     fi
@@ -33,12 +41,12 @@ kvz_install_missing() {
     fi
     sudo=(sudo)
   fi
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -q
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# kvz_build <build dir> [cmake options...]
-kvz_build() {
+# kvz_configure <build dir> [cmake options...]
+kvz_configure() {
   local dir=$1
   shift
   # Where ccache is installed, rebuilds and other clones on this machine reuse objects.
@@ -48,5 +56,10 @@ kvz_build() {
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   fi
   cmake -S "$KVZ_ROOT" -B "$KVZ_ROOT/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@"
-  cmake --build "$KVZ_ROOT/$dir" -j "$KVZ_JOBS"
+}
+
+# kvz_build <build dir> [cmake options...]: configures and builds everything.
+kvz_build() {
+  kvz_configure "$@"
+  cmake --build "$KVZ_ROOT/$1" -j "$KVZ_JOBS"
 }

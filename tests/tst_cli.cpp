@@ -1,11 +1,13 @@
 #include "platform/BitmapImage.h"
 #include "platform/TApplication.h"
 #include "platform/TBitmap.h"
+#include "support/BpsBytes.h"
 #include "support/ChildProcess.h"
 #include "support/EditorFixtures.h"
 #include "support/ModalDriver.h"
 #include "support/QuietOffscreen.h"
 #include "support/ScratchFiles.h"
+#include "rom/Crc32.h"
 #include "support/SyntheticRom.h"
 #include "ui/Unit1.h"
 
@@ -65,6 +67,12 @@ struct RunOptions
     // When not 0, no file the program writes can grow past this size: a write past
     // it fails the way a full disk fails it.
     rlim_t fileSizeCap = 0;
+    // The cap's signal left at its default, which ends a program that does not ignore it.
+    bool fileSizeSignalDefault = false;
+    // When not 0, the program's address space is capped: allocations past it fail.
+    rlim_t addressSpaceCap = 0;
+    // A working folder given as bytes, for names that are not UTF-8.
+    QByteArray nativeWorkingDirectory;
     // Where standard output goes, when not to the test.
     QString standardOutputFile;
     // A run that takes longer counts as hanging: it is killed and fails the test.
@@ -89,16 +97,26 @@ Outcome RunProcess(const QString &program, const QStringList &arguments, const R
 #ifdef Q_OS_UNIX
     const bool dropRoot = options.as == As::Unprivileged && ChildProcess::IsRoot();
     const rlim_t cap = options.fileSizeCap;
-    // Runs in the child between fork and exec; both settings outlive the exec.
-    process.setChildProcessModifier([dropRoot, cap] {
+    const bool signalDefault = options.fileSizeSignalDefault;
+    const rlim_t addressCap = options.addressSpaceCap;
+    const QByteArray folder = options.nativeWorkingDirectory;
+    // Runs in the child between fork and exec; these settings outlive the exec.
+    process.setChildProcessModifier([dropRoot, cap, signalDefault, addressCap, folder] {
         if (dropRoot && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(kDropRootFailed);
         if (cap != 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
+            std::signal(SIGXFSZ, signalDefault ? SIG_DFL : SIG_IGN);
             const rlimit limit{cap, cap};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 ::_exit(kDropRootFailed);
         }
+        if (addressCap != 0) {
+            const rlimit limit{addressCap, addressCap};
+            if (::setrlimit(RLIMIT_AS, &limit) != 0)
+                ::_exit(kDropRootFailed);
+        }
+        if (!folder.isEmpty() && ::chdir(folder.constData()) != 0)
+            ::_exit(kDropRootFailed);
     });
 #endif
     process.start();
@@ -316,6 +334,14 @@ private slots:
 
     void everyLayoutAlike_data();
     void everyLayoutAlike();
+
+    void outputsNamedAsBytes_data();
+    void outputsNamedAsBytes();
+    void fileSizeLimitFailsCleanly_data();
+    void fileSizeLimitFailsCleanly();
+    void exportToStandardOutput();
+    void infoShowsControlCharactersEscaped();
+    void outOfMemoryIsAPlainMessage();
 
 private:
     QString romPath() const { return m_dir->filePath(QStringLiteral("rom.bin")); }
@@ -562,7 +588,7 @@ void TestCli::patchEverySlotKind()
     QFETCH(qint64, offset);
     QFETCH(QByteArray, record);
     QFETCH(QString, report);
-    const QByteArray original = Pattern(0x110000);
+    const QByteArray original = Overlaid(Pattern(0x110000), 0x100, "SEGA MEGA DRIVE ");
     QVERIFY(WriteFile(romPath(), original));
     const Outcome run = Run(QStringList{"patch", romPath()} + arguments);
     QVERIFY2(run.exitCode == 0, qPrintable(Describe(run)));
@@ -576,11 +602,15 @@ void TestCli::patchEverySlotKind()
 void TestCli::patchLengthensAShortFileAsTheEditorDoes()
 {
     // The editor's writer lengthens a file too short for the record with zero bytes;
-    // the program says so, since a build script may not expect it.
+    // the program says so, since a build script may not expect it. Sixteen bytes hold
+    // no console header: patched as raw, with a warning.
     const QByteArray original = Pattern(16);
     QVERIFY(WriteFile(romPath(), original));
     const Outcome run = Run({"patch", romPath(), "black", "--preset", "red"});
     QVERIFY2(run.exitCode == 0, qPrintable(Describe(run)));
+    QCOMPARE(run.err, QStringLiteral("kvz-color: warning: \"%1\" shows no console header in any known layout (raw, "
+                                     "SMD interleaved, byte-swapped), so it is taken as raw\n")
+                          .arg(romPath()));
     QCOMPARE(run.out, QStringLiteral("Black palette (black) at 0x67B8: 04 2C 00 0A 00 08\n"
                                      "%1 was 16 bytes long; it now ends after the record, at 26558 bytes.\n")
                           .arg(romPath()));
@@ -789,25 +819,42 @@ void TestCli::namesThatAreNotUtf8()
 
 void TestCli::outputThatCannotBeWritten_data()
 {
-    QTest::addColumn<QStringList>("arguments"); // ROM stands for a ROM in the test's folder
-    QTest::newRow("show --json") << QStringList{"show", "--json", "ROM"};
-    QTest::newRow("show") << QStringList{"show", "ROM", "--extended"};
-    QTest::newRow("checksum") << QStringList{"checksum", "ROM"};
-    QTest::newRow("patch") << QStringList{"patch", "ROM", "black", "--preset", "red"};
-    QTest::newRow("--help") << QStringList{"--help"};
+    QTest::addColumn<QStringList>("arguments"); // ROM stands for a ROM in the test's folder, OUT for a file beside it
+    QTest::addColumn<QString>("written");       // the file the command wrote before it reported, if any
+    QTest::newRow("show --json") << QStringList{"show", "--json", "ROM"} << "";
+    QTest::newRow("show") << QStringList{"show", "ROM", "--extended"} << "";
+    QTest::newRow("checksum") << QStringList{"checksum", "ROM"} << "";
+    QTest::newRow("--help") << QStringList{"--help"} << "";
+    // The file is written all the same, and the message says so.
+    QTest::newRow("patch") << QStringList{"patch", "ROM", "black", "--preset", "red"} << "ROM";
+    QTest::newRow("checksum --fix") << QStringList{"checksum", "ROM", "--fix"} << "ROM";
+    QTest::newRow("patch --ips") << QStringList{"patch", "ROM", "black", "--preset", "red", "--ips", "OUT"} << "OUT";
+    QTest::newRow("export") << QStringList{"export", "OUT", "--preset", "red"} << "OUT";
+    QTest::newRow("diff") << QStringList{"diff", "ROM", "ROM", "OUT"} << "OUT";
 }
 
 void TestCli::outputThatCannotBeWritten()
 {
     // A full disk under standard output: the report is lost, and the script hears of it.
     QFETCH(QStringList, arguments);
-    QVERIFY(WriteFile(romPath(), Pattern(0x110000)));
+    QFETCH(QString, written);
+    QVERIFY(WriteFile(romPath(), Overlaid(Pattern(0x110000), 0x100, "SEGA MEGA DRIVE ")));
+    const QString out = m_dir->filePath(QStringLiteral("out.ips"));
     arguments.replaceInStrings(QRegularExpression(QStringLiteral("^ROM$")), romPath());
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^OUT$")), out);
     RunOptions full;
     full.standardOutputFile = QStringLiteral("/dev/full");
     const Outcome run = Run(arguments, full);
     QVERIFY2(run.exitCode == 1, qPrintable(Describe(run)));
-    QCOMPARE(run.err, QStringLiteral("kvz-color: cannot write to standard output: No space left on device\n"));
+    const QString reason = QStringLiteral("cannot write to standard output: No space left on device\n");
+    if (written.isEmpty()) {
+        QCOMPARE(run.err, QStringLiteral("kvz-color: ") + reason);
+        return;
+    }
+    const QString path = written == "ROM" ? romPath() : out;
+    QCOMPARE(run.err, QStringLiteral("kvz-color: \"%1\" was written, but %2").arg(path, reason));
+    if (written == "OUT")
+        QVERIFY(QFileInfo(out).size() > 0);
 }
 
 void TestCli::exportLevels()
@@ -956,6 +1003,17 @@ void TestCli::errors_data()
     usage("export preset twice, the same", {"export", "OUT", "--preset", "red", "--preset", "red"},
           "--preset is given 2 times", "give it once");
 
+    // Files that pass for regular ones but are the kernel's, and devices: no ROMs.
+    file("show a kernel file", {"show", "/proc/self/status"}, "/proc/self/status", "it is not a regular file");
+    file("info on a kernel file", {"info", "/proc/self/status"}, "/proc/self/status", "it is not a regular file");
+    file("checksum of a kernel file", {"checksum", "/proc/self/status"}, "/proc/self/status",
+         "it is not a regular file");
+    file("patch a kernel file", {"patch", "/proc/self/status", "black", "--preset", "red"}, "/proc/self/status",
+         "it is not a regular file");
+    file("apply to a kernel file", {"apply", "/proc/self/status", "ROM", "OUT"}, "/proc/self/status",
+         "Not a regular file");
+    file("show a device", {"show", "/dev/zero"}, "/dev/zero", "it is not a regular file");
+
     usage("unknown command", {"frobnicate", "ROM"}, "\"frobnicate\"", "unknown command");
     usage("no command", {}, "kvz-color --help", "no command");
     usage("option before the command", {"--json", "show", "ROM"}, "'json'", "Unknown option");
@@ -1015,6 +1073,197 @@ void TestCli::errors()
     QVERIFY(!QFileInfo::exists(paths.value("MISSING")));
     QVERIFY(!QFileInfo::exists(paths.value("OUT")));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"rom.bin"});
+}
+
+void TestCli::outputsNamedAsBytes_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // OUT stands for the output's name, ROM and PATCH for inputs
+    QTest::addColumn<QString>("how");           // "file link", "working folder" or "replacement character"
+    QTest::addColumn<bool>("withTwin");         // a name that reads the same as the file's sits beside it
+    const QList<std::pair<const char *, QStringList>> writers{
+        {"export", {"export", "OUT", "--preset", "red"}},
+        {"diff", {"diff", "ROM", "ROM", "OUT"}},
+        {"apply", {"apply", "ROM", "PATCH", "OUT"}},
+        {"patch --ips", {"patch", "ROM", "black", "--preset", "red", "--ips", "OUT"}},
+        {"patch --bps", {"patch", "ROM", "black", "--preset", "red", "--bps", "OUT"}},
+    };
+    for (const auto &[name, arguments] : writers) {
+        QTest::addRow("%s through a link to a name that is not UTF-8", name) << arguments << "file link" << true;
+        QTest::addRow("%s in a working folder that is not UTF-8", name) << arguments << "working folder" << true;
+    }
+    QTest::newRow("export in a working folder that is not UTF-8, no twin")
+        << writers.first().second << "working folder" << false;
+    // A name that is valid UTF-8 and holds U+FFFD is the file of that name, even beside
+    // one that only reads like it.
+    QTest::newRow("export to a name holding U+FFFD") << writers.first().second << "replacement character" << true;
+}
+
+void TestCli::outputsNamedAsBytes()
+{
+    // Replacing an existing output: the file named is written, byte for byte, and the
+    // one whose name only reads the same is not touched.
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, how);
+    QFETCH(bool, withTwin);
+    const QByteArray extension = arguments.contains("--bps") ? "bps" : arguments.first() == "export" ? "png" : "ips";
+    const QByteArray root = QFile::encodeName(m_dir->path());
+    QByteArray folder = root;
+    QByteArray outName = "out." + extension;
+    QByteArray target = root + "/shot\xFF." + extension;
+    QByteArray twin = root + "/shot\xEF\xBF\xBD." + extension;
+    if (how == "working folder") {
+        folder = root + "/cw\xFF";
+        target = folder + '/' + outName;
+        twin = root + "/cw\xEF\xBF\xBD/" + outName;
+        QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+        if (withTwin)
+            QVERIFY(::mkdir((root + "/cw\xEF\xBF\xBD").constData(), 0755) == 0);
+    } else if (how == "file link") {
+        QVERIFY(::symlink(target.mid(root.size() + 1).constData(), (root + '/' + outName).constData()) == 0);
+    } else {
+        outName = twin.mid(root.size() + 1);
+        std::swap(target, twin);
+    }
+    // QTemporaryDir cannot remove what Qt cannot name.
+    const auto removeAll = qScopeGuard([&] {
+        for (const QByteArray &path : {target, twin})
+            ::unlink(path.constData());
+        ::rmdir((root + "/cw\xFF").constData());
+        ::rmdir((root + "/cw\xEF\xBF\xBD").constData());
+    });
+    const QByteArray older("an older output");
+    const QByteArray unrelated("an unrelated file");
+    QVERIFY(WriteNative(target, older));
+    if (withTwin)
+        QVERIFY(WriteNative(twin, unrelated));
+
+    const QByteArray rom = SyntheticRom::Make(0x20000);
+    QVERIFY(WriteFile(romPath(), rom));
+    const QString patchPath = m_dir->filePath(QStringLiteral("good.ips"));
+    QVERIFY(WriteFile(patchPath, "PATCH" + QByteArray::fromHex("00680000010F") + "EOF"));
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^ROM$")), romPath());
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^PATCH$")), patchPath);
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^OUT$")), QFile::decodeName(outName));
+
+    RunOptions options;
+    options.nativeWorkingDirectory = folder;
+    const Outcome run = Run(arguments, options);
+    QVERIFY2(run.exitCode == 0, qPrintable(Describe(run)));
+    const QByteArray written = ReadNative(target);
+    QVERIFY2(!written.isEmpty() && written != older, "the file named was not written");
+    if (arguments.first() == "apply")
+        QCOMPARE(written, Overlaid(rom, 0x6800, QByteArray(1, '\x0F')));
+    if (withTwin)
+        QCOMPARE(ReadNative(twin), unrelated);
+}
+
+void TestCli::fileSizeLimitFailsCleanly_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // ROM stands for a 16 KiB ROM, OUT for a new file
+    QTest::addColumn<QString>("named");         // the path the message names
+    QTest::addColumn<QString>("message");       // after "kvz-color: ", %1 the path
+    QTest::addColumn<int>("limit");             // the largest file the program may write
+    const QString romTooLarge = QStringLiteral("cannot write \"%1\": File too large");
+    QTest::newRow("patch lengthening the ROM") << QStringList{"patch", "ROM", "ext24", "--preset", "red"} << "ROM"
+                                               << romTooLarge << 20480;
+    QTest::newRow("patch lengthening the ROM, checksum fixed")
+        << QStringList{"patch", "ROM", "ext24", "--preset", "red", "--fix-checksum"} << "ROM" << romTooLarge << 20480;
+    QTest::newRow("export") << QStringList{"export", "OUT", "--preset", "red"} << "OUT"
+                            << QStringLiteral("Cannot write file \"%1\". File too large") << 4096;
+}
+
+void TestCli::fileSizeLimitFailsCleanly()
+{
+    // ulimit -f in a shell that does not ignore SIGXFSZ: the write past the limit fails
+    // with EFBIG, the patch is rolled back, and the user reads why, instead of the
+    // signal ending the program halfway.
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, named);
+    QFETCH(QString, message);
+    QFETCH(int, limit);
+    const QByteArray rom = SyntheticRom::Make(0x4000);
+    QVERIFY(WriteFile(romPath(), rom));
+    const QString out = m_dir->filePath(QStringLiteral("out.png"));
+    const QString path = named == "ROM" ? romPath() : out;
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^ROM$")), romPath());
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^OUT$")), out);
+    RunOptions limited;
+    limited.fileSizeCap = static_cast<rlim_t>(limit);
+    limited.fileSizeSignalDefault = true;
+    const Outcome run = Run(arguments, limited);
+    QVERIFY2(run.exitCode == 1, qPrintable(Describe(run)));
+    QCOMPARE(run.err, QStringLiteral("kvz-color: ") + message.arg(path) + QLatin1Char('\n'));
+    QCOMPARE(ReadFile(romPath()), rom);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"rom.bin"});
+}
+
+void TestCli::exportToStandardOutput()
+{
+    // "-" is standard output: the picture, byte for byte the one a file gets, and no
+    // file named "-".
+    const QString file = m_dir->filePath(QStringLiteral("red.png"));
+    QCOMPARE(Run({"export", file, "--preset", "red"}).exitCode, 0);
+    RunOptions piped;
+    piped.workingDirectory = m_dir->path();
+    piped.standardOutputFile = m_dir->filePath(QStringLiteral("piped"));
+    const Outcome run = Run({"export", "-", "--preset", "red"}, piped);
+    QVERIFY2(run.exitCode == 0, qPrintable(Describe(run)));
+    QCOMPARE(run.err, QString());
+    QCOMPARE(ReadFile(piped.standardOutputFile), ReadFile(file));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("-"))));
+}
+
+void TestCli::infoShowsControlCharactersEscaped()
+{
+    // A title may hold any bytes: on a terminal it must neither move the cursor nor
+    // start a line that reads like the report's own. JSON keeps it exact.
+    QByteArray rom = SyntheticRom::Make(0x20000);
+    const QByteArray title("EVIL\x1B[2J\rX\nChecksum: correct\x9B\\");
+    rom.replace(0x120, title.size(), title);
+    QVERIFY(WriteFile(romPath(), rom));
+    const Outcome text = Run({"info", romPath()});
+    QVERIFY2(text.exitCode == 0, qPrintable(Describe(text)));
+    QVERIFY2(text.out.contains(
+                 QStringLiteral("  Domestic title:     EVIL\\x1B[2J\\x0DX\\x0AChecksum: correct\\x9B\\x5C\n")),
+             qPrintable(text.out));
+    QCOMPARE(text.out.count(QLatin1Char('\n')), 10);
+    QVERIFY(!text.out.contains(QLatin1Char('\x1B')) && !text.out.contains(QLatin1Char('\r')));
+
+    const Outcome json = Run({"info", romPath(), "--json"});
+    QVERIFY2(json.exitCode == 0, qPrintable(Describe(json)));
+    const QJsonObject header = QJsonDocument::fromJson(json.out.toUtf8()).object().value("header").toObject();
+    QCOMPARE(header.value("domesticTitle").toString(), QString::fromLatin1(title));
+}
+
+void TestCli::outOfMemoryIsAPlainMessage()
+{
+    // A 30-byte BPS patch that makes a 1 GiB result, applied with half that address
+    // space: the user reads what failed, not "std::bad_alloc", and nothing is written.
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves more address space than the cap allows");
+#endif
+    using BpsBytes::LittleEndian;
+    using BpsBytes::Number;
+    const QByteArray source("ABCDEFGH");
+    constexpr quint64 kSize = quint64{1} << 30;
+    // TargetRead "z", then TargetCopy it over the rest of the gigabyte. The result's
+    // CRC-32 is never reached: the memory for the result runs out first.
+    QByteArray patch = "BPS1" + Number(8) + Number(kSize) + Number(0) + Number(0 << 2 | 1) + "z"
+        + Number(((kSize - 2) << 2) | 3) + Number(0);
+    patch += LittleEndian(Crc32(source)) + LittleEndian(0);
+    patch += LittleEndian(Crc32(patch));
+    QVERIFY(WriteFile(romPath(), source));
+    const QString patchPath = m_dir->filePath(QStringLiteral("huge.bps"));
+    QVERIFY(WriteFile(patchPath, patch));
+    RunOptions small;
+    small.addressSpaceCap = rlim_t{512} << 20;
+    const QString out = m_dir->filePath(QStringLiteral("out.bin"));
+    const Outcome run = Run({"apply", romPath(), patchPath, out}, small);
+    QVERIFY2(run.exitCode != kDropRootFailed, "could not cap the address space");
+    QVERIFY2(run.exitCode == 1, qPrintable(Describe(run)));
+    QCOMPARE(run.err, QStringLiteral("kvz-color: not enough memory to apply the patch\n"));
+    QVERIFY(!QFileInfo::exists(out));
 }
 
 int main(int argc, char *argv[])

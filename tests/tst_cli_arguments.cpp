@@ -123,6 +123,15 @@ void TestCliArguments::refusedColors_data()
     QTest::newRow("name") << "red" << "is malformed";
     QTest::newRow("empty") << "" << "is malformed";
     QTest::newRow("space inside") << "04 2C" << "is malformed";
+    // A shell's $'...' or a file read whole keeps a trailing newline: that is no colour
+    // either, in any of the three forms, not the colour before it.
+    QTest::newRow("code, newline after") << "042\n" << "is malformed";
+    QTest::newRow("code, newline after four digits") << "042C\n" << "is malformed";
+    QTest::newRow("web, newline after") << "#FFFFF\n" << "six hexadecimal digits";
+    QTest::newRow("web, newline after six digits") << "#FFFFFF\n" << "six hexadecimal digits";
+    QTest::newRow("TColor, newline after") << "0xFF\n" << "up to six hexadecimal digits";
+    QTest::newRow("TColor, space before the digits") << "0x FF" << "up to six hexadecimal digits";
+    QTest::newRow("code, carriage return after") << "042\r" << "is malformed";
 }
 
 void TestCliArguments::refusedColors()

@@ -10,6 +10,7 @@
 #include "ui/ConsoleColorsDialog.h"
 #include "ui/Unit1.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -102,6 +103,10 @@ private slots:
     void cancelChangesNothing();
     void clickSelectsDoubleClickAccepts();
     void anotherColourChosenInTheDialog();
+    void targetChangedAfterAPickKeepsThePick_data();
+    void targetChangedAfterAPickKeepsThePick();
+    void opensOnTheColourLastChanged();
+    void tabStartsAtTheGridWithAVisibleFocus();
 
     void toggleRedrawsCarsAndSwatchesBothWays();
     void dialogDrawsWithTheShownLevels_data();
@@ -194,9 +199,11 @@ void TestConsoleColoursWindow::arrowsAndEnter_data()
     QTest::newRow("right into the blue 3 block") << KeyList{Qt::Key_Right, Qt::Key_Right} << "0620";
     QTest::newRow("up stops at the top") << KeyList{Qt::Key_Up, Qt::Key_Up, Qt::Key_Up} << "040C";
     QTest::newRow("left twice, down") << KeyList{Qt::Key_Left, Qt::Key_Left, Qt::Key_Down} << "0448";
-    QTest::newRow("page up raises blue") << KeyList{Qt::Key_PageUp} << "062C";
-    QTest::newRow("page down lowers blue") << KeyList{Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageDown}
-                                           << "002C";
+    // Page Up and Page Down: the same cell in the block drawn above or below (blue 4 apart).
+    QTest::newRow("page down to the block below") << KeyList{Qt::Key_PageDown} << "0C2C";
+    QTest::newRow("page down stops at the bottom") << KeyList{Qt::Key_PageDown, Qt::Key_PageDown} << "0C2C";
+    QTest::newRow("page up stops at the top") << KeyList{Qt::Key_PageUp} << "042C";
+    QTest::newRow("page down and back up") << KeyList{Qt::Key_Right, Qt::Key_PageDown, Qt::Key_PageUp} << "042E";
     QTest::newRow("nothing moved") << KeyList{} << "042C";
 }
 
@@ -364,9 +371,8 @@ void TestConsoleColoursWindow::clickSelectsDoubleClickAccepts()
 void TestConsoleColoursWindow::anotherColourChosenInTheDialog()
 {
     QVERIFY(RunDialog([](ConsoleColorsDialog &dialog) {
-        QTest::keyClick(dialog.Grid, Qt::Key_Right);
+        // Before any pick, colour 3 starts from its own colour.
         QTest::mouseClick(dialog.Target3, Qt::LeftButton);
-        // Colour 3 starts from its own colour.
         QCOMPARE(dialog.Target(), 3);
         QCOMPARE(dialog.CurrentCode->text(), QStringLiteral("0008"));
         QCOMPARE(dialog.NewCode->text(), QStringLiteral("0008"));
@@ -378,6 +384,100 @@ void TestConsoleColoursWindow::anotherColourChosenInTheDialog()
     QCOMPARE(codes(), (QStringList{"042C", "000A", "0028"}));
     QTest::mouseClick(form().Button10, Qt::LeftButton);
     QCOMPARE(colors(), kStart);
+}
+
+void TestConsoleColoursWindow::targetChangedAfterAPickKeepsThePick_data()
+{
+    QTest::addColumn<QString>("how"); // how the colour is picked before the target changes
+    QTest::newRow("grid") << "grid";
+    QTest::newRow("levels") << "levels";
+    QTest::newRow("typed code") << "text";
+}
+
+void TestConsoleColoursWindow::targetChangedAfterAPickKeepsThePick()
+{
+    QFETCH(QString, how);
+    QVERIFY(RunDialog([&](ConsoleColorsDialog &dialog) {
+        if (how == QLatin1String("grid")) {
+            QTest::keyClick(dialog.Grid, Qt::Key_Right); // 042E
+        } else if (how == QLatin1String("levels")) {
+            dialog.RedLevel->setFocus();
+            QTest::keyClick(dialog.RedLevel, Qt::Key_Up); // 042E
+        } else {
+            dialog.CodeEdit->setFocus();
+            dialog.CodeEdit->selectAll();
+            QTest::keyClicks(dialog.CodeEdit, QStringLiteral("042E"));
+        }
+        QCOMPARE(dialog.NewCode->text(), QStringLiteral("042E"));
+        // The pick stays; only what it replaces changes, and the mark moves with it.
+        QTest::mouseClick(dialog.Target2, Qt::LeftButton);
+        QCOMPARE(dialog.Target(), 2);
+        QCOMPARE(dialog.CurrentCode->text(), QStringLiteral("000A"));
+        QCOMPARE(dialog.NewCode->text(), QStringLiteral("042E"));
+        QCOMPARE(dialog.Grid->Selected(), ConsoleGrid::CellOf({7, 1, 2}));
+        QVERIFY(dialog.ButtonBox->button(QDialogButtonBox::Ok)->isEnabled());
+        QTest::mouseClick(dialog.ButtonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    }));
+    QCOMPARE(codes(), (QStringList{"042C", "042E", "0008"}));
+}
+
+void TestConsoleColoursWindow::opensOnTheColourLastChanged()
+{
+    // Colour 3 changed in the dialog: the next opening is for colour 3, on its new colour.
+    QVERIFY(RunDialog([](ConsoleColorsDialog &dialog) {
+        QTest::mouseClick(dialog.Target3, Qt::LeftButton);
+        dialog.Grid->setFocus();
+        QTest::keyClick(dialog.Grid, Qt::Key_Down);
+        QTest::keyClick(dialog.Grid, Qt::Key_Return);
+    }));
+    QVERIFY(RunDialog([](ConsoleColorsDialog &dialog) {
+        QVERIFY(dialog.Target3->isChecked());
+        QCOMPARE(dialog.Target(), 3);
+        QCOMPARE(dialog.CurrentCode->text(), QStringLiteral("0028"));
+        QCOMPARE(dialog.NewCode->text(), QStringLiteral("0028"));
+        // Cancelled after choosing colour 2: the choice of colour is not taken either.
+        QTest::mouseClick(dialog.Target2, Qt::LeftButton);
+        dialog.reject();
+    }));
+    QVERIFY(RunDialog([](ConsoleColorsDialog &dialog) { QCOMPARE(dialog.Target(), 3); }));
+    // A new window (a new run) starts on colour 1.
+    m_window.reset();
+    m_window = std::make_unique<MainWindowFixture>(&m_random);
+    QVERIFY(m_window->IsActive());
+    QVERIFY(RunDialog([](ConsoleColorsDialog &dialog) { QCOMPARE(dialog.Target(), 1); }));
+}
+
+void TestConsoleColoursWindow::tabStartsAtTheGridWithAVisibleFocus()
+{
+    QVERIFY(RunDialog([](ConsoleColorsDialog &dialog) {
+        QTRY_VERIFY(dialog.Grid->hasFocus());
+        // The focus shows from the start: a ring in the highlight colour around the selection.
+        const QColor highlight = dialog.Grid->palette().color(QPalette::Highlight);
+        auto ringShown = [&] {
+            const QImage grid = dialog.Grid->grab().toImage();
+            const QRect selected = dialog.Grid->CellRect(dialog.Grid->Selected());
+            return grid.pixel(selected.left() - 2, selected.center().y()) == highlight.rgb();
+        };
+        QVERIFY(ringShown());
+        // Tab goes round the controls in reading order and comes back to the grid.
+        QList<QWidget *> order;
+        for (int i = 0; i < 12 && (order.isEmpty() || QApplication::focusWidget() != dialog.Grid); ++i) {
+            order << QApplication::focusWidget();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        const QList<QWidget *> expected{dialog.Grid,     dialog.RedLevel, dialog.GreenLevel,
+                                        dialog.BlueLevel, dialog.CodeEdit, dialog.Target1,
+                                        dialog.ButtonBox->button(QDialogButtonBox::Ok),
+                                        dialog.ButtonBox->button(QDialogButtonBox::Cancel)};
+        QStringList names;
+        for (QWidget *widget : order)
+            names << (widget ? widget->objectName() + u':' + QLatin1String(widget->metaObject()->className()) : QStringLiteral("none"));
+        QVERIFY2(order == expected, qPrintable(names.join(QStringLiteral(", "))));
+        QVERIFY(dialog.Grid->hasFocus());
+        // Elsewhere, the ring goes.
+        QTest::keyClick(dialog.Grid, Qt::Key_Tab);
+        QVERIFY(!ringShown());
+    }));
 }
 
 void TestConsoleColoursWindow::toggleRedrawsCarsAndSwatchesBothWays()

@@ -1,5 +1,6 @@
 #include "editor/PresetPalettes.h"
 #include "platform/BitmapImage.h"
+#include "platform/MessageBoxes.h"
 #include "platform/TApplication.h"
 #include "platform/TBitmap.h"
 #include "support/EditorFixtures.h"
@@ -10,16 +11,22 @@
 #include "ui/AboutText.h"
 #include "ui/Unit1.h"
 
+#include <QApplication>
 #include <QColorDialog>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 
 using Colors = std::array<TColor, 3>;
 Q_DECLARE_METATYPE(Colors)
@@ -96,6 +103,8 @@ private slots:
     void helpAndAbout();
     void aboutAddressLeadsSomewhere_data();
     void aboutAddressLeadsSomewhere();
+    void aboutReadmeLineIsALink();
+    void consoleLevelsSign();
 
     void startUpView();
     void presetButtons_data();
@@ -424,7 +433,8 @@ void TestMainWindow::helpAndAbout()
     };
     // The installed README where there is one beside the program; none in a build.
     const QString readme = AboutText::ReadmeAddress(QCoreApplication::applicationDirPath());
-    const QString about = QStringLiteral("KVZ [SMD] car color editor\n\n%1\n\n\nThanks to: Qe_\n").arg(readme);
+    const QString about = readme.isEmpty() ? QStringLiteral("KVZ [SMD] car color editor\n\nThanks to: Qe_")
+                                           : QStringLiteral("KVZ [SMD] car color editor\n\n%1\n\n\nThanks to: Qe_\n").arg(readme);
     for (const Case &c : {Case{form().Help1, QStringLiteral("Click on colored rectangles to change colors")},
                           Case{form().About2, about}}) {
         QString shown;
@@ -447,7 +457,75 @@ void TestMainWindow::helpAndAbout()
         QCOMPARE(buttons, 1);
         QCOMPARE(colors(), before);
     }
-    QCOMPARE(about.split(u'\n').size(), 7);
+    QCOMPARE(about.split(u'\n').size(), readme.isEmpty() ? 3 : 7);
+}
+
+namespace {
+
+// Opens the About box on the text the program makes for address, then hands it to check.
+void ShowAbout(const QString &address, const std::function<void(QMessageBox &, QLabel &)> &check)
+{
+    bool came = false;
+    ModalDriver::WhenModal([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        auto *label = box ? box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")) : nullptr;
+        came = label != nullptr;
+        if (came && QTest::qWaitForWindowExposed(box))
+            check(*box, *label);
+        if (modal->isVisible())
+            ModalDriver::AcceptMessageBox(modal);
+    });
+    ShowMessageBoxWithLinks(AboutText::About(address));
+    ModalDriver::DropPendingAnswers();
+    QVERIFY2(came, "the About box did not come");
+}
+
+// Stands in for the desktop: records the addresses it is asked to open.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+} // namespace
+
+void TestMainWindow::aboutReadmeLineIsALink()
+{
+    QTemporaryDir prefix;
+    QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("bin")));
+    QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("share/doc/kvz-color-editor")));
+    QVERIFY(ScratchFiles::WriteFile(prefix.filePath(QStringLiteral("share/doc/kvz-color-editor/README.md")), "# KVZ\n"));
+    const QString address = AboutText::ReadmeAddress(prefix.filePath(QStringLiteral("bin")));
+    QVERIFY(!address.isEmpty());
+
+    UrlRecorder desktop;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
+    const auto forget = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+    QString shown;
+    ShowAbout(address, [&](QMessageBox &box, QLabel &label) {
+        QCOMPARE(box.icon(), QMessageBox::NoIcon);
+        QCOMPARE(box.windowTitle(), TApplication::Title());
+        // The text can be selected with the mouse, to copy the address, and the address followed.
+        QVERIFY(label.textInteractionFlags().testFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse));
+        shown = QTextDocumentFragment::fromHtml(box.text()).toPlainText();
+        // The pointer turns into a hand over the address, and a click there opens it.
+        QPoint link(-1, -1);
+        for (int y = 0; y < label.height() && link.x() < 0; y += 2)
+            for (int x = 0; x < label.width() && link.x() < 0; x += 4) {
+                // As the window system delivers a move of the pointer with no button held.
+                QMouseEvent move(QEvent::MouseMove, QPointF(x, y), label.mapToGlobal(QPointF(x, y)), Qt::NoButton,
+                                 Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(&label, &move);
+                if (label.cursor().shape() == Qt::PointingHandCursor)
+                    link = QPoint(x, y);
+            }
+        QVERIFY2(link.x() >= 0, "no link under the pointer anywhere in the text");
+        QTest::mouseClick(&label, Qt::LeftButton, {}, link);
+    });
+    QCOMPARE(shown, AboutText::About(address));
+    QCOMPARE(desktop.opened, QList<QUrl>{QUrl(address)});
 }
 
 void TestMainWindow::aboutAddressLeadsSomewhere_data()
@@ -475,17 +553,44 @@ void TestMainWindow::aboutAddressLeadsSomewhere()
 
     const QString address = AboutText::ReadmeAddress(prefix.filePath(QStringLiteral("bin")));
     const QStringList lines = AboutText::About(address).split(u'\n');
+    if (!shown) {
+        // No address: no gap where it would stand, one empty line between name and thanks.
+        QCOMPARE(address, QString());
+        QCOMPARE(lines, (QStringList{"KVZ [SMD] car color editor", "", "Thanks to: Qe_"}));
+        return;
+    }
     QCOMPARE(lines.size(), 7);
     QCOMPARE(lines[2], address);
     QCOMPARE(lines[6], QString());
-    if (!shown) {
-        QCOMPARE(address, QString());
-        return;
-    }
     // A file: address a browser opens: the README itself.
     const QUrl url(address);
     QVERIFY2(url.isLocalFile() && address.startsWith(QStringLiteral("file:///")), qPrintable(address));
     QCOMPARE(QFileInfo(url.toLocalFile()).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+}
+
+void TestMainWindow::consoleLevelsSign()
+{
+    // Off at the start: the caption as designed and no tooltips on the codes.
+    const QString caption = QStringLiteral("KVZ [SMD] car color editor v1.3.0.4");
+    QLabel *const codes[] = {form().Label4, form().Label5, form().Label6};
+    auto signs = [&] {
+        QStringList tips;
+        for (QLabel *code : codes)
+            tips << code->toolTip();
+        return tips;
+    };
+    QCOMPARE(form().windowTitle(), caption);
+    QCOMPARE(signs(), (QStringList{"", "", ""}));
+    form().Showcolorsasontheconsole1->trigger();
+    QCOMPARE(form().windowTitle(), caption + QStringLiteral(" \u2013 colours as on the console"));
+    for (const QString &tip : signs())
+        QVERIFY2(tip.contains(QStringLiteral("as on the console")), qPrintable(tip));
+    // It stays through changes of colour, and goes with the option.
+    click(form().Button3);
+    QCOMPARE(form().windowTitle(), caption + QStringLiteral(" \u2013 colours as on the console"));
+    form().Showcolorsasontheconsole1->trigger();
+    QCOMPARE(form().windowTitle(), caption);
+    QCOMPARE(signs(), (QStringList{"", "", ""}));
 }
 
 void TestMainWindow::startUpView()

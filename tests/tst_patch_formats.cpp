@@ -2,6 +2,7 @@
 #include "rom/IpsPatch.h"
 #include "rom/PatchError.h"
 #include "rom/PatchFormat.h"
+#include "support/BpsBytes.h"
 #include "support/RandomBytes.h"
 
 #include <QTest>
@@ -9,6 +10,10 @@
 #include <zlib.h>
 
 #include <functional>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // IPS and BPS as bytes: patches written out here byte by byte from the two formats'
 // definitions, round trips over large random files, and every refusal.
@@ -22,33 +27,15 @@ QByteArray Hex(const char *hex)
     return QByteArray::fromHex(hex);
 }
 
+using BpsBytes::Number;
+
 // zlib's CRC-32, little-endian, as BPS stores it.
 QByteArray Crc(const QByteArray &bytes)
 {
-    const auto crc = static_cast<quint32>(
-        crc32(0, reinterpret_cast<const Bytef *>(bytes.constData()), static_cast<uInt>(bytes.size())));
-    QByteArray out;
-    for (int shift = 0; shift < 32; shift += 8)
-        out.append(static_cast<char>((crc >> shift) & 0xFF));
-    return out;
+    return BpsBytes::LittleEndian(static_cast<quint32>(
+        crc32(0, reinterpret_cast<const Bytef *>(bytes.constData()), static_cast<uInt>(bytes.size()))));
 }
 
-// A BPS number: seven bits a byte, low first, the last byte flagged with 0x80, and
-// one taken off the rest at each continuation.
-QByteArray Number(quint64 value)
-{
-    QByteArray out;
-    for (;;) {
-        const char low = static_cast<char>(value & 0x7F);
-        value >>= 7;
-        if (value == 0)
-            return out + static_cast<char>(low | 0x80);
-        out.append(low);
-        --value;
-    }
-}
-
-// A BPS patch from its body (everything between the signature and the footer).
 QByteArray BpsOf(const QByteArray &source, const QByteArray &target, const QByteArray &body)
 {
     QByteArray patch = "BPS1" + body + Crc(source) + Crc(target);
@@ -113,6 +100,8 @@ private slots:
 
     void refusals_data();
     void refusals();
+    void damagedPatchTakesNoMemory_data();
+    void damagedPatchTakesNoMemory();
 };
 
 void TestPatchFormats::ipsWrittenByHand_data()
@@ -336,6 +325,9 @@ void TestPatchFormats::refusals_data()
         << source << (ips + Hex("0000")) << Reason::Truncated << "truncated";
     QTest::newRow("IPS: bytes after the length")
         << source << (ips + Hex("00000401")) << Reason::Malformed << "follow its end";
+    // A count of 0 writes nothing: no patch maker writes one, and patchers refuse it.
+    QTest::newRow("IPS: a run-length record of 0 bytes")
+        << source << ("PATCH" + Hex("000001 0000 0000 41") + "EOF") << Reason::Malformed << "repeats its byte 0 times";
 
     QTest::newRow("BPS: signature only") << source << QByteArray("BPS1") << Reason::Truncated << "truncated";
     QTest::newRow("BPS: cut short") << source << bps.chopped(1) << Reason::Truncated << "truncated";
@@ -361,6 +353,23 @@ void TestPatchFormats::refusals_data()
         << "after its last action";
     QTest::newRow("BPS: target copy before anything was written")
         << source << BpsOf(source, source, Hex("88 88 80 9F 80")) << Reason::Malformed << "target copy";
+    // Complete patches (their own CRC-32 matches) whose structure runs past their end
+    // were made that way: they are malformed, not cut short.
+    QTest::newRow("BPS: complete, its metadata past its end")
+        << source << BpsOf(source, target, Hex("88 88 90") + "meta") << Reason::Malformed
+        << "its metadata runs past the end of the patch";
+    QTest::newRow("BPS: complete, an action's bytes past its end")
+        << source << BpsOf(source, target, Hex("88 88 80 88 85") + "x") << Reason::Malformed
+        << "an action's bytes run past the end of the patch";
+    QTest::newRow("BPS: complete, its actions stop short")
+        << source << BpsOf(source, target, Hex("88 88 80 88 85") + "xy") << Reason::Malformed
+        << "its actions stop after 5 of the 8 bytes it promises";
+    QTest::newRow("BPS: complete, its sizes past its end")
+        << source << BpsOf(source, target, Hex("88 08 08")) << Reason::Malformed
+        << "its sizes run past the end of the patch";
+    QTest::newRow("BPS: an absurd result size")
+        << source << BpsOf(source, target, Number(8) + Number(quint64{1} << 50) + Number(0) + Hex("88"))
+        << Reason::TooLarge << "more than the 1073741824 bytes";
     // TargetRead one byte, then TargetCopy it 2^31 - 1 times: 2 GiB from a 30-byte patch.
     constexpr quint64 k2GiB = quint64{1} << 31;
     const QByteArray huge = Number(8) + Number(k2GiB) + Number(0) + Number(1) + "z" + Number(((k2GiB - 2) << 2) | 3)
@@ -378,6 +387,55 @@ void TestPatchFormats::refusals()
     QString message;
     QCOMPARE(RefusalOf([&] { ApplyPatch(source, patch); }, &message), reason);
     QVERIFY2(message.contains(words), qPrintable(message));
+}
+
+void TestPatchFormats::damagedPatchTakesNoMemory_data()
+{
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<Reason>("reason");
+    QTest::newRow("damaged: refused by its CRC-32 before its actions are believed") << true << Reason::PatchCrc;
+    QTest::newRow("intact: its actions walked without being kept") << false << Reason::Malformed;
+}
+
+void TestPatchFormats::damagedPatchTakesNoMemory()
+{
+    // 40 MB of one-byte actions, each promising a byte read from an 8-byte source: a
+    // patcher that keeps what it parses needs a gigabyte before it sees anything wrong.
+    // Under an address-space cap of 512 MiB it must still give its reason.
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves more address space than the cap allows");
+#endif
+    QFETCH(bool, damaged);
+    QFETCH(Reason, reason);
+    const QByteArray source("ABCDEFGH");
+    constexpr qint64 kActions = 40'000'000;
+    QByteArray body = Number(8) + Number(kActions) + Number(0);
+    body.append(QByteArray(kActions, '\x80')); // SourceRead, one byte
+    QByteArray patch = BpsOf(source, QByteArray(), body);
+    if (damaged)
+        patch[100] = '\x84'; // one action of two bytes: one too many
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        const rlimit cap{512u << 20, 512u << 20};
+        int status = 90;
+        if (::setrlimit(RLIMIT_AS, &cap) == 0) {
+            try {
+                Bps::Apply(source, patch);
+                status = 91;
+            } catch (const PatchError &error) {
+                status = static_cast<int>(error.reason());
+            } catch (const std::bad_alloc &) {
+                status = 92;
+            }
+        }
+        ::_exit(status);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QVERIFY2(WEXITSTATUS(status) != 92, "ran out of memory");
+    QCOMPARE(WEXITSTATUS(status), static_cast<int>(reason));
 }
 
 QTEST_GUILESS_MAIN(TestPatchFormats)

@@ -319,6 +319,7 @@ private slots:
     void systemReasons_data();
     void systemReasons();
     void nameNotUtf8OnDisk();
+    void linkToANameNotUtf8();
     void shippedTemplate();
 };
 
@@ -969,6 +970,28 @@ void TestPictureExport::nameNotUtf8OnDisk()
     unlink(raw.constData());
     READ_PNG(png, ExportToFile(shown, SyntheticTemplate(), kStart));
     QVERIFY(QFileInfo::exists(shown));
+}
+
+void TestPictureExport::linkToANameNotUtf8()
+{
+    // "Save Image As..." onto a symbolic link to shot\xFF.png replaces that picture, and
+    // not shot\xEF\xBF\xBD.png, whose name reads the same.
+    QTemporaryDir tmp;
+    const QByteArray folder = QFile::encodeName(tmp.path());
+    const QByteArray target = folder + "/shot\xFF.png";
+    const QByteArray twin = folder + "/shot\xEF\xBF\xBD.png";
+    const auto removeBoth = qScopeGuard([&] {
+        unlink(target.constData());
+        unlink(twin.constData());
+    });
+    QVERIFY(ScratchFiles::WriteNative(target, "an older picture"));
+    QVERIFY(ScratchFiles::WriteNative(twin, "an unrelated file"));
+    QVERIFY(symlink("shot\xFF.png", (folder + "/link.png").constData()) == 0);
+    ScriptedFileDialog dialog;
+    dialog.answers = {tmp.filePath(QStringLiteral("link.png"))};
+    ExportPicture(dialog, BitmapOf(SyntheticTemplate()), kStart);
+    READ_PNG(png, ScratchFiles::ReadNative(target));
+    QCOMPARE(ScratchFiles::ReadNative(twin), QByteArray("an unrelated file"));
 }
 
 void TestPictureExport::shippedTemplate()

@@ -1,23 +1,35 @@
+#include "platform/FileCalls.h"
 #include "rom/HeaderChecksum.h"
 #include "rom/PlannedChanges.h"
 #include "rom/RomImage.h"
 #include "rom/RomPalettes.h"
 #include "rom/RomPatcher.h"
 #include "support/ChildProcess.h"
+#include "support/FileCallProbe.h"
 #include "support/FileSizeCap.h"
 #include "support/ScratchFiles.h"
 #include "support/SyntheticRom.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <optional>
+
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(RomLayout)
 Q_DECLARE_METATYPE(RomSlot)
+Q_DECLARE_METATYPE(FileCalls::Kind)
 
 namespace {
 
@@ -34,6 +46,46 @@ void AddLayoutRows()
     QTest::newRow("raw") << RomLayout::Raw;
     QTest::newRow("SMD") << RomLayout::Smd;
     QTest::newRow("byte-swapped") << RomLayout::ByteSwapped;
+}
+
+// A palette patch with the checksum fix, and the three states a file may be in while
+// it is written: as it was, with the record (and its lengthening) but the old checksum,
+// and patched.
+struct CheckedPatch
+{
+    QByteArray before;
+    RomSlot slot;
+    QByteArray recordOnly;
+    QByteArray patched;
+};
+
+void AddCheckedPatchRows()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<RomSlot>("slot");
+    // A wrong stored checksum, so that the fix changes it.
+    const QByteArray raw = SyntheticRom::Make(0x20000, 0x1111);
+    QTest::newRow("raw, record inside") << raw << kBlack;
+    QTest::newRow("raw, lengthened for the record") << SyntheticRom::Make(0x4000, 0x1111) << kExt24;
+    QTest::newRow("SMD") << SyntheticRom::ToLayout(raw, RomLayout::Smd) << kBlack;
+    QTest::newRow("byte-swapped") << SyntheticRom::ToLayout(raw, RomLayout::ByteSwapped) << kBlack;
+}
+
+// Every position where a and b differ, a shorter one read as zeros beyond its end.
+QList<qint64> Differences(const QByteArray &a, const QByteArray &b)
+{
+    QList<qint64> positions;
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i)
+        if ((i < a.size() ? a[i] : 0) != (i < b.size() ? b[i] : 0))
+            positions << i;
+    return positions;
+}
+
+bool Covers(const FileCalls::Call &write, const QList<qint64> &positions)
+{
+    return std::all_of(positions.begin(), positions.end(), [&](qint64 at) {
+        return at >= write.position && at < write.position + write.size;
+    });
 }
 
 } // namespace
@@ -57,8 +109,18 @@ private slots:
     void interleavedFilesAreNeverLengthened();
     void failedPatchPutsTheOldLengthBack();
     void concurrentPatchesKeepBothRecords();
+    void recordBeforeChecksum_data() { AddCheckedPatchRows(); }
+    void recordBeforeChecksum();
+    void killAtEveryCall_data() { AddCheckedPatchRows(); }
+    void killAtEveryCall();
+    void killedBySizeLimitWhileLengthening();
+    void failureAtEveryCallLeavesEveryByte_data() { AddCheckedPatchRows(); }
+    void failureAtEveryCallLeavesEveryByte();
+    void fullDiskLeavesTheChecksum();
+    void lockHeldTooLong();
 
 private:
+    CheckedPatch Prepared();
     QString path(const char *name) const { return m_dir.filePath(QLatin1String(name)); }
     QTemporaryDir m_dir;
 };
@@ -76,6 +138,22 @@ void TestRomImage::detectsTheLayout_data()
     QTest::newRow("no console name") << noName << RomLayout::Unknown;
     // SMD-sized and interleaved, but what it puts back together is no header.
     QTest::newRow("SMD without header") << SyntheticRom::ToLayout(noName, RomLayout::Smd) << RomLayout::Unknown;
+    // No "SEGA" anywhere, but an SMD file's own header and size: the game's name may
+    // start otherwise. The header must give the right block count and 0xAA 0xBB.
+    QByteArray smdHeaderOnly = SyntheticRom::ToLayout(noName, RomLayout::Smd);
+    smdHeaderOnly[0] = char(8);
+    QTest::newRow("SMD told by its own header") << smdHeaderOnly << RomLayout::Smd;
+    QByteArray wrongCount = smdHeaderOnly;
+    wrongCount[0] = char(9);
+    QTest::newRow("SMD header with another block count") << wrongCount << RomLayout::Unknown;
+    QByteArray noMarker = smdHeaderOnly;
+    noMarker[9] = char(0xBC);
+    QTest::newRow("SMD header without 0xAA 0xBB") << noMarker << RomLayout::Unknown;
+    QTest::newRow("SMD header on a file of a wrong size") << smdHeaderOnly + 'x' << RomLayout::Unknown;
+    QByteArray big = SyntheticRom::ToLayout(SyntheticRom::Make(0x404000), RomLayout::Smd); // 257 blocks
+    big.replace(0x200, 0x4000, QByteArray(0x4000, '\xF5'));                                 // no name
+    big[0] = char(1);
+    QTest::newRow("SMD of 257 blocks, the count's low byte") << big << RomLayout::Smd;
     // The right name, but one byte too many for whole blocks.
     QTest::newRow("SMD of a wrong size") << SyntheticRom::ToLayout(raw, RomLayout::Smd) + 'x' << RomLayout::Unknown;
     QTest::newRow("empty") << QByteArray() << RomLayout::Unknown;
@@ -311,6 +389,203 @@ void TestRomImage::concurrentPatchesKeepBothRecords()
         QCOMPARE(ReadSlotRecord(rom, kBlack).Codes(), (std::array<QString, 3>{"042C", "000A", "0008"}));
         QCOMPARE(ReadSlotRecord(rom, kExt24).Codes(), (std::array<QString, 3>{"042C", "000A", "0008"}));
     }
+}
+
+CheckedPatch TestRomImage::Prepared()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(RomSlot, slot);
+    CheckedPatch patch{before, slot, {}, {}};
+    if (!WriteFile(path("copy"), before))
+        return patch;
+    WritePaletteInPlace(path("copy"), slot, kRed, false);
+    patch.recordOnly = ReadFile(path("copy"));
+    WriteFile(path("copy"), before);
+    WritePaletteInPlace(path("copy"), slot, kRed, true);
+    patch.patched = ReadFile(path("copy"));
+    return patch;
+}
+
+void TestRomImage::recordBeforeChecksum()
+{
+    // The record goes first, each part of the patch in one write where the layout
+    // allows (an SMD file's record and checksum too, the unchanged bytes between their
+    // halves written back as they were), and it is on the device before the checksum
+    // is written.
+    const CheckedPatch patch = Prepared();
+    QVERIFY(patch.patched != patch.recordOnly && patch.recordOnly != patch.before);
+    QVERIFY(WriteFile(path("rom"), patch.before));
+    QList<FileCalls::Call> calls;
+    FileCalls::Observe([&calls](const FileCalls::Call &call) {
+        calls << call;
+        return 0;
+    });
+    WritePaletteInPlace(path("rom"), patch.slot, kRed, true);
+    FileCalls::Observe({});
+    QCOMPARE(ReadFile(path("rom")), patch.patched);
+
+    QList<FileCalls::Kind> kinds;
+    for (const FileCalls::Call &call : calls)
+        kinds << call.kind;
+    const qsizetype firstSync = kinds.indexOf(FileCalls::Kind::Sync);
+    QVERIFY(firstSync >= 1);
+    // Then the checksum, one write, and the file on the device.
+    QCOMPARE(kinds.mid(firstSync), (QList{FileCalls::Kind::Sync, FileCalls::Kind::Write, FileCalls::Kind::Sync}));
+    QVERIFY(Covers(calls[firstSync + 1], Differences(patch.recordOnly, patch.patched)));
+    // The record: its first write holds every byte it changes; any more are the zeros
+    // that lengthen the file, written after it, up to where it starts.
+    const QList<qint64> recordBytes = Differences(patch.before, patch.recordOnly);
+    const qint64 oldSize = patch.before.size();
+    const FileCalls::Call &record = calls.first();
+    QVERIFY(Covers(record, recordBytes.mid(0, 1)) && Covers(record, recordBytes.mid(recordBytes.size() - 1)));
+    qint64 filled = oldSize;
+    for (qsizetype i = 1; i < firstSync; ++i) {
+        QCOMPARE(calls[i].kind, FileCalls::Kind::Write);
+        QCOMPARE(calls[i].position, filled);
+        filled += calls[i].size;
+    }
+    QCOMPARE(filled, firstSync > 1 ? record.position : oldSize);
+}
+
+void TestRomImage::killAtEveryCall()
+{
+    // Killed before each call in turn, the file is as it was, has the record with the
+    // old checksum (which a checksum fix then repairs), or is patched: never the new
+    // checksum without the record, nor half a record or half a checksum.
+    const CheckedPatch patch = Prepared();
+    QVERIFY(WriteFile(path("rom"), patch.before));
+    const int calls = FileCallProbe::Count([&] { WritePaletteInPlace(path("rom"), patch.slot, kRed, true); });
+
+    QList<int> seenStates;
+    for (int killed = 1; killed <= calls; ++killed) {
+        QVERIFY(WriteFile(path("rom"), patch.before));
+        const auto report = ChildProcess::Run([&]() -> QByteArray {
+            FileCallProbe::KillBeforeCall(killed);
+            WritePaletteInPlace(path("rom"), patch.slot, kRed, true);
+            return "not killed";
+        });
+        QVERIFY(!report.has_value());
+        const QByteArray now = ReadFile(path("rom"));
+        const int state = now == patch.before ? 0 : now == patch.recordOnly ? 1 : now == patch.patched ? 2 : -1;
+        QVERIFY2(state >= 0, qPrintable(QStringLiteral("killed before call %1 of %2: a torn file").arg(killed).arg(calls)));
+        seenStates << state;
+        if (state == 1) {
+            FixChecksumInPlace(path("rom"));
+            QCOMPARE(ReadFile(path("rom")), patch.patched);
+        }
+    }
+    QVERIFY(seenStates.contains(1));
+}
+
+void TestRomImage::killedBySizeLimitWhileLengthening()
+{
+    // ulimit -f with its signal not ignored kills the writer at the first byte past the
+    // limit: before the record is written, not after a run of zeros without it.
+    const QByteArray before = SyntheticRom::Make(0x4000, 0x1111);
+    QVERIFY(WriteFile(path("rom"), before));
+    const auto report = ChildProcess::Run([&]() -> QByteArray {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit capped{20480, 20480};
+        if (::setrlimit(RLIMIT_FSIZE, &capped) != 0)
+            return "cannot limit the file size";
+        WritePaletteInPlace(path("rom"), kExt24, kRed, true);
+        return "not killed";
+    });
+    QVERIFY(!report.has_value());
+    const QByteArray now = ReadFile(path("rom"));
+    QVERIFY2(now == before, qPrintable(QStringLiteral("%1 bytes, first change at %2")
+                                           .arg(now.size())
+                                           .arg(ScratchFiles::FirstDifference(now, before))));
+}
+
+void TestRomImage::failureAtEveryCallLeavesEveryByte()
+{
+    // Each call failing in turn, as a full or failing disk makes it fail: the patch
+    // reports the system's reason and leaves every byte as it was, the length and the
+    // checksum included.
+    const CheckedPatch patch = Prepared();
+    QVERIFY(WriteFile(path("rom"), patch.before));
+    const int calls = FileCallProbe::Count([&] { WritePaletteInPlace(path("rom"), patch.slot, kRed, true); });
+    QVERIFY(calls >= 4);
+    // The last call syncs what is already written: failing there, the roll-back still runs.
+    for (int failing = 1; failing <= calls; ++failing) {
+        QVERIFY(WriteFile(path("rom"), patch.before));
+        int seen = 0;
+        FileCalls::Observe([&](const FileCalls::Call &) { return ++seen == failing ? ENOSPC : 0; });
+        QString reason;
+        try {
+            WritePaletteInPlace(path("rom"), patch.slot, kRed, true);
+        } catch (const RomError &error) {
+            reason = error.Reason();
+        }
+        FileCalls::Observe({});
+        const QString row = QStringLiteral("call %1 of %2").arg(failing).arg(calls);
+        QCOMPARE(reason, QString::fromLatin1(std::strerror(ENOSPC)));
+        QVERIFY2(ReadFile(path("rom")) == patch.before, qPrintable(row));
+    }
+}
+
+void TestRomImage::fullDiskLeavesTheChecksum()
+{
+    // A lengthening patch with the checksum fix on a file system with no room for the
+    // zeros, and under a file size limit: the patch fails with the system's reason,
+    // and the checksum is the old one.
+    const QByteArray before = SyntheticRom::Make(0x4000, 0x1111);
+    const QString mountPoint = path("fs");
+    QVERIFY(QDir().mkpath(mountPoint));
+    for (const bool tmpfs : {false, true}) {
+        const QString rom = tmpfs ? mountPoint + "/rom.bin" : path("rom");
+        const auto report = ChildProcess::Run([&]() -> QByteArray {
+            std::optional<FileSizeCap> cap;
+            if (tmpfs) {
+                const QByteArray point = QFile::encodeName(mountPoint);
+                if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+                    || ::mount("kvz-test", point.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0)
+                    return "skip";
+            } else {
+                cap.emplace(20480);
+            }
+            if (!WriteFile(rom, before))
+                return "cannot write the ROM";
+            QByteArray outcome = "written";
+            try {
+                WritePaletteInPlace(rom, kExt24, kRed, true);
+            } catch (const RomError &error) {
+                outcome = error.Reason().toUtf8();
+            }
+            if (ReadFile(rom) != before)
+                outcome += " (the file changed)";
+            return outcome;
+        });
+        QVERIFY(report.has_value());
+        if (*report == "skip") {
+            qInfo("no small tmpfs here (needs root and a mount namespace): the full disk is left out");
+            continue;
+        }
+        QCOMPARE(*report, QByteArray(std::strerror(tmpfs ? ENOSPC : EFBIG)));
+    }
+}
+
+void TestRomImage::lockHeldTooLong()
+{
+    // Another program holds the ROM's lock past the wait: the patch says so, and waits
+    // no longer than that.
+    const QByteArray before = SyntheticRom::Make(0x20000);
+    QVERIFY(WriteFile(path("rom"), before));
+    QFile holder(path("rom"));
+    QVERIFY(holder.open(QIODevice::ReadOnly));
+    QVERIFY(::flock(holder.handle(), LOCK_EX) == 0);
+    const auto report = ChildProcess::Run([&]() -> QByteArray {
+        try {
+            WritePaletteInPlace(path("rom"), kBlack, kRed, false);
+        } catch (const RomError &error) {
+            return error.Reason().toUtf8();
+        }
+        return "written";
+    });
+    QVERIFY(report.has_value());
+    QCOMPARE(*report, QByteArray("it is being written by another program; try again"));
+    QCOMPARE(ReadFile(path("rom")), before);
 }
 
 QTEST_GUILESS_MAIN(TestRomImage)

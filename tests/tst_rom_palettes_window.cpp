@@ -1,3 +1,5 @@
+#include "model/ConsoleColor.h"
+#include "model/ConsoleLevels.h"
 #include "platform/TApplication.h"
 #include "rom/RomImage.h"
 #include "support/EditorFixtures.h"
@@ -10,9 +12,13 @@
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -116,7 +122,11 @@ private slots:
     void choosingLoadsOneUndoableChange_data();
     void choosingLoadsOneUndoableChange();
     void cancelChangesNothing();
+    void chooserKeepsItsRomToItself();
     void unreadableFileIsToldAndChangesNothing();
+    void swatchesInTrueColoursAtTheShownLevels_data();
+    void swatchesInTrueColoursAtTheShownLevels();
+    void startingSizeFitsTheScreen();
     void toolsMenuItems();
     void checksumOptionFixesTheHeader_data();
     void checksumOptionFixesTheHeader();
@@ -172,6 +182,7 @@ void TestRomPalettesWindow::choosingLoadsOneUndoableChange()
     m_form->LoadcoloursfromROM1->trigger();
     ModalDriver::DropPendingAnswers();
 
+    QVERIFY2(run.summary.startsWith(QStringLiteral("File: ") + kRomName + QStringLiteral(" \u00B7 ")), qPrintable(run.summary));
     QVERIFY2(run.summary.contains(QStringLiteral("Layout: ") + RomLayouts::Name(layout)), qPrintable(run.summary));
     QVERIFY2(run.summary.contains(QStringLiteral("Title: KAVAZOR OVERSEAS")), qPrintable(run.summary));
     QVERIFY2(run.summary.contains(QStringLiteral("Checksum: correct")), qPrintable(run.summary));
@@ -207,8 +218,59 @@ void TestRomPalettesWindow::cancelChangesNothing()
     m_form->LoadcoloursfromROM1->trigger();
     ModalDriver::DropPendingAnswers();
     QCOMPARE(m_form->RomOpenDialog1->FileName, romPath());
-    QCOMPARE(m_form->SaveDialog1->FileName, romPath()); // the patch commands propose it too
     QCOMPARE(m_form->editor().state.currentColors, before.currentColors);
+}
+
+void TestRomPalettesWindow::chooserKeepsItsRomToItself()
+{
+    // Before any load the chooser proposes the ROM last patched; what it chooses never
+    // becomes the ROM the patch commands propose, so loading colours from a reference
+    // ROM cannot make the next patch write to it.
+    writeRom(SyntheticRom::Make(), RomLayout::Raw);
+    const QString patched = m_dir->filePath(QStringLiteral("patched.bin"));
+    QVERIFY(ScratchFiles::WriteFile(patched, SyntheticRom::Make()));
+    m_form->SaveDialog1->FileName = patched;
+
+    QString proposed;
+    QStringList filters;
+    LoadRun run;
+    ModalDriver::WhenModal([&](QWidget *modal) {
+        auto *chooser = qobject_cast<QFileDialog *>(modal);
+        QVERIFY2(chooser, "the ROM chooser did not open");
+        proposed = QDir(chooser->directory()).filePath(chooser->findChild<QLineEdit *>("fileNameEdit")->text());
+        auto *types = chooser->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; i < types->count(); ++i)
+            filters << types->itemText(i);
+        AnswerPalettesDialog(run, Choice::OkButton);
+        QVERIFY(ModalDriver::AnswerFileDialog(modal, romPath()));
+    });
+    m_form->LoadcoloursfromROM1->trigger();
+    ModalDriver::DropPendingAnswers();
+    QCOMPARE(proposed, patched);
+    QCOMPARE(filters, (QStringList{"ROM images (*.bin *.gen *.md *.smd)", "All files (*)"}));
+    QCOMPARE(Codes(*m_form), kYellowCodes);
+    QCOMPARE(m_form->SaveDialog1->FileName, patched);
+
+    // The patch command proposes the ROM patched before; the chooser its own last ROM.
+    QString patchProposal;
+    ModalDriver::WhenModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY2(dialog, "the ROM file dialog did not open");
+        patchProposal = QDir(dialog->directory()).filePath(dialog->findChild<QLineEdit *>("fileNameEdit")->text());
+        ModalDriver::CancelDialog(modal);
+    });
+    m_form->Blackpalette1->trigger();
+    ModalDriver::DropPendingAnswers();
+    QCOMPARE(patchProposal, patched);
+    ModalDriver::WhenModal([&](QWidget *modal) {
+        auto *chooser = qobject_cast<QFileDialog *>(modal);
+        QVERIFY2(chooser, "the ROM chooser did not open");
+        proposed = QDir(chooser->directory()).filePath(chooser->findChild<QLineEdit *>("fileNameEdit")->text());
+        ModalDriver::CancelDialog(modal);
+    });
+    m_form->LoadcoloursfromROM1->trigger();
+    ModalDriver::DropPendingAnswers();
+    QCOMPARE(proposed, romPath());
 }
 
 void TestRomPalettesWindow::unreadableFileIsToldAndChangesNothing()
@@ -216,9 +278,14 @@ void TestRomPalettesWindow::unreadableFileIsToldAndChangesNothing()
     writeRom(SyntheticRom::Make(), RomLayout::Raw);
     const EditorState before = m_form->editor().state;
     LoadRun run;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
     ModalDriver::WhenModal([&](QWidget *modal) {
         // Chosen while it exists, gone by the time it is read.
-        CollectMessage(run);
+        ModalDriver::WhenModal([&](QWidget *box) {
+            if (auto *message = qobject_cast<QMessageBox *>(box))
+                icon = message->icon();
+            run.messages << ModalDriver::AcceptMessageBox(box);
+        });
         QVERIFY(ModalDriver::AnswerFileDialog(modal, romPath()));
         QVERIFY(QFile::remove(romPath()));
     });
@@ -226,8 +293,92 @@ void TestRomPalettesWindow::unreadableFileIsToldAndChangesNothing()
     ModalDriver::DropPendingAnswers();
     QCOMPARE(run.messages,
              QStringList{QStringLiteral("Cannot read file \"%1\". No such file or directory").arg(romPath())});
+    QCOMPARE(icon, QMessageBox::Critical); // an error, as the patch dialog's are
     QCOMPARE(m_form->editor().state.currentColors, before.currentColors);
     QCOMPARE(m_form->editor().state.history.entries, before.history.entries);
+}
+
+void TestRomPalettesWindow::swatchesInTrueColoursAtTheShownLevels_data()
+{
+    QTest::addColumn<bool>("measured"); // "Show colours as on the console" on
+    QTest::newRow("linear") << false;
+    QTest::newRow("as on the console") << true;
+}
+
+void TestRomPalettesWindow::swatchesInTrueColoursAtTheShownLevels()
+{
+    QFETCH(bool, measured);
+    writeRom(SyntheticRom::Make(), RomLayout::Raw);
+    if (measured)
+        m_form->Showcolorsasontheconsole1->trigger();
+    const ConsoleLevels levels = measured ? ConsoleLevels::Measured : ConsoleLevels::Linear;
+    // Pixels of exactly colour in a cell of the list as drawn: the swatch's inside, 24 x 11.
+    auto count = [](const QImage &list, const QRect &cell, TColor colour) {
+        const QRgb want = qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
+        int found = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                found += list.pixel(x, y) == want ? 1 : 0;
+        return found;
+    };
+    QStringList wrong;
+    AnswerChooser(romPath(), [&] {
+        ModalDriver::WhenModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<RomPalettesDialog *>(modal);
+            QVERIFY(dialog);
+            QTreeWidget *list = dialog->PaletteList;
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            list->setCurrentItem(list->topLevelItem(kYellowRow)); // selected, in the active window
+            QTRY_VERIFY(list->hasFocus());
+            const QImage shown = list->viewport()->grab().toImage();
+            // Yellow (selected): 00CE 006A 0028; Blue (not selected): 0C86 0EEE 0000.
+            const std::pair<int, std::array<TColor, 3>> rows[] = {
+                {kYellowRow, {ColorOfLevels({7, 6, 0}), ColorOfLevels({5, 3, 0}), ColorOfLevels({4, 1, 0})}},
+                {1, {ColorOfLevels({3, 4, 6}), ColorOfLevels({7, 7, 7}), ColorOfLevels({0, 0, 0})}}};
+            for (const auto &[row, colours] : rows)
+                for (int k = 0; k < 3; ++k) {
+                    const QModelIndex index = list->model()->index(row, 2 + k);
+                    const TColor colour = DisplayColor(colours[std::size_t(k)], levels);
+                    const int found = count(shown, list->visualRect(index), colour);
+                    if (found < 24 * 11)
+                        wrong << QStringLiteral("row %1 colour %2: %3 pixels").arg(row).arg(k + 1).arg(found);
+                }
+            ModalDriver::CancelDialog(modal);
+        });
+    });
+    m_form->LoadcoloursfromROM1->trigger();
+    ModalDriver::DropPendingAnswers();
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+}
+
+void TestRomPalettesWindow::startingSizeFitsTheScreen()
+{
+    // Run once more by CTest on a small screen scaled by two (tst_rom_palettes_window_small_screen).
+    writeRom(SyntheticRom::Make(), RomLayout::Raw);
+    QRect available;
+    QRect frame;
+    QList<QRect> buttons;
+    AnswerChooser(romPath(), [&] {
+        ModalDriver::WhenModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<RomPalettesDialog *>(modal);
+            QVERIFY(dialog);
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            available = dialog->screen()->availableGeometry();
+            frame = dialog->frameGeometry();
+            for (auto button : {QDialogButtonBox::Ok, QDialogButtonBox::Cancel}) {
+                QPushButton *pushButton = dialog->ButtonBox->button(button);
+                buttons << QRect(pushButton->mapToGlobal(QPoint(0, 0)), pushButton->size());
+            }
+            ModalDriver::CancelDialog(modal);
+        });
+    });
+    m_form->LoadcoloursfromROM1->trigger();
+    ModalDriver::DropPendingAnswers();
+    QVERIFY(!available.isEmpty());
+    auto text = [](const QRect &r) { return QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()); };
+    QVERIFY2(available.contains(frame), qPrintable(text(frame) + QStringLiteral(" on ") + text(available)));
+    for (const QRect &button : buttons)
+        QVERIFY2(available.contains(button), qPrintable(text(button) + QStringLiteral(" on ") + text(available)));
 }
 
 void TestRomPalettesWindow::toolsMenuItems()

@@ -6,8 +6,12 @@
 #include "templateart/PixelCanvas.h"
 #include "templateart/TemplateArt.h"
 
+#include <QColor>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QRect>
+#include <QXmlStreamReader>
 #include <QTest>
 
 #include <algorithm>
@@ -78,9 +82,10 @@ private slots:
     void everyVehicleCellHasAllGreensClearOfItsBorder_data();
     void everyVehicleCellHasAllGreensClearOfItsBorder();
     void greensStayInsideVehicleCells();
-    void iconIsSmallTruecolourPng();
+    void iconIsSmallPngWithAlpha();
     void iconDrawnForEachSize_data();
     void iconDrawnForEachSize();
+    void scalableIconIsTheDesign();
     void canvasOutlineAndClipping();
     void spriteRejectsUnknownCharacter();
 };
@@ -110,6 +115,10 @@ void TestTemplateArt::generatorReproducesCommittedResources()
         QVERIFY2(!committed.isEmpty(), qPrintable(path + " missing from the source tree"));
         QVERIFY2(committed == drawn, qPrintable(path + " is stale: run kvz-template-gen"));
     }
+    const QByteArray svg = TemplateArt::drawAppIconSvg();
+    QCOMPARE(TemplateArt::drawAppIconSvg(), svg);
+    QVERIFY2(ReadSourceFile(QStringLiteral("resources/icons/kvz-color-editor.svg")) == svg,
+             "resources/icons/kvz-color-editor.svg is stale or missing: run kvz-template-gen");
 }
 
 void TestTemplateArt::embeddedResourcesEqualGeneratedPixels()
@@ -120,8 +129,7 @@ void TestTemplateArt::embeddedResourcesEqualGeneratedPixels()
 
     const QImage icon = LoadResourceImage(QStringLiteral("MAINICON"));
     QVERIFY(!icon.isNull());
-    QCOMPARE(icon.convertToFormat(QImage::Format_RGB32),
-             TemplateArt::drawAppIcon().convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(icon.convertToFormat(QImage::Format_ARGB32), TemplateArt::drawAppIcon());
 }
 
 void TestTemplateArt::bmpHeaderFields_data()
@@ -275,20 +283,19 @@ void TestTemplateArt::greensStayInsideVehicleCells()
     QCOMPARE(outside, 0);
 }
 
-void TestTemplateArt::iconIsSmallTruecolourPng()
+void TestTemplateArt::iconIsSmallPngWithAlpha()
 {
     const QImage icon = TemplateArt::drawAppIcon();
     QCOMPARE(icon.size(), QSize(32, 32));
     const QByteArray png = TemplateArt::encodePng(icon);
     QVERIFY(png.startsWith("\x89PNG\r\n\x1a\n"));
-    // IHDR: width, height, then 8 bits per channel, colour type 2 (RGB, no alpha).
+    // IHDR: width, height, then 8 bits per channel, colour type 6 (RGB with alpha).
     QCOMPARE(png.mid(12, 4), QByteArray("IHDR"));
     QCOMPARE(png.mid(16, 4), QByteArray("\0\0\0\x20", 4));
     QCOMPARE(png.mid(20, 4), QByteArray("\0\0\0\x20", 4));
     QCOMPARE(static_cast<int>(png.at(24)), 8);
-    QCOMPARE(static_cast<int>(png.at(25)), 2);
-    const QImage decoded = QImage::fromData(png, "PNG");
-    QCOMPARE(decoded.convertToFormat(QImage::Format_RGB32), icon.convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(static_cast<int>(png.at(25)), 6);
+    QCOMPARE(QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32), icon);
     // It shows a picture, not a flat square.
     QVERIFY(icon.convertToFormat(QImage::Format_Indexed8).colorCount() > 4);
 }
@@ -305,29 +312,89 @@ void TestTemplateArt::iconDrawnForEachSize()
     QFETCH(int, size);
     const QImage icon = TemplateArt::drawAppIcon(size);
     QCOMPARE(icon.size(), QSize(size, size));
-    QCOMPARE(icon.format(), QImage::Format_RGB888);
-    QCOMPARE(QImage::fromData(TemplateArt::encodePng(icon), "PNG").convertToFormat(QImage::Format_RGB32),
-             icon.convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(icon.format(), QImage::Format_ARGB32);
+    QCOMPARE(QImage::fromData(TemplateArt::encodePng(icon), "PNG").convertToFormat(QImage::Format_ARGB32), icon);
 
-    // Straight edges are sharp: across the middle of the red tile, black turns into
-    // the tile's full red from one pixel to the next. A smooth enlargement of a
-    // smaller icon would fade over several pixels.
+    // The picture stands on a transparent background, not on a square: the corners
+    // and the margin above the tiles are clear, and so is a good part of the icon.
+    const int last = size - 1;
+    for (const QPoint corner : {QPoint(0, 0), QPoint(last, 0), QPoint(0, last), QPoint(last, last)})
+        QVERIFY2(qAlpha(icon.pixel(corner)) == 0, qPrintable(QStringLiteral("corner (%1, %2) is painted")
+                                                                  .arg(corner.x()).arg(corner.y())));
+    int clear = 0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            clear += qAlpha(icon.pixel(x, y)) == 0;
+    QVERIFY2(clear > size * size / 5, qPrintable(QStringLiteral("only %1 clear pixels").arg(clear)));
+
+    // Straight edges are sharp: across the middle of the red tile, the clear margin
+    // (and the 32-pixel drawing's black outline) turns into the tile's full red from
+    // one pixel to the next. A smooth enlargement of a smaller icon would fade over
+    // several pixels.
     const int row = size * 5 / 32;
     int x = 0;
-    while (x < size / 4 && icon.pixel(x, row) == qRgb(0, 0, 0))
+    while (x < size / 4 && (qAlpha(icon.pixel(x, row)) == 0 || icon.pixel(x, row) == qRgb(0, 0, 0)))
         ++x;
     QCOMPARE(icon.pixel(x, row), rgbOf(Ink::BaseLip));
 
-    // Slanted edges are smoothed on the larger sizes: colours between the drawing's
-    // inks show, which a blocky enlargement of the 32-pixel drawing never has.
+    // Slanted edges are smoothed on the other sizes: colours between the drawing's
+    // inks, or partly clear pixels, show, which the pixel drawing never has.
     int blends = 0;
     for (int y = 0; y < size; ++y)
-        for (int col = 0; col < size; ++col)
-            blends += std::find(InkRgb.begin(), InkRgb.end(), icon.pixel(col, y)) == InkRgb.end();
+        for (int col = 0; col < size; ++col) {
+            const QRgb pixel = icon.pixel(col, y);
+            const bool ink = std::find(InkRgb.begin(), InkRgb.end(), pixel) != InkRgb.end();
+            blends += qAlpha(pixel) != 0 && !ink;
+        }
     if (size == TemplateArt::IconSize)
         QCOMPARE(blends, 0);
     else
-        QVERIFY2(blends > size, qPrintable(QStringLiteral("only %1 blended pixels").arg(blends)));
+        QVERIFY2(blends > size / 2, qPrintable(QStringLiteral("only %1 blended pixels").arg(blends)));
+}
+
+// The SVG is well-formed, spans the design's 32-unit grid, and draws the same
+// inks as the pixel icons, all inside its box.
+void TestTemplateArt::scalableIconIsTheDesign()
+{
+    QXmlStreamReader xml(TemplateArt::drawAppIconSvg());
+    QVERIFY(xml.readNextStartElement());
+    QCOMPARE(xml.name(), QLatin1String("svg"));
+    QCOMPARE(xml.namespaceUri(), QLatin1String("http://www.w3.org/2000/svg"));
+    QCOMPARE(xml.attributes().value(QLatin1String("viewBox")), QLatin1String("0 0 32 32"));
+    int shapes = 0;
+    QSet<QString> fills;
+    while (xml.readNextStartElement()) {
+        const QXmlStreamAttributes attributes = xml.attributes();
+        QStringList coordinates;
+        if (xml.name() == QLatin1String("rect")) {
+            const double x = attributes.value(QLatin1String("x")).toDouble();
+            const double y = attributes.value(QLatin1String("y")).toDouble();
+            coordinates << QString::number(x) << QString::number(y)
+                        << QString::number(x + attributes.value(QLatin1String("width")).toDouble())
+                        << QString::number(y + attributes.value(QLatin1String("height")).toDouble());
+        } else {
+            QCOMPARE(xml.name(), QLatin1String("polygon"));
+            coordinates = attributes.value(QLatin1String("points")).toString().split(QRegularExpression(QStringLiteral("[ ,]")));
+        }
+        for (const QString &coordinate : coordinates) {
+            bool ok = false;
+            const double units = coordinate.toDouble(&ok);
+            QVERIFY2(ok && units >= 0 && units <= 32, qPrintable(coordinate));
+        }
+        fills.insert(attributes.value(QLatin1String("fill")).toString());
+        ++shapes;
+        xml.skipCurrentElement();
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY(shapes > 20);
+    const QImage large = TemplateArt::drawAppIcon(256);
+    QSet<QString> inksOfLarge;
+    for (int y = 0; y < large.height(); ++y)
+        for (int x = 0; x < large.width(); ++x)
+            if (qAlpha(large.pixel(x, y)) == 255
+                && std::find(InkRgb.begin(), InkRgb.end(), large.pixel(x, y)) != InkRgb.end())
+                inksOfLarge.insert(QColor(large.pixel(x, y)).name());
+    QCOMPARE(fills, inksOfLarge);
 }
 
 void TestTemplateArt::canvasOutlineAndClipping()

@@ -24,11 +24,15 @@ inline QString ReadmeAddress(const QString &programFolder)
 
 // Seven lines. The program's own documentation stands on the maker's line; the
 // last line, for a forum thread, stays empty: there is no thread to send users to.
+// Without documentation to point at, the lines around it would only leave a gap:
+// then the name, one empty line and the thanks.
 inline QString About(const QString &documentation)
 {
-    return QStringList{QStringLiteral("KVZ [SMD] car color editor"), QString(), documentation, QString(), QString(),
-                       QStringLiteral("Thanks to: Qe_"), QString()}
-        .join(u'\n');
+    const QString name = QStringLiteral("KVZ [SMD] car color editor");
+    const QString thanks = QStringLiteral("Thanks to: Qe_");
+    if (documentation.isEmpty())
+        return QStringList{name, QString(), thanks}.join(u'\n');
+    return QStringList{name, QString(), documentation, QString(), QString(), thanks, QString()}.join(u'\n');
 }
 
 } // namespace AboutText

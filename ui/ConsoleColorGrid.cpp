@@ -6,8 +6,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QToolTip>
 
 using ConsoleGrid::Cell;
@@ -142,17 +140,17 @@ void ConsoleColorGrid::paintEvent(QPaintEvent *)
     painter.setPen(QPen(Qt::white, 2));
     painter.drawRect(selected.adjusted(1, 1, -1, -1));
 
+    // The keyboard focus: a ring in the highlight colour around the selection, drawn
+    // from the start rather than only after a key was pressed, as styles draw theirs.
     if (hasFocus()) {
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = selected.adjusted(-3, -3, 2, 2);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
+        painter.drawRect(selected.adjusted(-2, -2, 1, 1)); // just outside the black frame
+        painter.drawRect(selected.adjusted(-3, -3, 2, 2));
     }
 }
 
 void ConsoleColorGrid::keyPressEvent(QKeyEvent *event)
 {
-    ColorLevels levels = ConsoleGrid::LevelsAt(m_selected);
     switch (event->key()) {
     case Qt::Key_Left:
         MoveTo(ConsoleGrid::Step(m_selected, -1, 0));
@@ -167,12 +165,10 @@ void ConsoleColorGrid::keyPressEvent(QKeyEvent *event)
         MoveTo(ConsoleGrid::Step(m_selected, 0, 1));
         break;
     case Qt::Key_PageUp:
-        levels.blue = std::min(levels.blue + 1, 7);
-        MoveTo(ConsoleGrid::CellOf(levels));
+        MoveTo(ConsoleGrid::BlockStep(m_selected, -1));
         break;
     case Qt::Key_PageDown:
-        levels.blue = std::max(levels.blue - 1, 0);
-        MoveTo(ConsoleGrid::CellOf(levels));
+        MoveTo(ConsoleGrid::BlockStep(m_selected, 1));
         break;
     default:
         // Enter and Escape go on to the dialog's buttons.

@@ -6,8 +6,10 @@
 
 // The 512 console colours as a grid of cells (the arrangement of ConsoleGrid), drawn
 // with the display levels given. The selected cell carries a frame, the colour being
-// replaced a dot. Arrow keys move the selection, Page Up and Page Down change the blue
-// level; a click selects, a double click selects and asks for the colour to be taken.
+// replaced a dot, and while the grid has the focus a ring in the highlight colour.
+// Arrow keys move the selection one cell; Page Up and Page Down move it to the same
+// cell of the block above or below, as the blocks are drawn. A click selects, a double
+// click selects and asks for the colour to be taken.
 class ConsoleColorGrid : public QWidget
 {
     Q_OBJECT

@@ -60,12 +60,15 @@ void ConsoleColorsDialog::SetTarget(int k)
     CurrentSwatch->setPixmap(SwatchOf(current));
     CurrentCode->setText(ColorCode(current));
     Grid->SetMarked(ConsoleGrid::CellOf(LevelsOf(current)));
-    Choose(current, From::Elsewhere);
+    if (!m_picked)
+        Choose(current, From::Elsewhere);
 }
 
 void ConsoleColorsDialog::Choose(TColor colour, From from)
 {
     m_chosen = SnapToConsole(colour);
+    if (from != From::Elsewhere)
+        m_picked = true;
     const ColorLevels levels = LevelsOf(m_chosen);
     if (from != From::Grid)
         Grid->SetSelected(ConsoleGrid::CellOf(levels));

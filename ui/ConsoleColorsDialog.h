@@ -19,7 +19,9 @@ public:
     // current: the three colours as they are; levels: how colours are drawn on screen.
     ConsoleColorsDialog(const std::array<TColor, 3> &current, ConsoleLevels levels, QWidget *owner = nullptr);
 
-    // Colour number 1-3 the choice is for; choosing another starts from its colour.
+    // Colour number 1-3 the choice is for. Choosing another keeps a colour already
+    // picked here, and only changes what it will replace; before any pick it starts
+    // from the new target's own colour.
     int Target() const { return m_target; }
     void SetTarget(int k);
     // The colour picked, console-legal.
@@ -36,4 +38,6 @@ private:
     ConsoleLevels m_levels;
     int m_target = 1;
     TColor m_chosen = clBlack;
+    // Whether the user has picked a colour (grid, levels or text) since the dialog opened.
+    bool m_picked = false;
 };

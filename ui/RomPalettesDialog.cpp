@@ -1,18 +1,18 @@
 #include "ui/RomPalettesDialog.h"
 
 #include "editor/Editor.h"
-#include "editor/EditorState.h"
 #include "model/ConsoleWords.h"
-#include "platform/BitmapImage.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
-#include "platform/Messages.h"
+#include "platform/MessageBoxes.h"
 #include "rom/RomImage.h"
+#include "ui/SwatchDelegate.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
-#include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
@@ -31,7 +31,11 @@ QString Reason(const SlotRecord &record)
     return {};
 }
 
-QTreeWidgetItem *MakeItem(const SlotRecord &record, int index)
+// Room left around the dialog for the window frame, which is not known before the
+// dialog is first shown.
+constexpr QSize kFrameAllowance(16, 48);
+
+QTreeWidgetItem *MakeItem(const SlotRecord &record, int index, ConsoleLevels levels)
 {
     auto *item = new QTreeWidgetItem;
     item->setText(NameColumn, record.slot.MenuName());
@@ -41,7 +45,8 @@ QTreeWidgetItem *MakeItem(const SlotRecord &record, int index)
         const auto codes = record.Codes();
         const auto colors = record.Colors();
         for (int k = 0; k < 3; ++k) {
-            item->setIcon(FirstColorColumn + k, QPixmap::fromImage(ImageOf(PaintSwatch(colors[static_cast<std::size_t>(k)]))));
+            const TColor shown = DisplayColor(colors[static_cast<std::size_t>(k)], levels);
+            item->setData(FirstColorColumn + k, SwatchDelegate::ColorRole, QColor(RedOf(shown), GreenOf(shown), BlueOf(shown)));
             item->setText(FirstColorColumn + k, codes[static_cast<std::size_t>(k)]);
         }
         return item;
@@ -58,12 +63,16 @@ QTreeWidgetItem *MakeItem(const SlotRecord &record, int index)
 
 } // namespace
 
-RomPalettesDialog::RomPalettesDialog(QWidget *owner, const RomSummary &rom, const QString &path) : QDialog(owner)
+RomPalettesDialog::RomPalettesDialog(QWidget *owner, const RomSummary &rom, const QString &path, ConsoleLevels levels)
+    : QDialog(owner)
 {
     setupUi(this);
     setFont(FormFont());
+    SummaryLabel->setText(QStringLiteral("File: %1 \u00B7 %2").arg(QFileInfo(path).fileName(), rom.Line()));
     SummaryLabel->setToolTip(QDir::toNativeSeparators(path));
-    Fill(rom);
+    PaletteList->setItemDelegate(new SwatchDelegate(PaletteList));
+    Fill(rom, levels);
+    FitToScreen();
 
     QPushButton *ok = ButtonBox->button(QDialogButtonBox::Ok);
     ok->setDefault(true); // Enter in the list takes the palette chosen there
@@ -78,13 +87,12 @@ RomPalettesDialog::RomPalettesDialog(QWidget *owner, const RomSummary &rom, cons
     PaletteList->setFocus();
 }
 
-void RomPalettesDialog::Fill(const RomSummary &rom)
+void RomPalettesDialog::Fill(const RomSummary &rom, ConsoleLevels levels)
 {
-    SummaryLabel->setText(rom.Line());
     m_records = rom.records;
     QTreeWidgetItem *first = nullptr;
     for (std::size_t i = 0; i < m_records.size(); ++i) {
-        QTreeWidgetItem *item = MakeItem(m_records[i], static_cast<int>(i));
+        QTreeWidgetItem *item = MakeItem(m_records[i], static_cast<int>(i), levels);
         PaletteList->addTopLevelItem(item);
         if (!first && (item->flags() & Qt::ItemIsEnabled))
             first = item;
@@ -93,6 +101,16 @@ void RomPalettesDialog::Fill(const RomSummary &rom)
         PaletteList->resizeColumnToContents(column);
     if (first)
         PaletteList->setCurrentItem(first);
+}
+
+void RomPalettesDialog::FitToScreen()
+{
+    const QScreen *shownOn = parentWidget() ? parentWidget()->screen() : screen();
+    if (!shownOn)
+        return;
+    const QSize room = shownOn->availableGeometry().size() - kFrameAllowance;
+    // The list scrolls: it gives up height first, and the summary wraps to the width.
+    resize(size().boundedTo(room).expandedTo(minimumSizeHint()));
 }
 
 const SlotRecord *RomPalettesDialog::CurrentRecord() const
@@ -125,10 +143,10 @@ bool RomPalettesDialog::LoadColorsFromRom(QWidget *owner, FileDialog &romDialog,
     try {
         rom = ReadRomSummary(path);
     } catch (const RomError &error) {
-        ShowMessage(QStringLiteral("Cannot read file \"%1\". %2").arg(QDir::toNativeSeparators(path), error.Reason()));
+        ShowErrorBox(QStringLiteral("Cannot read file \"%1\". %2").arg(QDir::toNativeSeparators(path), error.Reason()));
         return false;
     }
-    RomPalettesDialog dialog(owner, rom, path);
+    RomPalettesDialog dialog(owner, rom, path, editor.DisplayLevels());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const auto colors = dialog.ChosenColors();

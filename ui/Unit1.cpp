@@ -24,6 +24,7 @@ TForm1 *Form1 = nullptr;
 TForm1::TForm1(QWidget *Owner, RandomGenerator *random, Clock clock) : QMainWindow(Owner)
 {
     setupUi(this);
+    m_caption = windowTitle();
     setFont(FormFont());
     EnableMenuBarKeys(MainMenu1);
     setWindowIcon(QIcon(QStringLiteral(":/resources/MAINICON.png")));
@@ -77,7 +78,9 @@ void TForm1::CreateDialogs()
     RomOpenDialog1 = new TSaveDialog(this);
     RomOpenDialog1->setObjectName(QStringLiteral("RomOpenDialog1"));
     RomOpenDialog1->DefaultExt = SaveDialog1->DefaultExt;
-    RomOpenDialog1->Filter = SaveDialog1->Filter;
+    // Colours come from a ROM in any of its layouts, under any of its usual names.
+    RomOpenDialog1->Filter = QStringLiteral("ROM images (*.bin *.gen *.md *.smd)|*.bin;*.gen;*.md;*.smd|"
+                                            "All files (*)|*.*");
     RomOpenDialog1->Options = SaveDialog1->Options;
     RomOpenDialog1->Title = QStringLiteral("Load colours from ROM");
     RomOpenDialog1->AcceptLabel = QStringLiteral("Open");
@@ -207,14 +210,26 @@ void TForm1::HackbyQe1Click(QObject *) { Form2->ShowModalOver(this); }
 void TForm1::Consolecolors1Click(QObject *)
 {
     ConsoleColorsDialog dialog(m_editor->state.currentColors, m_editor->DisplayLevels(), this);
-    if (dialog.exec() == QDialog::Accepted)
-        m_editor->SetPickedColor(dialog.Target(), dialog.Chosen());
+    dialog.SetTarget(m_consoleColoursTarget);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_consoleColoursTarget = dialog.Target();
+    m_editor->SetPickedColor(dialog.Target(), dialog.Chosen());
 }
 
 void TForm1::Showcolorsasontheconsole1Click(QObject *)
 {
-    m_editor->SetDisplayLevels(Showcolorsasontheconsole1->isChecked() ? ConsoleLevels::Measured
-                                                                       : ConsoleLevels::Linear);
+    const bool measured = Showcolorsasontheconsole1->isChecked();
+    m_editor->SetDisplayLevels(measured ? ConsoleLevels::Measured : ConsoleLevels::Linear);
+    ShowLevelsSign(measured);
+}
+
+void TForm1::ShowLevelsSign(bool measured)
+{
+    setWindowTitle(measured ? m_caption + QStringLiteral(" \u2013 colours as on the console") : m_caption);
+    const QString tip = measured ? QStringLiteral("Colours drawn as on the console; the codes stay the same") : QString();
+    for (QLabel *code : {Label4, Label5, Label6})
+        code->setToolTip(tip);
 }
 
 void TForm1::Savecoloursaspatch1Click(QObject *)
@@ -240,11 +255,14 @@ bool TForm1::FixChecksumWhenPatching() const
 
 void TForm1::LoadcoloursfromROM1Click(QObject *)
 {
-    // One remembered ROM for the run: loading proposes the last ROM patched, and the
-    // patch commands then propose the ROM the colours came from.
-    RomOpenDialog1->FileName = SaveDialog1->FileName;
+    // The chooser opens on the ROM last loaded from in this run, before that on the ROM
+    // last patched. What it chooses stays its own: colours loaded from a reference ROM
+    // must not make the next patch command propose writing to it.
+    const QString proposal = m_romLoadedFrom.isEmpty() ? SaveDialog1->FileName : m_romLoadedFrom;
+    RomOpenDialog1->FileName = proposal;
     RomPalettesDialog::LoadColorsFromRom(this, *RomOpenDialog1, *m_editor);
-    SaveDialog1->FileName = RomOpenDialog1->FileName; // as it was after Cancel
+    if (RomOpenDialog1->FileName != proposal)
+        m_romLoadedFrom = RomOpenDialog1->FileName;
 }
 
 void TForm1::SaveImageAs2Click(QObject *)
@@ -256,5 +274,5 @@ void TForm1::SaveImageAs2Click(QObject *)
 void TForm1::Help1Click(QObject *) { ShowMessageBox(AboutText::Help); }
 void TForm1::About2Click(QObject *)
 {
-    ShowMessageBox(AboutText::About(AboutText::ReadmeAddress(QCoreApplication::applicationDirPath())));
+    ShowMessageBoxWithLinks(AboutText::About(AboutText::ReadmeAddress(QCoreApplication::applicationDirPath())));
 }

@@ -1,15 +1,19 @@
 #!/bin/bash
-# package.sh BUILD_DIR VERSION: builds the .deb from the built tree with CPack in a
-# scratch folder, then looks at it as dpkg and a user would: its files, its
-# dependencies, and kvz-color run from the unpacked files against the system's Qt.
-# Exits 77 (skipped) when the Debian tools are not installed.
+# package.sh BUILD_DIR VERSION [sanitizer]: builds the .deb from the built tree with CPack in a
+# scratch folder, then looks at it as dpkg, a Debian maintainer and a user would: its
+# files, its licence and changelog, its dependencies, lintian's verdict, and
+# kvz-color run from the unpacked files against the system's Qt.
+# Exits 77 (skipped) when the Debian tools are not installed (scripts/test installs
+# them, lintian too). A sanitizer build's package is never shipped and is built
+# without the hardening flags: lintian is left to the normal build's.
 set -u
 
 build=$1
 version=$2
-for tool in cpack dpkg-deb dpkg-shlibdeps readelf; do
+flavour=${3:-release}
+for tool in cpack dpkg-deb dpkg-shlibdeps readelf lintian; do
   if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (packages cmake, dpkg-dev, binutils)"
+    echo "SKIP: $tool is not installed (packages cmake, dpkg-dev, binutils, lintian)"
     exit 77
   fi
 done
@@ -19,6 +23,11 @@ rm -rf "$scratch"
 mkdir -p "$scratch"
 if ! cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1; then
   echo "FAIL: cpack could not build the package:"
+  cat "$scratch/cpack.log"
+  exit 1
+fi
+if grep -q "CMake Warning" "$scratch/cpack.log"; then
+  echo "FAIL: cpack warns:"
   cat "$scratch/cpack.log"
   exit 1
 fi
@@ -47,19 +56,36 @@ expected=(
   ./usr/share/bash-completion/completions/kvz-color
   ./usr/share/doc/kvz-color-editor/README.md
   ./usr/share/doc/kvz-color-editor/docs/screenshot.png
+  ./usr/share/doc/kvz-color-editor/copyright
+  ./usr/share/doc/kvz-color-editor/changelog.gz
+  ./usr/share/icons/hicolor/scalable/apps/kvz-color-editor.svg
 )
-for size in 32 48 64 128 256; do
+icon_sizes=(16 22 24 32 48 64 128 256)
+for size in "${icon_sizes[@]}"; do
   expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/kvz-color-editor.png")
 done
 for path in "${expected[@]}"; do
   grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
 done
 
-# The dependencies dpkg-shlibdeps found, and the plugin package named by hand.
+# The dependencies dpkg-shlibdeps found, and the font named by hand. libqt6gui6
+# brings Qt's X11 and offscreen platform plugins itself.
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6core6 libqt6gui6 libqt6widgets6 libpng16-16 libdivsufsort3 libc6 qt6-qpa-plugins; do
+for package in libqt6core6 libqt6gui6 libqt6widgets6 libpng16-16 libdivsufsort3 libc6 fonts-liberation2; do
   grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
+grep -qE "(^|, )qt6-qpa-plugins( |,|$)" <<<"$depends" && fail "Depends names qt6-qpa-plugins, which libqt6gui6 makes needless"
+
+# lintian, as a Debian maintainer runs it: no error, no warning, and none of its
+# hardening remarks, whatever their level.
+if [ "$flavour" = sanitizer ]; then
+  echo "lintian: left to the normal build"
+else
+  lintian_report=$(lintian --tag-display-limit 0 --display-info "$deb" 2>&1)
+  if grep -qE '^[EW]: ' <<<"$lintian_report" || grep -qE '^[A-Z]: [^ ]+: hardening-' <<<"$lintian_report"; then
+    fail "lintian finds fault with the package:"$'\n'"$lintian_report"
+  fi
+fi
 dpkg-deb -I "$deb" | grep -q "^ Package: kvz-color-editor$" || fail "dpkg-deb -I names another package"
 
 # The unpacked programs run on the system's libraries, with no path into the build.
@@ -73,13 +99,32 @@ done
 said=$(env -u LD_LIBRARY_PATH "$root/usr/bin/kvz-color" --version 2>&1)
 [ "$said" = "kvz-color $version" ] || fail "the unpacked kvz-color --version says '$said'"
 
-# Each icon has the size of the folder it is in.
-for size in 32 48 64 128 256; do
+# Each icon has the size of the folder it is in, and an alpha channel (PNG colour
+# type 6) for its transparent background.
+for size in "${icon_sizes[@]}"; do
   icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/kvz-color-editor.png
   [ -f "$icon" ] || continue
-  header=$(od -An -tx1 -j16 -N8 "$icon" | tr -d ' \n')
-  [ "$header" = "$(printf '%08x%08x' "$size" "$size")" ] || fail "$icon is not ${size}x${size} (IHDR $header)"
+  header=$(od -An -tx1 -j16 -N10 "$icon" | tr -d ' \n')
+  [ "$header" = "$(printf '%08x%08x0806' "$size" "$size")" ] \
+    || fail "$icon is not ${size}x${size} with 8-bit RGBA (IHDR $header)"
 done
+svg=$root/usr/share/icons/hicolor/scalable/apps/kvz-color-editor.svg
+[ ! -f "$svg" ] || grep -q '<svg xmlns="http://www.w3.org/2000/svg"' "$svg" || fail "$svg is no SVG"
+
+# The licence in Debian's machine-readable form, and a changelog whose newest entry
+# is this version.
+doc=$root/usr/share/doc/kvz-color-editor
+if [ -f "$doc/copyright" ]; then
+  head -n 1 "$doc/copyright" | grep -qxF "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
+    || fail "the copyright file is not machine-readable: $(head -n 1 "$doc/copyright")"
+  grep -qxF "License: MIT" "$doc/copyright" || fail "the copyright file names no MIT licence"
+  grep -qE "^Files: .*resources/BITMAP_1\.bmp.*resources/MAINICON\.png" "$doc/copyright" \
+    || fail "the copyright file does not list the template picture and the icon"
+fi
+if [ -f "$doc/changelog.gz" ]; then
+  newest=$(gzip -dc "$doc/changelog.gz" | head -n 1)
+  [[ $newest == "kvz-color-editor ($version) "* ]] || fail "the changelog's newest entry is not $version: $newest"
+fi
 
 # The installed man pages open as man opens them.
 for page in kvz-color kvz-color-editor; do

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
 
 namespace ModalDriver {
@@ -65,7 +66,9 @@ QString AcceptMessageBox(QWidget *modal)
         CancelDialog(modal);
         return found;
     }
-    const QString text = box->text();
+    // What the box shows: a box with links holds its text as HTML.
+    const QString text = box->textFormat() == Qt::RichText ? QTextDocumentFragment::fromHtml(box->text()).toPlainText()
+                                                           : box->text();
     QAbstractButton *ok = box->button(QMessageBox::Ok);
     if (ok)
         QTest::mouseClick(ok, Qt::LeftButton);

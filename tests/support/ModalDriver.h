@@ -16,7 +16,7 @@ namespace ModalDriver {
 enum class Expect { Required, Optional };
 void WhenModal(std::function<void(QWidget *)> action, int timeoutMs = 5000, Expect expect = Expect::Required);
 
-// The text of a message box and a click on its OK button. Any other dialog is
+// The text of a message box as shown (without markup) and a click on its OK button. Any other dialog is
 // cancelled, and its class named in the text returned.
 QString AcceptMessageBox(QWidget *modal);
 

@@ -14,6 +14,13 @@ bool WriteFile(const QString &path, const QByteArray &bytes);
 // The whole file; empty when it cannot be read.
 QByteArray ReadFile(const QString &path);
 
+// The same for a path given as the system's bytes, for names that are not UTF-8
+// (which Qt cannot reach exactly).
+bool WriteNative(const QByteArray &path, const QByteArray &bytes);
+QByteArray ReadNative(const QByteArray &path);
+// The names in a folder, as bytes, sorted; "." and ".." left out.
+QList<QByteArray> NativeEntries(const QByteArray &folder);
+
 // content with bytes laid over it from offset on, zero-filled up to offset if it
 // is shorter: what a file should read after a patch.
 QByteArray Overlaid(QByteArray content, qint64 offset, const QByteArray &bytes);

@@ -2,6 +2,7 @@
 
 #include "templateart/IconPainter.h"
 #include "templateart/PixelCanvas.h"
+#include "templateart/SvgIcon.h"
 
 #include <array>
 #include <utility>
@@ -55,10 +56,10 @@ void drawCarFront(PixelCanvas &icon)
     icon.stamp(car, 0, 0);
 }
 
-// The same picture drawn from shapes for the larger sizes, on the 32-unit grid of
-// the pixel drawing above, with what a bigger icon has room for: rounded tiles, a
-// bevel, streaks of light on the windscreen, slats in the grille, treads.
-void drawLargeSwatches(IconPainter &icon)
+// The same picture drawn from shapes for the other sizes and the scalable icon, on
+// the 32-unit grid of the pixel drawing above, with what a bigger icon has room for:
+// rounded tiles, a bevel, streaks of light on the windscreen, slats in the grille, treads.
+void drawLargeSwatches(IconSurface &icon)
 {
     double left = 2.5;
     for (const auto &[face, shade] : Swatches) {
@@ -69,7 +70,7 @@ void drawLargeSwatches(IconPainter &icon)
     }
 }
 
-void drawLargeCarFront(IconPainter &icon)
+void drawLargeCarFront(IconSurface &icon)
 {
     // Wheels first: the body hides their tops.
     for (const double left : {3.0, 24.0}) {
@@ -109,14 +110,24 @@ QImage drawAppIcon(int size)
         drawLargeCarFront(icon);
         return icon.image();
     }
-    PixelCanvas canvas(IconSize, IconSize, Ink::Black);
+    PixelCanvas canvas(IconSize, IconSize);
     drawSwatches(canvas);
     drawCarFront(canvas);
-    QImage icon(IconSize, IconSize, QImage::Format_RGB888);
+    QImage icon(IconSize, IconSize, QImage::Format_ARGB32);
     for (int y = 0; y < IconSize; ++y)
-        for (int x = 0; x < IconSize; ++x)
-            icon.setPixel(x, y, rgbOf(canvas.at(x, y)));
+        for (int x = 0; x < IconSize; ++x) {
+            const Ink ink = canvas.at(x, y);
+            icon.setPixel(x, y, ink == Ink::Clear ? qRgba(0, 0, 0, 0) : rgbOf(ink));
+        }
     return icon;
+}
+
+QByteArray drawAppIconSvg()
+{
+    SvgIcon icon;
+    drawLargeSwatches(icon);
+    drawLargeCarFront(icon);
+    return icon.svg();
 }
 
 } // namespace TemplateArt

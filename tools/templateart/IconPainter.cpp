@@ -11,8 +11,8 @@ constexpr int Fine = 4;
 constexpr double DesignUnits = 32.0;
 } // namespace
 
-IconPainter::IconPainter(int size, Ink background)
-    : m_size(size), m_fine(size * Fine, size * Fine, background)
+IconPainter::IconPainter(int size)
+    : m_size(size), m_fine(size * Fine, size * Fine, Ink::Clear)
 {
 }
 
@@ -82,21 +82,33 @@ void IconPainter::fillPolygon(std::initializer_list<Point> corners, Ink ink)
 
 QImage IconPainter::image() const
 {
-    QImage icon(m_size, m_size, QImage::Format_RGB888);
+    QImage icon(m_size, m_size, QImage::Format_ARGB32);
     constexpr int Count = Fine * Fine;
     for (int y = 0; y < m_size; ++y)
         for (int x = 0; x < m_size; ++x) {
+            // Painted fine pixels count fully, unpainted ones not at all: an edge pixel
+            // half covered is the shape's colour at half opacity, with no dark fringe.
+            int painted = 0;
             int red = 0;
             int green = 0;
             int blue = 0;
             for (int fy = 0; fy < Fine; ++fy)
                 for (int fx = 0; fx < Fine; ++fx) {
-                    const QRgb rgb = rgbOf(m_fine.at(x * Fine + fx, y * Fine + fy));
+                    const Ink ink = m_fine.at(x * Fine + fx, y * Fine + fy);
+                    if (ink == Ink::Clear)
+                        continue;
+                    const QRgb rgb = rgbOf(ink);
+                    ++painted;
                     red += qRed(rgb);
                     green += qGreen(rgb);
                     blue += qBlue(rgb);
                 }
-            icon.setPixel(x, y, qRgb((red + Count / 2) / Count, (green + Count / 2) / Count, (blue + Count / 2) / Count));
+            if (painted == 0) {
+                icon.setPixel(x, y, qRgba(0, 0, 0, 0));
+                continue;
+            }
+            const auto mean = [painted](int sum) { return (sum + painted / 2) / painted; };
+            icon.setPixel(x, y, qRgba(mean(red), mean(green), mean(blue), (255 * painted + Count / 2) / Count));
         }
     return icon;
 }

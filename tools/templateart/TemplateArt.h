@@ -17,10 +17,13 @@ constexpr int Scale = 2;
 // The picture as the editor carries it: 330 x 290, Format_BGR888.
 QImage drawTemplatePicture();
 // The sizes the installed icon comes in; the editor itself carries the 32 x 32 one.
-constexpr std::array<int, 5> AppIconSizes{32, 48, 64, 128, 256};
-// The application icon, size x size, Format_RGB888. At 32 it is drawn pixel by
-// pixel; other sizes are drawn from shapes for that size, never scaled.
+constexpr std::array<int, 8> AppIconSizes{16, 22, 24, 32, 48, 64, 128, 256};
+// The application icon, size x size, Format_ARGB32 on a transparent background.
+// At 32 it is drawn pixel by pixel; other sizes are drawn from shapes for that
+// size, never scaled.
 QImage drawAppIcon(int size = IconSize);
+// The icon's shapes as a scalable SVG file.
+QByteArray drawAppIconSvg();
 
 // An image as PNG file bytes (the icon's resource format).
 QByteArray encodePng(const QImage &image);

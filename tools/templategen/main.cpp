@@ -1,6 +1,7 @@
 // kvz-template-gen: draws the editor's template picture and icon and writes them as
-// BITMAP_1.bmp and MAINICON.png, and the icon's larger sizes for the desktop as
-// icons/kvz-color-editor-SIZE.png, by default into the source tree's resources folder.
+// BITMAP_1.bmp and MAINICON.png, and the icon's other sizes for the desktop as
+// icons/kvz-color-editor-SIZE.png and icons/kvz-color-editor.svg, by default into the
+// source tree's resources folder.
 //
 //   kvz-template-gen [--preview DIR] [OUTPUT_DIR]
 //
@@ -100,20 +101,20 @@ bool writePreviews(const QString &dir, const QImage &picture, const QImage &icon
 }
 
 // The icon's file in the output folder at every size but the one the editor carries.
-QString largeIconPath(const QString &outputDir, int size)
+QString iconPath(const QString &outputDir, int size)
 {
     return outputDir + QStringLiteral("/icons/kvz-color-editor-%1.png").arg(size);
 }
 
-bool writeLargeIcons(const QString &outputDir)
+bool writeDesktopIcons(const QString &outputDir)
 {
     if (!QDir().mkpath(outputDir + QStringLiteral("/icons")))
         return false;
     for (const int size : TemplateArt::AppIconSizes)
         if (size != TemplateArt::IconSize
-            && !writeFile(largeIconPath(outputDir, size), TemplateArt::encodePng(TemplateArt::drawAppIcon(size))))
+            && !writeFile(iconPath(outputDir, size), TemplateArt::encodePng(TemplateArt::drawAppIcon(size))))
             return false;
-    return true;
+    return writeFile(outputDir + QStringLiteral("/icons/kvz-color-editor.svg"), TemplateArt::drawAppIconSvg());
 }
 
 } // namespace
@@ -139,7 +140,7 @@ int main(int argc, char **argv)
         if (!QDir().mkpath(outputDir)
             || !writeFile(outputDir + "/BITMAP_1.bmp", encodeBmp24(picture))
             || !writeFile(outputDir + "/MAINICON.png", TemplateArt::encodePng(icon))
-            || !writeLargeIcons(outputDir))
+            || !writeDesktopIcons(outputDir))
             return 1;
         if (!previewDir.isEmpty() && !writePreviews(previewDir, picture, icon)) {
             std::fprintf(stderr, "cannot write the previews to %s\n", qPrintable(previewDir));

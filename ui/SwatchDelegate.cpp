@@ -1,0 +1,31 @@
+#include "ui/SwatchDelegate.h"
+
+#include <QPainter>
+
+void SwatchDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (!index.data(ColorRole).canConvert<QColor>())
+        return;
+    // Room for the swatch where an icon would stand; paint() fills it.
+    option->features |= QStyleOptionViewItem::HasDecoration;
+    option->icon = QIcon();
+}
+
+void SwatchDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::paint(painter, option, index);
+    const QVariant colour = index.data(ColorRole);
+    if (!colour.canConvert<QColor>())
+        return;
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QWidget *view = option.widget;
+    const QStyle *style = view ? view->style() : nullptr;
+    if (!style)
+        return;
+    QRect swatch = style->subElementRect(QStyle::SE_ItemViewItemDecoration, &item, view);
+    swatch.setSize(swatch.size().boundedTo(item.decorationSize));
+    painter->fillRect(swatch, Qt::black);
+    painter->fillRect(swatch.adjusted(1, 1, -1, -1), colour.value<QColor>());
+}
