@@ -1,5 +1,6 @@
 #include "rom/BpsPatch.h"
 
+#include "rom/BpsEncoding.h"
 #include "rom/Crc32.h"
 #include "rom/PatchError.h"
 
@@ -19,8 +20,6 @@ constexpr qint64 kRunWorthACopy = 8;
 // Unchanged bytes this few are cheaper sent along than skipped with an action.
 constexpr qint64 kEqualWorthARead = 3;
 
-enum Command : std::uint8_t { SourceRead = 0, TargetRead = 1, SourceCopy = 2, TargetCopy = 3 };
-
 std::uint8_t At(const QByteArray &bytes, qint64 at)
 {
     return static_cast<std::uint8_t>(bytes[static_cast<qsizetype>(at)]);
@@ -29,33 +28,6 @@ std::uint8_t At(const QByteArray &bytes, qint64 at)
 QString Hex32(std::uint32_t value)
 {
     return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(8, QLatin1Char('0'));
-}
-
-// The format's numbers: seven bits a byte, low bits first, the last byte flagged
-// with 0x80; each continuation also counts one, so no number has two spellings.
-void AppendNumber(QByteArray &out, std::uint64_t value)
-{
-    for (;;) {
-        const auto low = static_cast<char>(value & 0x7F);
-        value >>= 7;
-        if (value == 0) {
-            out.append(static_cast<char>(low | 0x80));
-            return;
-        }
-        out.append(low);
-        --value;
-    }
-}
-
-void AppendAction(QByteArray &out, Command command, qint64 length)
-{
-    AppendNumber(out, (static_cast<std::uint64_t>(length - 1) << 2) | command);
-}
-
-void AppendLittleEndian(QByteArray &out, std::uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.append(static_cast<char>((value >> shift) & 0xFF));
 }
 
 std::uint32_t LittleEndianAt(const QByteArray &bytes, qint64 at)
@@ -71,10 +43,7 @@ class Writer
 public:
     Writer(const QByteArray &source, const QByteArray &target) : m_source(source), m_target(target)
     {
-        m_out = kSignature;
-        AppendNumber(m_out, static_cast<std::uint64_t>(source.size()));
-        AppendNumber(m_out, static_cast<std::uint64_t>(target.size()));
-        AppendNumber(m_out, 0); // no metadata
+        m_out = Header(source.size(), target.size());
     }
 
     bool Same(qint64 at) const
@@ -105,9 +74,7 @@ public:
             Changed(at, end);
             at = end;
         }
-        AppendLittleEndian(m_out, Crc32(m_source));
-        AppendLittleEndian(m_out, Crc32(m_target));
-        AppendLittleEndian(m_out, Crc32(m_out));
+        AppendFooter(m_out, m_source, m_target);
     }
 
     QByteArray Result() const { return m_out; }
@@ -123,29 +90,15 @@ private:
             while (runEnd < end && m_target[static_cast<qsizetype>(runEnd)] == m_target[static_cast<qsizetype>(at)])
                 ++runEnd;
             if (runEnd - at >= kRunWorthACopy) {
-                Literal(literalFrom, at + 1);
+                AppendTargetRead(m_out, m_target, literalFrom, at + 1);
                 AppendAction(m_out, TargetCopy, runEnd - at - 1);
-                AppendOffset(at - m_targetRelative);
+                AppendOffset(m_out, at - m_targetRelative);
                 m_targetRelative = runEnd - 1;
                 literalFrom = runEnd;
             }
             at = runEnd;
         }
-        Literal(literalFrom, end);
-    }
-
-    void Literal(qint64 start, qint64 end)
-    {
-        if (start >= end)
-            return;
-        AppendAction(m_out, TargetRead, end - start);
-        m_out.append(m_target.constData() + start, static_cast<qsizetype>(end - start));
-    }
-
-    void AppendOffset(qint64 delta)
-    {
-        const auto magnitude = static_cast<std::uint64_t>(delta < 0 ? -delta : delta);
-        AppendNumber(m_out, (magnitude << 1) | (delta < 0 ? 1u : 0u));
+        AppendTargetRead(m_out, m_target, literalFrom, end);
     }
 
     const QByteArray &m_source;

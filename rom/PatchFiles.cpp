@@ -72,7 +72,7 @@ bool SameFile(const QString &a, const QString &b)
 #endif
 }
 
-DiffLayouts Diff(const QString &originalPath, const QString &modifiedPath, const QString &patchPath)
+DiffLayouts Diff(const QString &originalPath, const QString &modifiedPath, const QString &patchPath, BpsMethod bps)
 {
     const PatchFormat format = FormatOf(patchPath);
     for (const QString &input : {originalPath, modifiedPath})
@@ -85,7 +85,7 @@ DiffLayouts Diff(const QString &originalPath, const QString &modifiedPath, const
     QByteArray patch;
     try {
         patch = MakePatch(format, GameOrder::FromFile(original, layouts.original),
-                          GameOrder::FromFile(modified, layouts.modified));
+                          GameOrder::FromFile(modified, layouts.modified), bps);
     } catch (const PatchError &error) {
         throw Exception(QStringLiteral("Cannot write patch \"%1\". %2").arg(Shown(patchPath), error.Message()));
     }

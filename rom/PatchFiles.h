@@ -32,9 +32,10 @@ struct DiffLayouts
 };
 
 // Writes to patchPath a patch, in the format its extension names, turning the game's
-// bytes of the file at originalPath into those of the one at modifiedPath. Neither
-// of those may be patchPath.
-DiffLayouts Diff(const QString &originalPath, const QString &modifiedPath, const QString &patchPath);
+// bytes of the file at originalPath into those of the one at modifiedPath, a BPS one
+// written the way bps says. Neither of those may be patchPath.
+DiffLayouts Diff(const QString &originalPath, const QString &modifiedPath, const QString &patchPath,
+                 BpsMethod bps = BpsMethod::Chosen);
 
 // Writes to outPath the file at romPath with the patch at patchPath applied to its
 // game's bytes, laid out as the ROM is; returns that layout. The ROM is only read;

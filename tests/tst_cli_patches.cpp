@@ -1,3 +1,4 @@
+#include "rom/BpsDelta.h"
 #include "rom/BpsPatch.h"
 #include "rom/Crc32.h"
 #include "rom/IpsPatch.h"
@@ -132,6 +133,8 @@ private slots:
     void init();
     void diffThenApply_data();
     void diffThenApply();
+    void diffWritesBpsEitherWay_data();
+    void diffWritesBpsEitherWay();
     void refusals_data();
     void refusals();
     void patchFileGivesTheInPlaceResult_data();
@@ -198,6 +201,39 @@ void TestCliPatches::diffThenApply()
     QVERIFY(ReadFile(path(QStringLiteral("result.bin"))) == modified);
 }
 
+void TestCliPatches::diffWritesBpsEitherWay_data()
+{
+    QTest::addColumn<QByteArray>("modified");
+    QTest::addColumn<QStringList>("arguments"); // after "diff"
+    QTest::addColumn<bool>("delta");            // whether the delta writer's patch is the one written
+
+    const QByteArray rom = RandomBytes(0x20000, 3);
+    // 4 KiB from 0x1000 put back at 0x10000: the same length, everything between shifted.
+    const QByteArray moved = QByteArray(rom.left(0x1000) + rom.mid(0x2000)).insert(0x10000, rom.mid(0x1000, 0x1000));
+    QByteArray inPlace = rom;
+    inPlace.replace(0x67B8, 6, QByteArray::fromHex("042C000A0008"));
+    const QStringList files{"rom.bin", "modified.bin", "hack.bps"};
+    QTest::newRow("moved") << moved << files << true;
+    QTest::newRow("moved, --linear") << moved << (files + QStringList{"--linear"}) << false;
+    QTest::newRow("moved, --delta") << moved << (files + QStringList{"--delta"}) << true;
+    QTest::newRow("changed in place") << inPlace << files << false;
+    QTest::newRow("changed in place, --delta") << inPlace << (files + QStringList{"--delta"}) << true;
+    QTest::newRow("grown, --linear first") << (rom + "more") << (QStringList{"--linear"} + files) << false;
+}
+
+void TestCliPatches::diffWritesBpsEitherWay()
+{
+    QFETCH(QByteArray, modified);
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, delta);
+    QVERIFY(WriteFile(path(QStringLiteral("modified.bin")), modified));
+    const Outcome diff = Run(QStringList{"diff"} + arguments, m_dir->path());
+    QVERIFY2(diff.exitCode == 0 && diff.err.isEmpty(), qPrintable(Describe(diff)));
+    const QByteArray patch = ReadFile(path(QStringLiteral("hack.bps")));
+    QVERIFY(patch == (delta ? Bps::MakeDelta(m_rom, modified) : Bps::Make(m_rom, modified)));
+    QVERIFY(Bps::Apply(m_rom, patch) == modified);
+}
+
 void TestCliPatches::refusals_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -256,6 +292,10 @@ void TestCliPatches::refusals_data()
         "IPS cannot change a byte at 0x1000001");
     row("diff: missing file", {"diff", "rom.bin", "none.bin", "out.bps"}, 1, "No such file or directory");
     row("diff: four arguments", {"diff", "rom.bin", "same.bin", "out.bps", "more"}, 2, "unexpected argument");
+    row("diff: both BPS writers", {"diff", "rom.bin", "same.bin", "out.bps", "--linear", "--delta"}, 2,
+        "give --linear or --delta, not both");
+    row("diff: a BPS writer for IPS", {"diff", "rom.bin", "same.bin", "out.ips", "--delta"}, 2,
+        "--delta is for BPS patches");
 }
 
 void TestCliPatches::refusals()

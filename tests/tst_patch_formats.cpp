@@ -3,8 +3,8 @@
 #include "rom/PatchError.h"
 #include "rom/PatchFormat.h"
 #include "support/BpsBytes.h"
+#include "support/RandomBytes.h"
 
-#include <QRandomGenerator>
 #include <QTest>
 
 #include <zlib.h>
@@ -40,16 +40,6 @@ QByteArray BpsOf(const QByteArray &source, const QByteArray &target, const QByte
 {
     QByteArray patch = "BPS1" + body + Crc(source) + Crc(target);
     return patch + Crc(patch);
-}
-
-QByteArray RandomBytes(qint64 size, quint32 seed)
-{
-    QRandomGenerator random(seed);
-    QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
-    random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
-    for (qsizetype i = bytes.size() / 4 * 4; i < bytes.size(); ++i)
-        bytes[i] = static_cast<char>(random.generate());
-    return bytes;
 }
 
 // Each byte in [at, at + count) changed to a different value.
