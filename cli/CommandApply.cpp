@@ -13,7 +13,10 @@ int RunApply(const QStringList &arguments)
                           QStringLiteral("Applies an IPS or BPS patch (told apart by its first bytes) to ROM and\n"
                                          "writes the result to OUT. ROM is only read; OUT may not be ROM itself.\n"
                                          "A BPS patch made for another file is refused. An existing OUT is\n"
-                                         "replaced only once the whole result is on disk."),
+                                         "replaced only once the whole result is on disk.\n"
+                                         "Patches are for the raw ROM: to an SMD interleaved or byte-swapped ROM\n"
+                                         "the patch is applied in the game's own byte order, and OUT is written\n"
+                                         "in ROM's layout."),
                           HelpTexts::ExitStatus());
     if (!command.Parse(arguments.mid(1)))
         return static_cast<int>(ExitCode::Success);
@@ -30,7 +33,12 @@ int RunApply(const QStringList &arguments)
         throw UsageError(QStringLiteral("OUT \"%1\" is the patch being applied: the result goes to a file of "
                                         "its own")
                              .arg(out));
-    PatchFiles::Apply(given.at(0), given.at(1), out);
-    PrintOutAfterWriting(out, QStringLiteral("%1: %2 bytes\n").arg(out).arg(QFileInfo(out).size()));
+    RomLayout layout = RomLayout::Unknown;
+    layout = PatchFiles::Apply(given.at(0), given.at(1), out);
+    QString report = QStringLiteral("%1: %2 bytes\n").arg(out).arg(QFileInfo(out).size());
+    if (layout == RomLayout::Smd || layout == RomLayout::ByteSwapped)
+        report += QStringLiteral("%1 is %2: the patch went to the game's bytes, and %3 is %2 too.\n")
+                      .arg(given.at(0), RomLayouts::Name(layout), out);
+    PrintOutAfterWriting(out, report);
     return static_cast<int>(ExitCode::Success);
 }

@@ -39,6 +39,35 @@ std::optional<PatchFileChoice> ParsePatchFileChoice(const CommandParser &command
     return choice;
 }
 
+// Patching a file of no known layout works as for a raw file, and may be a mistake.
+void WarnOfUnknownLayout(RomLayout layout, const QString &romPath)
+{
+    if (layout == RomLayout::Unknown)
+        PrintError(QStringLiteral("warning: ") + RomLayouts::UnknownLayoutWarning(romPath));
+}
+
+// What the user should know about a palette patch beyond its name and size.
+QString PatchFileNotes(const PalettePatch &made, const QString &romPath, PatchFormat format)
+{
+    QString notes;
+    if (made.layout == RomLayout::Smd || made.layout == RomLayout::ByteSwapped)
+        notes += QStringLiteral("%1 is %2: the patch is in the game's own byte order, as for the raw ROM.\n")
+                     .arg(romPath, RomLayouts::Name(made.layout));
+    if (made.alreadyHeld)
+        notes += format == PatchFormat::Ips
+            ? QStringLiteral("%1 already holds these colours; the IPS patch writes them all the same.\n").arg(romPath)
+            : QStringLiteral("%1 already holds these colours: the BPS patch changes none of them, and it refuses "
+                             "every other ROM.\n")
+                  .arg(romPath);
+    if (made.Lengthens())
+        notes += QStringLiteral("The palette lies past the end of %1: the patch lengthens the ROM from %2 to %3 "
+                                "bytes.\n")
+                     .arg(romPath)
+                     .arg(made.gameSizeBefore)
+                     .arg(made.gameSizeAfter);
+    return notes;
+}
+
 } // namespace
 
 int RunPatch(const QStringList &arguments)
@@ -52,7 +81,11 @@ int RunPatch(const QStringList &arguments)
                                          "the bytes where their layout keeps them. Prints the offset and the\n"
                                          "bytes written.\n"
                                          "With --ips or --bps, ROM is only read: the same change is written as a\n"
-                                         "patch file instead, which applied to ROM gives exactly the patched ROM."),
+                                         "patch file instead, which applied to ROM gives exactly the patched ROM.\n"
+                                         "The patch is in the game's own byte order, as for the raw ROM, whatever\n"
+                                         "ROM's layout. An IPS patch holds the whole record (and checksum), so it\n"
+                                         "sets these colours on any ROM; a BPS patch refuses every ROM but ROM.\n"
+                                         "A ROM of no known layout is patched as raw, with a warning."),
                           HelpTexts::Join({HelpTexts::Colors(), HelpTexts::Slots(), HelpTexts::Presets(),
                                            HelpTexts::ExitStatus()}));
     const QCommandLineOption presetOption = PresetOption();
@@ -85,17 +118,21 @@ int RunPatch(const QStringList &arguments)
                               QString::fromLatin1(bytes.toHex(' ').toUpper()));
 
     if (patchFile) {
-        WritePalettePatch(path, patchFile->path, patchFile->format, slot, choice.colors, fixChecksum);
-        PrintOutAfterWriting(patchFile->path, report + QStringLiteral("%1: %2 patch, %3 bytes; %4 is unchanged.\n")
-                              .arg(patchFile->path, PatchExtension(patchFile->format).toUpper())
-                              .arg(QFileInfo(patchFile->path).size())
-                              .arg(path));
+        PalettePatch made;
+        made = WritePalettePatch(path, patchFile->path, patchFile->format, slot, choice.colors, fixChecksum);
+        WarnOfUnknownLayout(made.layout, path);
+        report += QStringLiteral("%1: %2 patch, %3 bytes; %4 is unchanged.\n")
+                      .arg(patchFile->path, PatchExtension(patchFile->format).toUpper())
+                      .arg(QFileInfo(patchFile->path).size())
+                      .arg(path);
+        PrintOutAfterWriting(patchFile->path, report + PatchFileNotes(made, path, patchFile->format));
         return static_cast<int>(ExitCode::Success);
     }
 
     const InPlacePatch patch = RomFile::Run(RomFile::Access::Write, path, [&] {
         return WritePaletteInPlace(path, slot, choice.colors, fixChecksum);
     });
+    WarnOfUnknownLayout(patch.layout, path);
     if (patch.layout == RomLayout::Smd || patch.layout == RomLayout::ByteSwapped)
         report += QStringLiteral("%1 is %2: the bytes went where that layout keeps them.\n")
                       .arg(path, RomLayouts::Name(patch.layout));

@@ -1,5 +1,6 @@
 #include "rom/BpsPatch.h"
 
+#include "rom/BpsEncoding.h"
 #include "rom/Crc32.h"
 #include "rom/PatchError.h"
 
@@ -19,8 +20,6 @@ constexpr qint64 kRunWorthACopy = 8;
 // Unchanged bytes this few are cheaper sent along than skipped with an action.
 constexpr qint64 kEqualWorthARead = 3;
 
-enum Command : std::uint8_t { SourceRead = 0, TargetRead = 1, SourceCopy = 2, TargetCopy = 3 };
-
 std::uint8_t At(const QByteArray &bytes, qint64 at)
 {
     return static_cast<std::uint8_t>(bytes[static_cast<qsizetype>(at)]);
@@ -29,33 +28,6 @@ std::uint8_t At(const QByteArray &bytes, qint64 at)
 QString Hex32(std::uint32_t value)
 {
     return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(8, QLatin1Char('0'));
-}
-
-// The format's numbers: seven bits a byte, low bits first, the last byte flagged
-// with 0x80; each continuation also counts one, so no number has two spellings.
-void AppendNumber(QByteArray &out, std::uint64_t value)
-{
-    for (;;) {
-        const auto low = static_cast<char>(value & 0x7F);
-        value >>= 7;
-        if (value == 0) {
-            out.append(static_cast<char>(low | 0x80));
-            return;
-        }
-        out.append(low);
-        --value;
-    }
-}
-
-void AppendAction(QByteArray &out, Command command, qint64 length)
-{
-    AppendNumber(out, (static_cast<std::uint64_t>(length - 1) << 2) | command);
-}
-
-void AppendLittleEndian(QByteArray &out, std::uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.append(static_cast<char>((value >> shift) & 0xFF));
 }
 
 std::uint32_t LittleEndianAt(const QByteArray &bytes, qint64 at)
@@ -71,10 +43,7 @@ class Writer
 public:
     Writer(const QByteArray &source, const QByteArray &target) : m_source(source), m_target(target)
     {
-        m_out = kSignature;
-        AppendNumber(m_out, static_cast<std::uint64_t>(source.size()));
-        AppendNumber(m_out, static_cast<std::uint64_t>(target.size()));
-        AppendNumber(m_out, 0); // no metadata
+        m_out = Header(source.size(), target.size());
     }
 
     bool Same(qint64 at) const
@@ -105,9 +74,7 @@ public:
             Changed(at, end);
             at = end;
         }
-        AppendLittleEndian(m_out, Crc32(m_source));
-        AppendLittleEndian(m_out, Crc32(m_target));
-        AppendLittleEndian(m_out, Crc32(m_out));
+        AppendFooter(m_out, m_source, m_target);
     }
 
     QByteArray Result() const { return m_out; }
@@ -123,29 +90,15 @@ private:
             while (runEnd < end && m_target[static_cast<qsizetype>(runEnd)] == m_target[static_cast<qsizetype>(at)])
                 ++runEnd;
             if (runEnd - at >= kRunWorthACopy) {
-                Literal(literalFrom, at + 1);
+                AppendTargetRead(m_out, m_target, literalFrom, at + 1);
                 AppendAction(m_out, TargetCopy, runEnd - at - 1);
-                AppendOffset(at - m_targetRelative);
+                AppendOffset(m_out, at - m_targetRelative);
                 m_targetRelative = runEnd - 1;
                 literalFrom = runEnd;
             }
             at = runEnd;
         }
-        Literal(literalFrom, end);
-    }
-
-    void Literal(qint64 start, qint64 end)
-    {
-        if (start >= end)
-            return;
-        AppendAction(m_out, TargetRead, end - start);
-        m_out.append(m_target.constData() + start, static_cast<qsizetype>(end - start));
-    }
-
-    void AppendOffset(qint64 delta)
-    {
-        const auto magnitude = static_cast<std::uint64_t>(delta < 0 ? -delta : delta);
-        AppendNumber(m_out, (magnitude << 1) | (delta < 0 ? 1u : 0u));
+        AppendTargetRead(m_out, m_target, literalFrom, end);
     }
 
     const QByteArray &m_source;
@@ -167,9 +120,14 @@ struct Action
 }
 
 // The patch between the signature and the footer, read without applying anything.
+// Reading past the footer throws RanOut; the caller knows what was being read.
 class Reader
 {
 public:
+    struct RanOut
+    {
+    };
+
     explicit Reader(const QByteArray &patch) : m_patch(patch), m_end(patch.size() - kFooterSize) {}
 
     qint64 Number()
@@ -200,7 +158,7 @@ public:
     qint64 Skip(qint64 count)
     {
         if (count > m_end - m_at)
-            Truncated();
+            throw RanOut{};
         const qint64 start = m_at;
         m_at += count;
         return start;
@@ -208,17 +166,11 @@ public:
 
     bool AtEnd() const { return m_at == m_end; }
 
-    [[noreturn]] void Truncated() const
-    {
-        Fail(PatchError::Reason::Truncated,
-             QStringLiteral("The BPS patch is truncated: it ends before its actions have built the whole result"));
-    }
-
 private:
     std::uint8_t Byte()
     {
         if (m_at >= m_end)
-            Truncated();
+            throw RanOut{};
         return At(m_patch, m_at++);
     }
 
@@ -237,28 +189,66 @@ struct Sizes
 // Reads the header and walks every action, handing each to visit, checking that they
 // build exactly the promised result and fill the patch to its footer. Nothing is
 // kept: however many actions a patch holds, walking it takes no memory.
+// complete: the patch's own CRC-32 matches, so nothing was cut off it, and a
+// structure running past its end was written that way.
 template <typename Visit>
-Sizes Walk(const QByteArray &patch, Visit &&visit)
+Sizes Walk(const QByteArray &patch, bool complete, Visit &&visit)
 {
     Reader reader(patch);
     Sizes sizes;
-    sizes.sourceSize = reader.Number();
-    sizes.targetSize = reader.Number();
-    reader.Skip(reader.Number()); // metadata, which nothing here uses
     qint64 built = 0;
-    while (built < sizes.targetSize) {
-        const qint64 data = reader.Number();
-        Action action{static_cast<Command>(data & 3), (data >> 2) + 1, 0};
-        if (action.length > sizes.targetSize - built)
-            Fail(PatchError::Reason::Malformed,
-                 QStringLiteral("The BPS patch is malformed: its actions build more than the %1 bytes it promises")
-                     .arg(sizes.targetSize));
-        if (action.command == TargetRead)
-            action.argument = reader.Skip(action.length);
-        else if (action.command != SourceRead)
-            action.argument = reader.SignedNumber();
-        visit(action, built);
-        built += action.length;
+    enum class Reading { Sizes, Metadata, ActionBytes, Actions } reading = Reading::Sizes;
+    try {
+        sizes.sourceSize = reader.Number();
+        sizes.targetSize = reader.Number();
+        // Refused before any action is read: a patch promising terabytes is no ROM patch.
+        if (sizes.targetSize > MaxTargetSize)
+            Fail(PatchError::Reason::TooLarge,
+                 QStringLiteral("The BPS patch makes a file of %1 bytes, more than the %2 bytes this program handles")
+                     .arg(sizes.targetSize)
+                     .arg(MaxTargetSize));
+        const qint64 metadataSize = reader.Number();
+        reading = Reading::Metadata;
+        reader.Skip(metadataSize); // metadata, which nothing here uses
+        while (built < sizes.targetSize) {
+            reading = Reading::Actions;
+            const qint64 data = reader.Number();
+            Action action{static_cast<Command>(data & 3), (data >> 2) + 1, 0};
+            if (action.length > sizes.targetSize - built)
+                Fail(PatchError::Reason::Malformed,
+                     QStringLiteral("The BPS patch is malformed: its actions build more than the %1 bytes it promises")
+                         .arg(sizes.targetSize));
+            if (action.command == TargetRead) {
+                reading = Reading::ActionBytes;
+                action.argument = reader.Skip(action.length);
+            } else if (action.command != SourceRead) {
+                action.argument = reader.SignedNumber();
+            }
+            visit(action, built);
+            built += action.length;
+        }
+    } catch (const Reader::RanOut &) {
+        if (!complete)
+            Fail(PatchError::Reason::Truncated,
+                 QStringLiteral("The BPS patch is truncated: it ends before its actions have built the whole result"));
+        QString what;
+        switch (reading) {
+        case Reading::Sizes:
+            what = QStringLiteral("its sizes run past the end of the patch");
+            break;
+        case Reading::Metadata:
+            what = QStringLiteral("its metadata runs past the end of the patch");
+            break;
+        case Reading::ActionBytes:
+            what = QStringLiteral("an action's bytes run past the end of the patch");
+            break;
+        case Reading::Actions:
+            what = QStringLiteral("its actions stop after %1 of the %2 bytes it promises")
+                       .arg(built)
+                       .arg(sizes.targetSize);
+            break;
+        }
+        Fail(PatchError::Reason::Malformed, QStringLiteral("The BPS patch is malformed: ") + what);
     }
     if (!reader.AtEnd())
         Fail(PatchError::Reason::Malformed,
@@ -266,9 +256,9 @@ Sizes Walk(const QByteArray &patch, Visit &&visit)
     return sizes;
 }
 
-Sizes Check(const QByteArray &patch)
+Sizes Check(const QByteArray &patch, bool complete)
 {
-    return Walk(patch, [](const Action &, qint64) {});
+    return Walk(patch, complete, [](const Action &, qint64) {});
 }
 
 [[noreturn]] void OutOfRange(const char *what)
@@ -285,7 +275,7 @@ QByteArray Build(const QByteArray &source, const QByteArray &patch, qint64 targe
     char *out = target.data();
     qint64 sourceRelative = 0;
     qint64 targetRelative = 0;
-    Walk(patch, [&](const Action &action, qint64 at) {
+    Walk(patch, true, [&](const Action &action, qint64 at) {
         switch (action.command) {
         case SourceRead:
             if (at + action.length > source.size())
@@ -350,14 +340,14 @@ QByteArray Apply(const QByteArray &source, const QByteArray &patch)
     // run out; any other fault in a damaged patch is reported as the damage.
     if (patchCrc != storedPatchCrc) {
         try {
-            Check(patch);
+            Check(patch, false);
         } catch (const PatchError &error) {
             if (error.Kind() == PatchError::Reason::Truncated)
                 throw;
         }
         damaged();
     }
-    const Sizes sizes = Check(patch);
+    const Sizes sizes = Check(patch, true);
 
     if (sizes.sourceSize != source.size())
         Fail(PatchError::Reason::SourceSize,
@@ -372,11 +362,6 @@ QByteArray Apply(const QByteArray &source, const QByteArray &patch)
              QStringLiteral("The BPS patch was made for a file with CRC-32 %1, and this one's is %2: "
                             "it is not the file the patch is for")
                  .arg(Hex32(expectedSourceCrc), Hex32(sourceCrc)));
-    if (sizes.targetSize > MaxTargetSize)
-        Fail(PatchError::Reason::TooLarge,
-             QStringLiteral("The BPS patch makes a file of %1 bytes, more than the %2 bytes this program handles")
-                 .arg(sizes.targetSize)
-                 .arg(MaxTargetSize));
 
     QByteArray target = Build(source, patch, sizes.targetSize);
     const std::uint32_t targetCrc = Crc32(target);

@@ -11,12 +11,16 @@ namespace Bps {
 // The largest result Apply builds: far above any cartridge, far below memory limits.
 constexpr qint64 MaxTargetSize = qint64{1} << 30;
 
-// A patch that turns source into target. Unchanged stretches cost an action of one
-// or two bytes, so a few changed bytes make a patch of a few dozen bytes.
+// A patch that turns source into target, comparing the bytes at the same positions
+// only (the linear patch): fast, and as small as any for bytes changed in place.
+// Unchanged stretches cost an action of one or two bytes, so a few changed bytes make
+// a patch of a few dozen bytes. Data that moved is carried again: Bps::MakeDelta.
 QByteArray Make(const QByteArray &source, const QByteArray &target);
 
 // source with patch applied. Throws PatchError: BadSignature, Truncated, PatchCrc,
-// SourceSize, SourceCrc, Malformed, TooLarge, TargetCrc.
+// SourceSize, SourceCrc, Malformed, TooLarge, TargetCrc. A patch whose own CRC-32
+// matches is complete: its structure running past its end is Malformed, not
+// Truncated, and a result larger than MaxTargetSize is TooLarge before anything else.
 QByteArray Apply(const QByteArray &source, const QByteArray &patch);
 
 } // namespace Bps

@@ -164,11 +164,14 @@ void Reach(QByteArray &out, qint64 end)
 
 } // namespace
 
-QByteArray Make(const QByteArray &original, const QByteArray &modified)
+QByteArray Make(const QByteArray &original, const QByteArray &modified, const std::vector<Span> &alwaysWritten)
 {
     const qint64 common = std::min(original.size(), modified.size());
     auto changed = [&](qint64 at) {
-        return at >= common || original[static_cast<qsizetype>(at)] != modified[static_cast<qsizetype>(at)];
+        if (at >= common || original[static_cast<qsizetype>(at)] != modified[static_cast<qsizetype>(at)])
+            return true;
+        return std::any_of(alwaysWritten.begin(), alwaysWritten.end(),
+                           [at](const Span &span) { return at >= span.start && at < span.end; });
     };
 
     Writer writer(modified);
@@ -226,6 +229,11 @@ QByteArray Apply(const QByteArray &source, const QByteArray &patch)
         } else {
             const qint64 count = reader.BigEndian(2, "a run-length record");
             const char byte = *reader.Take(1, "a run-length record");
+            if (count == 0)
+                throw PatchError(PatchError::Reason::Malformed,
+                                 QStringLiteral("The IPS patch is malformed: its run-length record at %1 repeats its "
+                                                "byte 0 times")
+                                     .arg(Hex(offset)));
             Reach(out, offset + count);
             std::fill(out.begin() + offset, out.begin() + offset + count, byte);
         }

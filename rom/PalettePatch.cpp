@@ -2,6 +2,10 @@
 
 #include "platform/WholeFile.h"
 #include "platform/Exception.h"
+#include "rom/GameOrder.h"
+#include "rom/HeaderChecksum.h"
+#include "rom/IpsPatch.h"
+#include "rom/PaletteRecord.h"
 #include "rom/PatchFiles.h"
 #include "rom/PlannedChanges.h"
 #include "rom/RomImage.h"
@@ -9,30 +13,64 @@
 #include <QDir>
 #include <QFileInfo>
 
-QByteArray PalettePatch(PatchFormat format, const QByteArray &rom, const RomSlot &slot,
-                        const std::array<TColor, 3> &colors, bool fixChecksum)
+namespace {
+
+QString Shown(const QString &path)
 {
-    // The same plan the in-place writer carries out, applied to a copy.
-    const QByteArray patched = WithChanges(rom, PlannedPaletteChanges(rom, slot, colors, fixChecksum));
-    return MakePatch(format, rom, patched);
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
-void WritePalettePatch(const QString &romPath, const QString &patchPath, PatchFormat format, const RomSlot &slot,
-                       const std::array<TColor, 3> &colors, bool fixChecksum)
+} // namespace
+
+PalettePatch MakePalettePatch(PatchFormat format, const QByteArray &rom, const RomSlot &slot,
+                              const std::array<TColor, 3> &colors, bool fixChecksum)
 {
-    const QString shownPatch = QDir::toNativeSeparators(QFileInfo(patchPath).absoluteFilePath());
+    PalettePatch made;
+    made.layout = RomImage(rom).Layout();
+    // The same plan the in-place writer carries out, applied to a copy, both then read
+    // in the game's order.
+    const QByteArray patched = WithChanges(rom, PlannedPaletteChanges(rom, slot, colors, fixChecksum));
+    const QByteArray before = GameOrder::FromFile(rom, made.layout);
+    const QByteArray after = GameOrder::FromFile(patched, made.layout);
+    made.gameSizeBefore = before.size();
+    made.gameSizeAfter = after.size();
+
+    const PaletteRecord record = MakePaletteRecord(colors[0], colors[1], colors[2]);
+    const qint64 offset = slot.Offset();
+    made.alreadyHeld = before.mid(offset, static_cast<qsizetype>(record.size()))
+        == QByteArray(reinterpret_cast<const char *>(record.data()), static_cast<qsizetype>(record.size()));
+
+    if (format == PatchFormat::Bps) {
+        made.bytes = MakePatch(format, before, after);
+        return made;
+    }
+    std::vector<Ips::Span> whole{{offset, offset + static_cast<qint64>(record.size())}};
+    if (fixChecksum)
+        whole.push_back({HeaderChecksum::StoredAt, HeaderChecksum::StoredAt + 2});
+    made.bytes = Ips::Make(before, after, whole);
+    return made;
+}
+
+PalettePatch ReadAndMakePalettePatch(const QString &romPath, const QString &patchPath, PatchFormat format,
+                                     const RomSlot &slot, const std::array<TColor, 3> &colors, bool fixChecksum)
+{
     if (PatchFiles::SameFile(patchPath, romPath))
-        throw Exception(QStringLiteral("Cannot write patch \"%1\". It is the ROM itself").arg(shownPatch));
+        throw Exception(QStringLiteral("Cannot write patch \"%1\". It is the ROM itself").arg(Shown(patchPath)));
     const QByteArray rom = PatchFiles::Read(romPath);
-    QByteArray patch;
     try {
-        patch = PalettePatch(format, rom, slot, colors, fixChecksum);
+        return MakePalettePatch(format, rom, slot, colors, fixChecksum);
     } catch (const RomError &error) {
         // Where the in-place patch would refuse this ROM, so does its patch file.
-        throw Exception(QStringLiteral("Cannot patch \"%1\". %2")
-                            .arg(QDir::toNativeSeparators(QFileInfo(romPath).absoluteFilePath()), error.Message()));
+        throw Exception(QStringLiteral("Cannot patch \"%1\". %2").arg(Shown(romPath), error.Message()));
     } catch (const Exception &error) {
-        throw Exception(QStringLiteral("Cannot write patch \"%1\". %2").arg(shownPatch, error.Message()));
+        throw Exception(QStringLiteral("Cannot write patch \"%1\". %2").arg(Shown(patchPath), error.Message()));
     }
-    WriteWholeFile(patchPath, patch);
+}
+
+PalettePatch WritePalettePatch(const QString &romPath, const QString &patchPath, PatchFormat format,
+                               const RomSlot &slot, const std::array<TColor, 3> &colors, bool fixChecksum)
+{
+    PalettePatch made = ReadAndMakePalettePatch(romPath, patchPath, format, slot, colors, fixChecksum);
+    WriteWholeFile(patchPath, made.bytes);
+    return made;
 }

@@ -5,6 +5,10 @@
 #include "rom/RomImage.h"
 #include "rom/RomPatcher.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
 bool Refuse()
@@ -23,7 +27,12 @@ bool WritePalette(const QString &fileName, const RomSlot &slot, const std::array
     if (!valid)
         return Refuse();
     try {
-        WritePaletteInPlace(fileName, slot, colors, fixChecksum);
+        const InPlacePatch done = WritePaletteInPlace(fileName, slot, colors, fixChecksum);
+        // The success message stays the same; standard error tells the file may not be a ROM.
+        if (done.layout == RomLayout::Unknown)
+            qWarning("%s: warning: %s", qUtf8Printable(QCoreApplication::applicationName()),
+                     qUtf8Printable(RomLayouts::UnknownLayoutWarning(
+                         QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()))));
         return true;
     } catch (...) {
         // Whatever failed (the file, the disk, memory for the zero fill), the patch

@@ -13,6 +13,7 @@
 // raw file too short for the record is first lengthened with zero bytes.
 // True once everything is written and on the storage device. On any failure the user
 // is told "Unable to save changes" and the result is false; nothing is thrown.
+// A file of no known layout is patched as raw, and a warning says so on standard error.
 bool WriteStandardPalette(const QString &fileName, int slot, TColor color1, TColor color2, TColor color3);
 bool WriteExtendedPalette(const QString &fileName, int slot, TColor color1, TColor color2, TColor color3);
 

@@ -17,6 +17,7 @@ public:
         TargetCrc,       // the result's CRC-32 is not the one the BPS patch promises
         TooLarge,        // the result would be larger than this program handles
         BeyondIpsReach,  // a change past what IPS offsets can address
+        NotInLayout,     // the result cannot be written in the ROM file's layout (SMD, byte-swapped)
     };
 
     PatchError(Reason reason, const QString &message) : Exception(message), m_reason(reason) {}

@@ -3,7 +3,9 @@
 #include "platform/WholeFile.h"
 #include "platform/Exception.h"
 #include "platform/KernelFiles.h"
+#include "rom/GameOrder.h"
 #include "rom/PatchError.h"
+#include "rom/RomImage.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,7 +72,7 @@ bool SameFile(const QString &a, const QString &b)
 #endif
 }
 
-void Diff(const QString &originalPath, const QString &modifiedPath, const QString &patchPath)
+DiffLayouts Diff(const QString &originalPath, const QString &modifiedPath, const QString &patchPath, BpsMethod bps)
 {
     const PatchFormat format = FormatOf(patchPath);
     for (const QString &input : {originalPath, modifiedPath})
@@ -79,16 +81,19 @@ void Diff(const QString &originalPath, const QString &modifiedPath, const QStrin
                                 .arg(Shown(patchPath)));
     const QByteArray original = Read(originalPath);
     const QByteArray modified = Read(modifiedPath);
+    const DiffLayouts layouts{RomImage(original).Layout(), RomImage(modified).Layout()};
     QByteArray patch;
     try {
-        patch = MakePatch(format, original, modified);
+        patch = MakePatch(format, GameOrder::FromFile(original, layouts.original),
+                          GameOrder::FromFile(modified, layouts.modified), bps);
     } catch (const PatchError &error) {
         throw Exception(QStringLiteral("Cannot write patch \"%1\". %2").arg(Shown(patchPath), error.Message()));
     }
     WriteWholeFile(patchPath, patch);
+    return layouts;
 }
 
-void Apply(const QString &romPath, const QString &patchPath, const QString &outPath)
+RomLayout Apply(const QString &romPath, const QString &patchPath, const QString &outPath)
 {
     if (SameFile(outPath, romPath))
         throw Exception(QStringLiteral("Cannot write \"%1\". It is the ROM being patched, which stays as it is")
@@ -97,14 +102,17 @@ void Apply(const QString &romPath, const QString &patchPath, const QString &outP
         throw Exception(QStringLiteral("Cannot write \"%1\". It is the patch being applied").arg(Shown(outPath)));
     const QByteArray rom = Read(romPath);
     const QByteArray patch = Read(patchPath);
+    const RomLayout layout = RomImage(rom).Layout();
     QByteArray result;
     try {
-        result = ApplyPatch(rom, patch, PatchFormatOfName(patchPath));
+        const QByteArray game = ApplyPatch(GameOrder::FromFile(rom, layout), patch, PatchFormatOfName(patchPath));
+        result = GameOrder::ToFile(game, layout, rom);
     } catch (const PatchError &error) {
         throw Exception(QStringLiteral("Cannot apply \"%1\" to \"%2\". %3")
                             .arg(Shown(patchPath), Shown(romPath), error.Message()));
     }
     WriteWholeFile(outPath, result);
+    return layout;
 }
 
 } // namespace PatchFiles

@@ -18,9 +18,9 @@ QString PatchExtension(PatchFormat format)
     return format == PatchFormat::Ips ? QStringLiteral("ips") : QStringLiteral("bps");
 }
 
-QByteArray MakePatch(PatchFormat format, const QByteArray &original, const QByteArray &modified)
+QByteArray MakePatch(PatchFormat format, const QByteArray &original, const QByteArray &modified, BpsMethod bps)
 {
-    return format == PatchFormat::Ips ? Ips::Make(original, modified) : Bps::Make(original, modified);
+    return format == PatchFormat::Ips ? Ips::Make(original, modified) : Bps::MakeBy(bps, original, modified);
 }
 
 QByteArray ApplyPatch(const QByteArray &source, const QByteArray &patch, std::optional<PatchFormat> expected)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rom/BpsMethod.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -14,8 +16,10 @@ std::optional<PatchFormat> PatchFormatOfName(const QString &path);
 // "ips" or "bps".
 QString PatchExtension(PatchFormat format);
 
-// A patch turning original into modified. Throws PatchError.
-QByteArray MakePatch(PatchFormat format, const QByteArray &original, const QByteArray &modified);
+// A patch turning original into modified, a BPS one written the way bps says.
+// Throws PatchError.
+QByteArray MakePatch(PatchFormat format, const QByteArray &original, const QByteArray &modified,
+                     BpsMethod bps = BpsMethod::Linear);
 
 // source with patch applied, the format told by the patch's signature. A patch
 // with neither signature is refused as the format of expected when given, as

@@ -1,5 +1,7 @@
 #include "rom/RomLayout.h"
 
+#include <cstdint>
+
 namespace RomLayouts {
 
 namespace {
@@ -18,6 +20,15 @@ QByteArray SmdConsoleName(const QByteArray &start)
     for (qint64 g = kConsoleNameAt; g < kConsoleNameAt + 4; ++g)
         name += start.at(FilePosition(RomLayout::Smd, g));
     return name;
+}
+
+// An SMD file's own 512-byte header: the number of 16 KiB blocks in byte 0 (its low
+// byte, for files of 256 blocks and more) and 0xAA 0xBB in bytes 8-9.
+bool HasSmdHeader(const QByteArray &start, qint64 fileSize)
+{
+    const qint64 blocks = (fileSize - SmdHeaderSize) / SmdBlockSize;
+    return start.size() >= 10 && static_cast<std::uint8_t>(start.at(0)) == (blocks & 0xFF)
+        && static_cast<std::uint8_t>(start.at(8)) == 0xAA && static_cast<std::uint8_t>(start.at(9)) == 0xBB;
 }
 
 } // namespace
@@ -52,14 +63,23 @@ QString Key(RomLayout layout)
     return QStringLiteral("unknown");
 }
 
+QString UnknownLayoutWarning(const QString &shownPath)
+{
+    return QStringLiteral("\"%1\" shows no console header in any known layout (raw, SMD interleaved, "
+                          "byte-swapped), so it is taken as raw")
+        .arg(shownPath);
+}
+
 RomLayout Detect(const QByteArray &start, qint64 fileSize)
 {
     if (HasAt(start, kConsoleNameAt, "SEGA"))
         return RomLayout::Raw;
-    // An SMD dump is its header plus whole blocks; the console name, once put
-    // back together, confirms it (the 0xAA 0xBB at bytes 8-9 is not always there).
+    // An SMD dump is its header plus whole blocks. Either the console name, once put
+    // back together, confirms it, or the file's own header does: not every dump has
+    // 0xAA 0xBB in its header, nor does every game's console name start with "SEGA".
     const bool smdSized = fileSize > SmdHeaderSize && (fileSize - SmdHeaderSize) % SmdBlockSize == 0;
-    if (smdSized && start.size() >= DetectionReach && SmdConsoleName(start) == "SEGA")
+    if (smdSized && start.size() >= DetectionReach
+        && (SmdConsoleName(start) == "SEGA" || HasSmdHeader(start, fileSize)))
         return RomLayout::Smd;
     if (HasAt(start, kConsoleNameAt, "ESAG"))
         return RomLayout::ByteSwapped;

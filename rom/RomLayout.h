@@ -7,7 +7,8 @@
 // shapes; a file that is none of them is read and patched as a plain image.
 enum class RomLayout {
     Raw,         // .bin/.gen/.md: file position = game offset ("SEGA" at 0x100)
-    Smd,         // a 512-byte header, then 16 KiB blocks, odd bytes in the first half
+    Smd,         // a 512-byte header (block count at 0, 0xAA 0xBB at 8), then 16 KiB
+                 // blocks, odd bytes in the first half
     ByteSwapped, // each 16-bit word's two bytes exchanged ("ESAG" at 0x100)
     Unknown,     // no console header found: treated as Raw
 };
@@ -22,6 +23,10 @@ constexpr qint64 SmdHalfBlock = SmdBlockSize / 2;
 // "unknown, read as raw". Key: "raw", "smd", "byte-swapped", "unknown".
 QString Name(RomLayout layout);
 QString Key(RomLayout layout);
+
+// What the user is told when a file of unknown layout is patched: it is taken as raw.
+//   "game.bin" shows no console header in any known layout (...), so it is taken as raw
+QString UnknownLayoutWarning(const QString &shownPath);
 
 // Tells the layout from the first bytes of a file (at least SmdHeaderSize +
 // SmdBlockSize of them when the file has that many) and the whole file's size.

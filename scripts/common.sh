@@ -10,7 +10,7 @@ KVZ_JOBS=$(nproc 2>/dev/null || echo 2)
 # list for a build by hand), and with them what the tests and the benchmarks need.
 KVZ_BUILD_PACKAGES=(
   cmake make g++ libx11-dev
-  qt6-base-dev libpng-dev zlib1g-dev
+  qt6-base-dev libpng-dev zlib1g-dev libdivsufsort-dev
   fonts-liberation2
 )
 KVZ_PACKAGES=(

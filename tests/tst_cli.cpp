@@ -591,7 +591,7 @@ void TestCli::patchEverySlotKind()
     QFETCH(qint64, offset);
     QFETCH(QByteArray, record);
     QFETCH(QString, report);
-    const QByteArray original = Pattern(0x110000);
+    const QByteArray original = Overlaid(Pattern(0x110000), 0x100, "SEGA MEGA DRIVE ");
     QVERIFY(WriteFile(romPath(), original));
     const Outcome run = Run(QStringList{"patch", romPath()} + arguments);
     QVERIFY2(run.exitCode == 0, qPrintable(Describe(run)));
@@ -605,11 +605,15 @@ void TestCli::patchEverySlotKind()
 void TestCli::patchLengthensAShortFileAsTheEditorDoes()
 {
     // The editor's writer lengthens a file too short for the record with zero bytes;
-    // the program says so, since a build script may not expect it.
+    // the program says so, since a build script may not expect it. Sixteen bytes hold
+    // no console header: patched as raw, with a warning.
     const QByteArray original = Pattern(16);
     QVERIFY(WriteFile(romPath(), original));
     const Outcome run = Run({"patch", romPath(), "black", "--preset", "red"});
     QVERIFY2(run.exitCode == 0, qPrintable(Describe(run)));
+    QCOMPARE(run.err, QStringLiteral("kvz-color: warning: \"%1\" shows no console header in any known layout (raw, "
+                                     "SMD interleaved, byte-swapped), so it is taken as raw\n")
+                          .arg(romPath()));
     QCOMPARE(run.out, QStringLiteral("Black palette (black) at 0x67B8: 04 2C 00 0A 00 08\n"
                                      "%1 was 16 bytes long; it now ends after the record, at 26558 bytes.\n")
                           .arg(romPath()));
@@ -837,7 +841,7 @@ void TestCli::outputThatCannotBeWritten()
     // A full disk under standard output: the report is lost, and the script hears of it.
     QFETCH(QStringList, arguments);
     QFETCH(QString, written);
-    QVERIFY(WriteFile(romPath(), Pattern(0x110000)));
+    QVERIFY(WriteFile(romPath(), Overlaid(Pattern(0x110000), 0x100, "SEGA MEGA DRIVE ")));
     const QString out = m_dir->filePath(QStringLiteral("out.ips"));
     arguments.replaceInStrings(QRegularExpression(QStringLiteral("^ROM$")), romPath());
     arguments.replaceInStrings(QRegularExpression(QStringLiteral("^OUT$")), out);

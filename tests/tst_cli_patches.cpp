@@ -1,4 +1,6 @@
+#include "rom/BpsDelta.h"
 #include "rom/BpsPatch.h"
+#include "rom/Crc32.h"
 #include "rom/IpsPatch.h"
 #include "support/ScratchFiles.h"
 
@@ -100,6 +102,20 @@ QByteArray ToSmd(const QByteArray &raw)
     return smd;
 }
 
+// A BPS patch against source from its body (the sizes, metadata and actions), with
+// a footer whose three CRC-32s are right: complete, however wrong the body.
+QByteArray CompleteBps(const QByteArray &source, const QByteArray &body)
+{
+    auto littleEndian = [](std::uint32_t value) {
+        QByteArray out;
+        for (int shift = 0; shift < 32; shift += 8)
+            out.append(static_cast<char>((value >> shift) & 0xFF));
+        return out;
+    };
+    QByteArray patch = "BPS1" + body + littleEndian(Crc32(source)) + littleEndian(Crc32(source));
+    return patch + littleEndian(Crc32(patch));
+}
+
 // Each 16-bit word's two bytes exchanged.
 QByteArray ToByteSwapped(QByteArray raw)
 {
@@ -117,10 +133,16 @@ private slots:
     void init();
     void diffThenApply_data();
     void diffThenApply();
+    void diffWritesBpsEitherWay_data();
+    void diffWritesBpsEitherWay();
     void refusals_data();
     void refusals();
     void patchFileGivesTheInPlaceResult_data();
     void patchFileGivesTheInPlaceResult();
+    void ipsSetsColoursTheRomAlreadyHolds_data();
+    void ipsSetsColoursTheRomAlreadyHolds();
+    void diffAndApplyInGameOrder_data();
+    void diffAndApplyInGameOrder();
     void patchFileRefusals_data();
     void patchFileRefusals();
 
@@ -179,6 +201,39 @@ void TestCliPatches::diffThenApply()
     QVERIFY(ReadFile(path(QStringLiteral("result.bin"))) == modified);
 }
 
+void TestCliPatches::diffWritesBpsEitherWay_data()
+{
+    QTest::addColumn<QByteArray>("modified");
+    QTest::addColumn<QStringList>("arguments"); // after "diff"
+    QTest::addColumn<bool>("delta");            // whether the delta writer's patch is the one written
+
+    const QByteArray rom = RandomBytes(0x20000, 3);
+    // 4 KiB from 0x1000 put back at 0x10000: the same length, everything between shifted.
+    const QByteArray moved = QByteArray(rom.left(0x1000) + rom.mid(0x2000)).insert(0x10000, rom.mid(0x1000, 0x1000));
+    QByteArray inPlace = rom;
+    inPlace.replace(0x67B8, 6, QByteArray::fromHex("042C000A0008"));
+    const QStringList files{"rom.bin", "modified.bin", "hack.bps"};
+    QTest::newRow("moved") << moved << files << true;
+    QTest::newRow("moved, --linear") << moved << (files + QStringList{"--linear"}) << false;
+    QTest::newRow("moved, --delta") << moved << (files + QStringList{"--delta"}) << true;
+    QTest::newRow("changed in place") << inPlace << files << false;
+    QTest::newRow("changed in place, --delta") << inPlace << (files + QStringList{"--delta"}) << true;
+    QTest::newRow("grown, --linear first") << (rom + "more") << (QStringList{"--linear"} + files) << false;
+}
+
+void TestCliPatches::diffWritesBpsEitherWay()
+{
+    QFETCH(QByteArray, modified);
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, delta);
+    QVERIFY(WriteFile(path(QStringLiteral("modified.bin")), modified));
+    const Outcome diff = Run(QStringList{"diff"} + arguments, m_dir->path());
+    QVERIFY2(diff.exitCode == 0 && diff.err.isEmpty(), qPrintable(Describe(diff)));
+    const QByteArray patch = ReadFile(path(QStringLiteral("hack.bps")));
+    QVERIFY(patch == (delta ? Bps::MakeDelta(m_rom, modified) : Bps::Make(m_rom, modified)));
+    QVERIFY(Bps::Apply(m_rom, patch) == modified);
+}
+
 void TestCliPatches::refusals_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -214,11 +269,20 @@ void TestCliPatches::refusals_data()
     row("apply: truncated IPS", {"apply", "rom.bin", "cut.ips", "out.bin"}, 1, "The IPS patch is truncated");
     row("apply: truncated BPS", {"apply", "rom.bin", "cut.bps", "out.bin"}, 1, "The BPS patch is truncated");
     row("apply: damaged BPS", {"apply", "rom.bin", "damaged.bps", "out.bin"}, 1, "The BPS patch is damaged");
+    // Whole patches made wrong are named for what they are, not as cut short.
+    row("apply: complete BPS, metadata past its end", {"apply", "rom.bin", "metadata.bps", "out.bin"}, 1,
+        "The BPS patch is malformed: its metadata runs past the end of the patch");
+    row("apply: complete BPS, an absurd result size", {"apply", "rom.bin", "absurd.bps", "out.bin"}, 1,
+        "more than the 1073741824 bytes this program handles");
+    row("apply: IPS run of 0 bytes", {"apply", "rom.bin", "rle0.ips", "out.bin"}, 1,
+        "The IPS patch is malformed: its run-length record at 0x10 repeats its byte 0 times");
     row("apply: BPS on a file of another size", {"apply", "short.bin", "good.bps", "out.bin"}, 1,
         "made for a file of 131072 bytes, and this one has 5 bytes");
     row("apply: BPS on another file of that size", {"apply", "same.bin", "good.bps", "out.bin"}, 1,
         "made for a file with CRC-32 0x");
     row("apply: into a missing folder", {"apply", "rom.bin", "good.ips", "none/out.bin"}, 1, "Cannot create file");
+    row("apply: a result an SMD file cannot hold", {"apply", "smd.bin", "grow.ips", "out.bin"}, 1,
+        "The result is 131073 bytes long, not a whole number of 16 KiB blocks");
     row("apply: two arguments", {"apply", "rom.bin", "good.ips"}, 2, "missing OUT");
 
     row("diff: no format", {"diff", "rom.bin", "same.bin", "out.txt"}, 2, "end it in .ips or .bps");
@@ -228,6 +292,10 @@ void TestCliPatches::refusals_data()
         "IPS cannot change a byte at 0x1000001");
     row("diff: missing file", {"diff", "rom.bin", "none.bin", "out.bps"}, 1, "No such file or directory");
     row("diff: four arguments", {"diff", "rom.bin", "same.bin", "out.bps", "more"}, 2, "unexpected argument");
+    row("diff: both BPS writers", {"diff", "rom.bin", "same.bin", "out.bps", "--linear", "--delta"}, 2,
+        "give --linear or --delta, not both");
+    row("diff: a BPS writer for IPS", {"diff", "rom.bin", "same.bin", "out.ips", "--delta"}, 2,
+        "--delta is for BPS patches");
 }
 
 void TestCliPatches::refusals()
@@ -249,6 +317,10 @@ void TestCliPatches::refusals()
         {"good.ips", ips}, {"good.bps", bps}, {"same.bin", other}, {"short.bin", "ABCDE"},
         {"out.bin", "an earlier result"}, {"bad.ips", "PATCX" + ips.mid(5)}, {"bad.bps", "BPS2" + bps.mid(4)},
         {"cut.ips", ips.chopped(3)}, {"cut.bps", bps.chopped(2)}, {"damaged.bps", damaged},
+        {"metadata.bps", CompleteBps(m_rom, QByteArray::fromHex("8080C0") + "meta")},
+        {"absurd.bps", CompleteBps(m_rom, QByteArray::fromHex("80 00000000000000 80 80 80"))},
+        {"rle0.ips", "PATCH" + QByteArray::fromHex("000010 0000 0000 41") + "EOF"},
+        {"smd.bin", ToSmd(RawRom().left(0x20000))}, {"grow.ips", "PATCH" + QByteArray::fromHex("020000 0001 41") + "EOF"},
     };
     for (const auto &[name, bytes] : files)
         QVERIFY(WriteFile(path(QLatin1String(name)), bytes));
@@ -275,42 +347,58 @@ void TestCliPatches::refusals()
 void TestCliPatches::patchFileGivesTheInPlaceResult_data()
 {
     QTest::addColumn<QByteArray>("rom");
+    QTest::addColumn<QByteArray>("raw");     // the same ROM raw, which the patch is also for
     QTest::addColumn<QStringList>("change"); // SLOT and colours, as patch takes them
     QTest::addColumn<QString>("format");
     QTest::addColumn<bool>("fixChecksum");
+    QTest::addColumn<QString>("notes");      // what the report says beyond the record and the patch
     const QByteArray raw = RawRom();
-    const QList<std::pair<const char *, QByteArray>> layouts{
-        {"raw", raw}, {"SMD", ToSmd(raw)}, {"byte-swapped", ToByteSwapped(raw)}};
-    for (const auto &[layout, rom] : layouts) {
-        QTest::addRow("%s, black, IPS", layout) << rom << QStringList{"black", "--preset", "red"} << "ips" << false;
+    const QList<std::tuple<const char *, QByteArray, QString>> layouts{
+        {"raw", raw, QString()},
+        {"SMD", ToSmd(raw),
+         QStringLiteral("game.bin is SMD interleaved: the patch is in the game's own byte order, as for the raw ROM.\n")},
+        {"byte-swapped", ToByteSwapped(raw),
+         QStringLiteral("game.bin is byte-swapped: the patch is in the game's own byte order, as for the raw ROM.\n")}};
+    for (const auto &[layout, rom, notes] : layouts) {
+        QTest::addRow("%s, black, IPS", layout) << rom << raw << QStringList{"black", "--preset", "red"} << "ips"
+                                                << false << notes;
         QTest::addRow("%s, opponent3, BPS, checksum", layout)
-            << rom << QStringList{"opponent3", "0EEE", "#DC2548", "0x4924DB"} << "bps" << true;
-        QTest::addRow("%s, ext24, BPS", layout) << rom << QStringList{"ext24", "--preset", "opp3"} << "bps" << false;
-        QTest::addRow("%s, ext1, IPS, checksum", layout) << rom << QStringList{"ext1", "--preset", "yellow"} << "ips"
-                                                         << true;
+            << rom << raw << QStringList{"opponent3", "0EEE", "#DC2548", "0x4924DB"} << "bps" << true << notes;
+        QTest::addRow("%s, ext24, BPS", layout) << rom << raw << QStringList{"ext24", "--preset", "opp3"} << "bps"
+                                                << false << notes;
+        QTest::addRow("%s, ext1, IPS, checksum", layout)
+            << rom << raw << QStringList{"ext1", "--preset", "yellow"} << "ips" << true << notes;
     }
     // A raw ROM too short for the record is lengthened in place; the patch does the same.
-    QTest::newRow("short raw file, ext3, IPS") << RawRom().left(0x800) << QStringList{"ext3", "--preset", "blue"}
-                                               << "ips" << false;
+    const QString lengthens = QStringLiteral("The palette lies past the end of game.bin: the patch lengthens the ROM "
+                                             "from %1 to 1110104 bytes.\n");
+    QTest::newRow("short raw file, ext3, IPS") << RawRom().left(0x800) << RawRom().left(0x800)
+                                               << QStringList{"ext3", "--preset", "blue"} << "ips" << false
+                                               << lengthens.arg(0x800);
     QTest::newRow("short raw file, ext3, BPS, checksum")
-        << RawRom().left(0x801) << QStringList{"ext3", "--preset", "blue"} << "bps" << true;
+        << RawRom().left(0x801) << RawRom().left(0x801) << QStringList{"ext3", "--preset", "blue"} << "bps" << true
+        << lengthens.arg(0x801);
 }
 
 void TestCliPatches::patchFileGivesTheInPlaceResult()
 {
     QFETCH(QByteArray, rom);
+    QFETCH(QByteArray, raw);
     QFETCH(QStringList, change);
     QFETCH(QString, format);
     QFETCH(bool, fixChecksum);
+    QFETCH(QString, notes);
     QVERIFY(WriteFile(path(QStringLiteral("game.bin")), rom));
     QVERIFY(WriteFile(path(QStringLiteral("in-place.bin")), rom));
+    QVERIFY(WriteFile(path(QStringLiteral("raw.bin")), raw));
+    QVERIFY(WriteFile(path(QStringLiteral("raw-in-place.bin")), raw));
     const QString patch = QStringLiteral("colours.") + format;
     const QStringList checksum = fixChecksum ? QStringList{"--fix-checksum"} : QStringList{};
 
     const Outcome made = Run(QStringList{"patch", "game.bin"} + change + QStringList{"--" + format, patch} + checksum,
                              m_dir->path());
     QVERIFY2(made.exitCode == 0 && made.err.isEmpty(), qPrintable(Describe(made)));
-    QVERIFY2(made.out.contains(QStringLiteral("game.bin is unchanged")), qPrintable(made.out));
+    QVERIFY2(made.out.endsWith(QStringLiteral("game.bin is unchanged.\n") + notes), qPrintable(made.out));
     QVERIFY(ReadFile(path(QStringLiteral("game.bin"))) == rom);
 
     const Outcome inPlace = Run(QStringList{"patch", "in-place.bin"} + change + checksum, m_dir->path());
@@ -333,6 +421,107 @@ void TestCliPatches::patchFileGivesTheInPlaceResult()
         const Outcome checked = Run({"checksum", "result.bin"}, m_dir->path());
         QVERIFY2(checked.out.contains(QLatin1String("The checksum is correct.")), qPrintable(Describe(checked)));
     }
+
+    // Patches are shared for the raw ROM: made from any layout, it gives the raw ROM
+    // what patching the raw ROM in place gives.
+    QCOMPARE(Run(QStringList{"patch", "raw-in-place.bin"} + change + checksum, m_dir->path()).exitCode, 0);
+    const Outcome appliedToRaw = Run({"apply", "raw.bin", patch, "raw-result.bin"}, m_dir->path());
+    QVERIFY2(appliedToRaw.exitCode == 0, qPrintable(Describe(appliedToRaw)));
+    QVERIFY(ReadFile(path(QStringLiteral("raw-result.bin"))) == ReadFile(path(QStringLiteral("raw-in-place.bin"))));
+}
+
+void TestCliPatches::ipsSetsColoursTheRomAlreadyHolds_data()
+{
+    QTest::addColumn<QByteArray>("held"); // black's record in the ROM the patch is made from
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("alreadyHeld");
+    QTest::newRow("the colours already there") << QByteArray::fromHex("042C000A0008") << QStringList() << true;
+    QTest::newRow("the colours and checksum already there")
+        << QByteArray::fromHex("042C000A0008") << QStringList{"--fix-checksum"} << true;
+    QTest::newRow("the first byte already there") << QByteArray::fromHex("04FFFFFFFFFF") << QStringList() << false;
+}
+
+void TestCliPatches::ipsSetsColoursTheRomAlreadyHolds()
+{
+    // An IPS patch has no check of the ROM it is applied to, so it holds the whole
+    // record (and checksum) even where the ROM it was made from holds them: applied to
+    // a ROM holding 00 there, it gives 042C, not 002C.
+    QFETCH(QByteArray, held);
+    QFETCH(QStringList, options);
+    QFETCH(bool, alreadyHeld);
+    QByteArray chosen = RawRom();
+    chosen.replace(0x67B8, 6, held);
+    QVERIFY(WriteFile(path(QStringLiteral("chosen.bin")), chosen));
+    if (!options.isEmpty()) // the checksum, too, is what the patch writes
+        QCOMPARE(Run(QStringList{"checksum", "chosen.bin", "--fix"}, m_dir->path()).exitCode, 0);
+    QByteArray other = RawRom();
+    other.replace(0x67B8, 6, QByteArray(6, '\0'));
+    other.replace(0x18E, 2, QByteArray(2, '\0'));
+    QVERIFY(WriteFile(path(QStringLiteral("other.bin")), other));
+
+    const Outcome made =
+        Run(QStringList{"patch", "chosen.bin", "black", "--preset", "red", "--ips", "red.ips"} + options, m_dir->path());
+    QVERIFY2(made.exitCode == 0, qPrintable(Describe(made)));
+    QCOMPARE(made.out.contains(QStringLiteral("chosen.bin already holds these colours; the IPS patch writes them all "
+                                              "the same.\n")),
+             alreadyHeld);
+    QCOMPARE(Run({"apply", "other.bin", "red.ips", "result.bin"}, m_dir->path()).exitCode, 0);
+    QByteArray expected = other;
+    expected.replace(0x67B8, 6, QByteArray::fromHex("042C000A0008"));
+    if (!options.isEmpty())
+        expected.replace(0x18E, 2, ReadFile(path(QStringLiteral("chosen.bin"))).mid(0x18E, 2));
+    QVERIFY(ReadFile(path(QStringLiteral("result.bin"))) == expected);
+}
+
+void TestCliPatches::diffAndApplyInGameOrder_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("layout");
+    for (const char *format : {"ips", "bps"})
+        for (const char *layout : {"SMD", "byte-swapped"})
+            QTest::addRow("%s, %s", format, layout) << format << layout;
+}
+
+void TestCliPatches::diffAndApplyInGameOrder()
+{
+    // The same two ROMs raw and in another layout: diff gives one patch for both, and
+    // apply puts the raw ROMs' patch into the other layout's file, which keeps its layout.
+    QFETCH(QString, format);
+    QFETCH(QString, layout);
+    const auto toLayout = [&](const QByteArray &raw) {
+        return layout == QLatin1String("SMD") ? ToSmd(raw) : ToByteSwapped(raw);
+    };
+    const QByteArray original = RawRom();
+    QByteArray modified = original;
+    modified.replace(0x67B8, 6, QByteArray::fromHex("042C000A0008"));
+    modified.replace(0x10F013, 3, "abc");
+    const QList<std::pair<const char *, QByteArray>> files{
+        {"original.bin", original}, {"modified.bin", modified},
+        {"original.rom", toLayout(original)}, {"modified.rom", toLayout(modified)}};
+    for (const auto &[name, bytes] : files)
+        QVERIFY(WriteFile(path(QLatin1String(name)), bytes));
+    const QString rawPatch = QStringLiteral("raw.") + format;
+    const QString layoutPatch = QStringLiteral("layout.") + format;
+    QCOMPARE(Run({"diff", "original.bin", "modified.bin", rawPatch}, m_dir->path()).exitCode, 0);
+    const Outcome diff = Run({"diff", "original.rom", "modified.rom", layoutPatch}, m_dir->path());
+    QVERIFY2(diff.exitCode == 0, qPrintable(Describe(diff)));
+    const QString name = layout == QLatin1String("SMD") ? QStringLiteral("SMD interleaved") : layout;
+    QCOMPARE(diff.out, QStringLiteral("%1: %2 bytes\n"
+                                      "original.rom is %3: compared in the game's own byte order, as the raw ROM.\n"
+                                      "modified.rom is %3: compared in the game's own byte order, as the raw ROM.\n")
+                           .arg(layoutPatch)
+                           .arg(QFileInfo(path(layoutPatch)).size())
+                           .arg(name));
+    QVERIFY(ReadFile(path(layoutPatch)) == ReadFile(path(rawPatch)));
+
+    const Outcome apply = Run({"apply", "original.rom", rawPatch, "result.rom"}, m_dir->path());
+    QVERIFY2(apply.exitCode == 0, qPrintable(Describe(apply)));
+    QCOMPARE(apply.out, QStringLiteral("result.rom: %1 bytes\n"
+                                       "original.rom is %2: the patch went to the game's bytes, and result.rom is %2 "
+                                       "too.\n")
+                            .arg(QFileInfo(path(QStringLiteral("result.rom"))).size())
+                            .arg(name));
+    QVERIFY(ReadFile(path(QStringLiteral("result.rom"))) == toLayout(modified));
 }
 
 void TestCliPatches::patchFileRefusals_data()

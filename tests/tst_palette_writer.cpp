@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -158,7 +159,31 @@ private slots:
     void troublesomeFiles();
     void slotOutsideTheTable_data();
     void slotOutsideTheTable();
+    void unknownLayoutIsToldOnStandardError();
 };
+
+void TestPaletteWriter::unknownLayoutIsToldOnStandardError()
+{
+    // No console header in any layout: patched as raw, the same message as ever, and a
+    // warning on standard error.
+    ScratchRom unknown;
+    QVERIFY(unknown.ready);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^tst_palette_writer: warning: \"%1\" shows no console "
+                                                           "header in any known layout .*, so it is taken as raw$")
+                                                .arg(QRegularExpression::escape(QDir::toNativeSeparators(
+                                                    QFileInfo(unknown.path).absoluteFilePath())))));
+    const Attempt attempt = Write(Standard(0, 0x67B8), unknown.path);
+    QVERIFY(attempt.returned);
+    QCOMPARE(attempt.messages, QStringList());
+    QCOMPARE(FirstDifference(ReadFile(unknown.path), Overlaid(unknown.original, 0x67B8, StartRecord())), kSame);
+
+    // A ROM with its header says nothing.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("warning")));
+    ScratchRom raw(Overlaid(Pattern(kRomSize), 0x100, "SEGA MEGA DRIVE "));
+    QVERIFY(raw.ready);
+    QVERIFY(Write(Extended(3, 0x10F072), raw.path).returned);
+}
 
 void TestPaletteWriter::records_data()
 {

@@ -3,8 +3,8 @@
 #include "rom/PatchError.h"
 #include "rom/PatchFormat.h"
 #include "support/BpsBytes.h"
+#include "support/RandomBytes.h"
 
-#include <QRandomGenerator>
 #include <QTest>
 
 #include <zlib.h>
@@ -40,16 +40,6 @@ QByteArray BpsOf(const QByteArray &source, const QByteArray &target, const QByte
 {
     QByteArray patch = "BPS1" + body + Crc(source) + Crc(target);
     return patch + Crc(patch);
-}
-
-QByteArray RandomBytes(qint64 size, quint32 seed)
-{
-    QRandomGenerator random(seed);
-    QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
-    random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
-    for (qsizetype i = bytes.size() / 4 * 4; i < bytes.size(); ++i)
-        bytes[i] = static_cast<char>(random.generate());
-    return bytes;
 }
 
 // Each byte in [at, at + count) changed to a different value.
@@ -335,6 +325,9 @@ void TestPatchFormats::refusals_data()
         << source << (ips + Hex("0000")) << Reason::Truncated << "truncated";
     QTest::newRow("IPS: bytes after the length")
         << source << (ips + Hex("00000401")) << Reason::Malformed << "follow its end";
+    // A count of 0 writes nothing: no patch maker writes one, and patchers refuse it.
+    QTest::newRow("IPS: a run-length record of 0 bytes")
+        << source << ("PATCH" + Hex("000001 0000 0000 41") + "EOF") << Reason::Malformed << "repeats its byte 0 times";
 
     QTest::newRow("BPS: signature only") << source << QByteArray("BPS1") << Reason::Truncated << "truncated";
     QTest::newRow("BPS: cut short") << source << bps.chopped(1) << Reason::Truncated << "truncated";
@@ -360,6 +353,23 @@ void TestPatchFormats::refusals_data()
         << "after its last action";
     QTest::newRow("BPS: target copy before anything was written")
         << source << BpsOf(source, source, Hex("88 88 80 9F 80")) << Reason::Malformed << "target copy";
+    // Complete patches (their own CRC-32 matches) whose structure runs past their end
+    // were made that way: they are malformed, not cut short.
+    QTest::newRow("BPS: complete, its metadata past its end")
+        << source << BpsOf(source, target, Hex("88 88 90") + "meta") << Reason::Malformed
+        << "its metadata runs past the end of the patch";
+    QTest::newRow("BPS: complete, an action's bytes past its end")
+        << source << BpsOf(source, target, Hex("88 88 80 88 85") + "x") << Reason::Malformed
+        << "an action's bytes run past the end of the patch";
+    QTest::newRow("BPS: complete, its actions stop short")
+        << source << BpsOf(source, target, Hex("88 88 80 88 85") + "xy") << Reason::Malformed
+        << "its actions stop after 5 of the 8 bytes it promises";
+    QTest::newRow("BPS: complete, its sizes past its end")
+        << source << BpsOf(source, target, Hex("88 08 08")) << Reason::Malformed
+        << "its sizes run past the end of the patch";
+    QTest::newRow("BPS: an absurd result size")
+        << source << BpsOf(source, target, Number(8) + Number(quint64{1} << 50) + Number(0) + Hex("88"))
+        << Reason::TooLarge << "more than the 1073741824 bytes";
     // TargetRead one byte, then TargetCopy it 2^31 - 1 times: 2 GiB from a 30-byte patch.
     constexpr quint64 k2GiB = quint64{1} << 31;
     const QByteArray huge = Number(8) + Number(k2GiB) + Number(0) + Number(1) + "z" + Number(((k2GiB - 2) << 2) | 3)

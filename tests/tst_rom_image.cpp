@@ -138,6 +138,22 @@ void TestRomImage::detectsTheLayout_data()
     QTest::newRow("no console name") << noName << RomLayout::Unknown;
     // SMD-sized and interleaved, but what it puts back together is no header.
     QTest::newRow("SMD without header") << SyntheticRom::ToLayout(noName, RomLayout::Smd) << RomLayout::Unknown;
+    // No "SEGA" anywhere, but an SMD file's own header and size: the game's name may
+    // start otherwise. The header must give the right block count and 0xAA 0xBB.
+    QByteArray smdHeaderOnly = SyntheticRom::ToLayout(noName, RomLayout::Smd);
+    smdHeaderOnly[0] = char(8);
+    QTest::newRow("SMD told by its own header") << smdHeaderOnly << RomLayout::Smd;
+    QByteArray wrongCount = smdHeaderOnly;
+    wrongCount[0] = char(9);
+    QTest::newRow("SMD header with another block count") << wrongCount << RomLayout::Unknown;
+    QByteArray noMarker = smdHeaderOnly;
+    noMarker[9] = char(0xBC);
+    QTest::newRow("SMD header without 0xAA 0xBB") << noMarker << RomLayout::Unknown;
+    QTest::newRow("SMD header on a file of a wrong size") << smdHeaderOnly + 'x' << RomLayout::Unknown;
+    QByteArray big = SyntheticRom::ToLayout(SyntheticRom::Make(0x404000), RomLayout::Smd); // 257 blocks
+    big.replace(0x200, 0x4000, QByteArray(0x4000, '\xF5'));                                 // no name
+    big[0] = char(1);
+    QTest::newRow("SMD of 257 blocks, the count's low byte") << big << RomLayout::Smd;
     // The right name, but one byte too many for whole blocks.
     QTest::newRow("SMD of a wrong size") << SyntheticRom::ToLayout(raw, RomLayout::Smd) + 'x' << RomLayout::Unknown;
     QTest::newRow("empty") << QByteArray() << RomLayout::Unknown;

@@ -12,7 +12,9 @@
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -120,6 +122,7 @@ private slots:
     void choosingLoadsOneUndoableChange_data();
     void choosingLoadsOneUndoableChange();
     void cancelChangesNothing();
+    void chooserKeepsItsRomToItself();
     void unreadableFileIsToldAndChangesNothing();
     void swatchesInTrueColoursAtTheShownLevels_data();
     void swatchesInTrueColoursAtTheShownLevels();
@@ -215,8 +218,59 @@ void TestRomPalettesWindow::cancelChangesNothing()
     m_form->LoadcoloursfromROM1->trigger();
     ModalDriver::DropPendingAnswers();
     QCOMPARE(m_form->RomOpenDialog1->FileName, romPath());
-    QCOMPARE(m_form->SaveDialog1->FileName, romPath()); // the patch commands propose it too
     QCOMPARE(m_form->editor().state.currentColors, before.currentColors);
+}
+
+void TestRomPalettesWindow::chooserKeepsItsRomToItself()
+{
+    // Before any load the chooser proposes the ROM last patched; what it chooses never
+    // becomes the ROM the patch commands propose, so loading colours from a reference
+    // ROM cannot make the next patch write to it.
+    writeRom(SyntheticRom::Make(), RomLayout::Raw);
+    const QString patched = m_dir->filePath(QStringLiteral("patched.bin"));
+    QVERIFY(ScratchFiles::WriteFile(patched, SyntheticRom::Make()));
+    m_form->SaveDialog1->FileName = patched;
+
+    QString proposed;
+    QStringList filters;
+    LoadRun run;
+    ModalDriver::WhenModal([&](QWidget *modal) {
+        auto *chooser = qobject_cast<QFileDialog *>(modal);
+        QVERIFY2(chooser, "the ROM chooser did not open");
+        proposed = QDir(chooser->directory()).filePath(chooser->findChild<QLineEdit *>("fileNameEdit")->text());
+        auto *types = chooser->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; i < types->count(); ++i)
+            filters << types->itemText(i);
+        AnswerPalettesDialog(run, Choice::OkButton);
+        QVERIFY(ModalDriver::AnswerFileDialog(modal, romPath()));
+    });
+    m_form->LoadcoloursfromROM1->trigger();
+    ModalDriver::DropPendingAnswers();
+    QCOMPARE(proposed, patched);
+    QCOMPARE(filters, (QStringList{"ROM images (*.bin *.gen *.md *.smd)", "All files (*)"}));
+    QCOMPARE(Codes(*m_form), kYellowCodes);
+    QCOMPARE(m_form->SaveDialog1->FileName, patched);
+
+    // The patch command proposes the ROM patched before; the chooser its own last ROM.
+    QString patchProposal;
+    ModalDriver::WhenModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY2(dialog, "the ROM file dialog did not open");
+        patchProposal = QDir(dialog->directory()).filePath(dialog->findChild<QLineEdit *>("fileNameEdit")->text());
+        ModalDriver::CancelDialog(modal);
+    });
+    m_form->Blackpalette1->trigger();
+    ModalDriver::DropPendingAnswers();
+    QCOMPARE(patchProposal, patched);
+    ModalDriver::WhenModal([&](QWidget *modal) {
+        auto *chooser = qobject_cast<QFileDialog *>(modal);
+        QVERIFY2(chooser, "the ROM chooser did not open");
+        proposed = QDir(chooser->directory()).filePath(chooser->findChild<QLineEdit *>("fileNameEdit")->text());
+        ModalDriver::CancelDialog(modal);
+    });
+    m_form->LoadcoloursfromROM1->trigger();
+    ModalDriver::DropPendingAnswers();
+    QCOMPARE(proposed, romPath());
 }
 
 void TestRomPalettesWindow::unreadableFileIsToldAndChangesNothing()

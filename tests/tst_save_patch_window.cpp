@@ -1,11 +1,13 @@
 #include "widgets/TApplication.h"
 #include "rom/PaletteWriter.h"
 #include "rom/PatchFormat.h"
+#include "rom/RomImage.h"
 #include "support/EditorFixtures.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
 #include "support/QuietOffscreen.h"
 #include "support/ScratchFiles.h"
+#include "support/SyntheticRom.h"
 #include "ui/SavePatchDialog.h"
 #include "ui/Unit1.h"
 
@@ -27,6 +29,7 @@
 namespace {
 
 constexpr qint64 kRomSize = 2 * 1024 * 1024;
+const QByteArray kStartRecord = QByteArray::fromHex("042C000A0008"); // the start-up colours
 
 // What the user saw in one run of the dialog.
 struct PatchRun
@@ -70,14 +73,34 @@ QString ChooseFile(QPushButton *button, const QString &path, int filter = -1, QS
     return proposed;
 }
 
-// Presses Save and answers the boxes that follow.
-void Save(SavePatchDialog *dialog, PatchRun &run)
+// Presses Save and answers the boxes that follow, in turn: a question ("question: ...")
+// with the next of answers (No once they run out), any other box with OK.
+void Save(SavePatchDialog *dialog, PatchRun &run, QList<QMessageBox::StandardButton> answers = {})
 {
-    ModalDriver::WhenModal([&run](QWidget *modal) { run.boxes << Describe(modal); }, 5000,
-                           ModalDriver::Expect::Optional);
+    std::function<void(QWidget *)> answer;
+    answer = [&](QWidget *modal) {
+        if (modal == dialog)
+            return; // a question was answered and nothing followed
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (box && box->button(QMessageBox::Yes)) {
+            run.boxes << QStringLiteral("question: ") + box->text();
+            const QMessageBox::StandardButton button = answers.isEmpty() ? QMessageBox::No : answers.takeFirst();
+            ModalDriver::WhenModal(answer, 5000, ModalDriver::Expect::Optional);
+            QTest::mouseClick(box->button(button), Qt::LeftButton);
+            return;
+        }
+        run.boxes << Describe(modal);
+    };
+    ModalDriver::WhenModal(answer, 5000, ModalDriver::Expect::Optional);
     QTest::mouseClick(dialog->ButtonBox1->button(QDialogButtonBox::Save), Qt::LeftButton);
     ModalDriver::DropPendingAnswers();
     run.dialogOpenAfterSave = dialog->isVisible();
+}
+
+// A ROM with a console header, in the pattern the writer tests use.
+QByteArray RomWithHeader(qint64 size)
+{
+    return ScratchFiles::Overlaid(ScratchFiles::Pattern(size), 0x100, "SEGA MEGA DRIVE ");
 }
 
 } // namespace
@@ -95,6 +118,12 @@ private slots:
     void patchGivesTheInPlaceResult();
     void filterNamesTheFormat();
     void proposesTheLastRomPatched();
+    void ipsSetsTheColoursTheRomAlreadyHolds_data();
+    void ipsSetsTheColoursTheRomAlreadyHolds();
+    void layoutIsSaidAndPatchIsInGameOrder_data();
+    void layoutIsSaidAndPatchIsInGameOrder();
+    void asksBeforeReplacingAFileNotChosenInBrowse();
+    void warnsBeforeLengtheningTheRom();
     void failuresShowPathAndReason_data();
     void failuresShowPathAndReason();
     void cancelWritesNothing();
@@ -113,7 +142,7 @@ private:
 
 void TestSavePatchWindow::init()
 {
-    m_rom = ScratchFiles::Pattern(kRomSize);
+    m_rom = RomWithHeader(kRomSize);
     QVERIFY(ScratchFiles::WriteFile(path(QStringLiteral("Kavazor.bin")), m_rom));
     m_window = std::make_unique<MainWindowFixture>(&m_random);
     QVERIFY(m_window->IsActive());
@@ -276,6 +305,171 @@ void TestSavePatchWindow::proposesTheLastRomPatched()
     QVERIFY(ScratchFiles::ReadFile(path(QStringLiteral("Kavazor.ips"))).startsWith("PATCH"));
 }
 
+void TestSavePatchWindow::ipsSetsTheColoursTheRomAlreadyHolds_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<bool>("fixChecksum");
+    QTest::addColumn<QString>("note"); // what the success message adds
+    QTest::newRow("IPS") << "ips" << false
+                         << "The ROM already holds these colours; the patch writes them all the same.";
+    QTest::newRow("IPS, checksum") << "ips" << true
+                                   << "The ROM already holds these colours; the patch writes them all the same.";
+    QTest::newRow("BPS") << "bps" << false
+                         << "The ROM already holds these colours: this BPS patch changes none of them, and it "
+                            "refuses every other ROM. Make it against the original ROM to share it.";
+}
+
+void TestSavePatchWindow::ipsSetsTheColoursTheRomAlreadyHolds()
+{
+    // The ROM just patched in place is the one the dialog proposes. An IPS patch made
+    // from it still holds the whole record (and checksum), so it gives the original
+    // ROM, or any other, the colours.
+    QFETCH(QString, extension);
+    QFETCH(bool, fixChecksum);
+    QFETCH(QString, note);
+    const QString rom = path(QStringLiteral("Kavazor.bin"));
+    const QString patch = path(QStringLiteral("Kavazor.") + extension);
+    if (fixChecksum)
+        m_window->Form().Fixheaderchecksumwhenpatching1->trigger();
+    m_window->Form().SaveDialog1->FileName = rom;
+    const std::array<TColor, 3> colors = m_window->Form().editor().state.currentColors;
+    QVERIFY(WritePalette(rom, AllSlots().at(0), colors, fixChecksum));
+    const QByteArray patchedInPlace = ScratchFiles::ReadFile(rom);
+
+    PatchRun run;
+    InDialog([&](SavePatchDialog *dialog) {
+        dialog->Edit2->setText(QDir::toNativeSeparators(patch));
+        Save(dialog, run);
+    });
+    QCOMPARE(run.boxes, QStringList{QStringLiteral("message: Black palette saved as patch %1\n\n%2")
+                                        .arg(QDir::toNativeSeparators(patch), note)});
+    const QByteArray bytes = ScratchFiles::ReadFile(patch);
+    if (extension == QLatin1String("ips")) {
+        QCOMPARE(ScratchFiles::FirstDifference(ApplyPatch(m_rom, bytes), patchedInPlace), -1);
+    } else {
+        QVERIFY(ApplyPatch(patchedInPlace, bytes) == patchedInPlace);
+    }
+}
+
+void TestSavePatchWindow::layoutIsSaidAndPatchIsInGameOrder_data()
+{
+    QTest::addColumn<QByteArray>("rom");
+    QTest::addColumn<QString>("note"); // what the success message adds; %ROM% stands for its path
+    const QByteArray raw = RomWithHeader(kRomSize);
+    QTest::newRow("SMD") << SyntheticRom::ToLayout(raw, RomLayout::Smd)
+                         << "The ROM is SMD interleaved. The patch is in the game's own byte order, as patches are "
+                            "shared for the raw ROM: it applies to the raw ROM, and kvz-color apply applies it to "
+                            "SMD interleaved and byte-swapped ROMs too.";
+    QTest::newRow("byte-swapped") << SyntheticRom::ToLayout(raw, RomLayout::ByteSwapped)
+                                  << "The ROM is byte-swapped. The patch is in the game's own byte order, as "
+                                     "patches are shared for the raw ROM: it applies to the raw ROM, and kvz-color "
+                                     "apply applies it to SMD interleaved and byte-swapped ROMs too.";
+    QTest::newRow("unknown") << ScratchFiles::Pattern(kRomSize)
+                             << "\"%ROM%\" shows no console header in any known layout (raw, SMD interleaved, "
+                                "byte-swapped), so it is taken as raw.";
+}
+
+void TestSavePatchWindow::layoutIsSaidAndPatchIsInGameOrder()
+{
+    QFETCH(QByteArray, rom);
+    QFETCH(QString, note);
+    const QString romPath = path(QStringLiteral("game.rom"));
+    const QString patch = path(QStringLiteral("game.bps"));
+    QVERIFY(ScratchFiles::WriteFile(romPath, rom));
+    const RomLayout layout = RomImage(rom).Layout();
+    const QByteArray game = SyntheticRom::FromLayout(rom, layout);
+    PatchRun run;
+    InDialog([&](SavePatchDialog *dialog) {
+        dialog->Edit1->setText(QDir::toNativeSeparators(romPath));
+        dialog->Edit2->setText(QDir::toNativeSeparators(patch));
+        Save(dialog, run);
+    });
+    note.replace(QLatin1String("%ROM%"), QDir::toNativeSeparators(romPath));
+    QCOMPARE(run.boxes, QStringList{QStringLiteral("message: Black palette saved as patch %1\n\n%2")
+                                        .arg(QDir::toNativeSeparators(patch), note)});
+    // The patch is the raw ROM's: its CRC is that of the game's bytes, and it gives
+    // them the colours, whatever the layout of the file it was made from.
+    const QByteArray patched = ApplyPatch(game, ScratchFiles::ReadFile(patch));
+    QCOMPARE(ScratchFiles::FirstDifference(patched, ScratchFiles::Overlaid(game, 0x67B8, kStartRecord)), -1);
+}
+
+void TestSavePatchWindow::asksBeforeReplacingAFileNotChosenInBrowse()
+{
+    const QString rom = path(QStringLiteral("Kavazor.bin"));
+    const QString patch = path(QStringLiteral("existing.ips"));
+    QVERIFY(ScratchFiles::WriteFile(patch, "an earlier patch"));
+    const QString question = QStringLiteral("question: \"%1\" already exists.\n\nDo you want to replace it?")
+                                 .arg(QDir::toNativeSeparators(patch));
+    InDialog([&](SavePatchDialog *dialog) {
+        dialog->Edit1->setText(QDir::toNativeSeparators(rom));
+        dialog->Edit2->setText(QDir::toNativeSeparators(patch));
+        // No: nothing written, the dialog stays open.
+        PatchRun declined;
+        Save(dialog, declined, {QMessageBox::No});
+        QCOMPARE(declined.boxes, QStringList{question});
+        QVERIFY(declined.dialogOpenAfterSave);
+        QCOMPARE(ScratchFiles::ReadFile(patch), QByteArray("an earlier patch"));
+        // Yes: replaced.
+        PatchRun accepted;
+        Save(dialog, accepted, {QMessageBox::Yes});
+        QCOMPARE(accepted.boxes.size(), 2);
+        QCOMPARE(accepted.boxes.first(), question);
+        QVERIFY(!accepted.dialogOpenAfterSave);
+    });
+    QVERIFY(ScratchFiles::ReadFile(patch).startsWith("PATCH"));
+
+    // Chosen in Browse..., whose save dialog asked already: no second question.
+    QVERIFY(ScratchFiles::WriteFile(patch, "an earlier patch"));
+    PatchRun browsed;
+    InDialog([&](SavePatchDialog *dialog) {
+        ModalDriver::WhenModal([&](QWidget *modal) {
+            ModalDriver::WhenModal([](QWidget *replace) {
+                auto *box = qobject_cast<QMessageBox *>(replace);
+                QVERIFY2(box, "the save dialog did not ask before replacing the file");
+                QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+            });
+            ModalDriver::AnswerFileDialog(modal, patch);
+        });
+        QTest::mouseClick(dialog->Button2, Qt::LeftButton);
+        Save(dialog, browsed);
+    });
+    QCOMPARE(browsed.boxes, QStringList{QStringLiteral("message: Black palette saved as patch %1")
+                                            .arg(QDir::toNativeSeparators(patch))});
+    QVERIFY(ScratchFiles::ReadFile(patch).startsWith("PATCH"));
+}
+
+void TestSavePatchWindow::warnsBeforeLengtheningTheRom()
+{
+    // 128 KiB: "Hack by Qe_ palette 1" at 0x10F012 lies past its end, so this is not
+    // the modified ROM the palette belongs to.
+    const QString rom = path(QStringLiteral("short.bin"));
+    const QString patch = path(QStringLiteral("short.bps"));
+    const QByteArray content = RomWithHeader(0x20000);
+    QVERIFY(ScratchFiles::WriteFile(rom, content));
+    const QString question =
+        QStringLiteral("question: Hack by Qe_ palette 1 lies past the end of \"%1\", which holds 131072 bytes: the "
+                       "patch lengthens the ROM to 1110040 bytes, the gap filled with zero bytes.\n\nSave it all "
+                       "the same?")
+            .arg(QDir::toNativeSeparators(rom));
+    InDialog([&](SavePatchDialog *dialog) {
+        dialog->ComboBox1->setCurrentIndex(8);
+        dialog->Edit1->setText(QDir::toNativeSeparators(rom));
+        dialog->Edit2->setText(QDir::toNativeSeparators(patch));
+        PatchRun declined;
+        Save(dialog, declined, {QMessageBox::No});
+        QCOMPARE(declined.boxes, QStringList{question});
+        QVERIFY(declined.dialogOpenAfterSave);
+        QVERIFY(!QFileInfo::exists(patch));
+        PatchRun accepted;
+        Save(dialog, accepted, {QMessageBox::Yes});
+        QCOMPARE(accepted.boxes, (QStringList{question, QStringLiteral("message: Hack by Qe_ palette 1 saved as patch %1")
+                                                            .arg(QDir::toNativeSeparators(patch))}));
+    });
+    const QByteArray lengthened = ApplyPatch(content, ScratchFiles::ReadFile(patch));
+    QCOMPARE(lengthened.size(), 0x10F018);
+    QCOMPARE(ScratchFiles::FirstDifference(lengthened, ScratchFiles::Overlaid(content, 0x10F012, kStartRecord)), -1);
+}
+
 void TestSavePatchWindow::failuresShowPathAndReason_data()
 {
     QTest::addColumn<QString>("rom");
@@ -346,10 +540,11 @@ void TestSavePatchWindow::replacesTheLinkedFileByItsBytes()
     InDialog([&](SavePatchDialog *dialog) {
         dialog->Edit1->setText(path(QStringLiteral("Kavazor.bin")));
         dialog->Edit2->setText(path(QStringLiteral("link.ips")));
-        Save(dialog, run);
+        Save(dialog, run, {QMessageBox::Yes}); // the typed name exists: replace it
     });
-    QCOMPARE(run.boxes.size(), 1);
-    QVERIFY2(run.boxes.first().startsWith(QLatin1String("message: ")), qPrintable(run.boxes.first()));
+    QCOMPARE(run.boxes.size(), 2);
+    QVERIFY2(run.boxes.first().startsWith(QLatin1String("question: ")), qPrintable(run.boxes.first()));
+    QVERIFY2(run.boxes.last().startsWith(QLatin1String("message: ")), qPrintable(run.boxes.last()));
     QVERIFY(ScratchFiles::ReadNative(target).startsWith("PATCH"));
     QCOMPARE(ScratchFiles::ReadNative(twin), QByteArray("an unrelated file"));
 }

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <algorithm>
@@ -149,6 +150,8 @@ void SavePatchDialog::Button2Click(QObject *)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     QString chosen = dialog.selectedFiles().constFirst();
+    // The save dialog has asked before replacing the file it chose, not one renamed after.
+    m_confirmedPatch = chosen;
     if (!PatchFormatOfName(chosen)) {
         for (const PatchFilter &filter : kPatchFilters)
             if (dialog.selectedNameFilter() == QLatin1String(filter.text))
@@ -172,15 +175,59 @@ void SavePatchDialog::SaveClick(QObject *)
         return;
     }
     const RomSlot slot = SelectedSlot();
+    const QString shownRom = Native(QFileInfo(rom).absoluteFilePath());
+    const QString shownPatch = Native(QFileInfo(patch).absoluteFilePath());
+    PalettePatch made;
     try {
         RequireNameAsShown(patch);
-        WritePalettePatch(rom, patch, PatchFiles::FormatOf(patch), slot, m_colors, m_fixChecksum);
+        made = ReadAndMakePalettePatch(rom, patch, PatchFiles::FormatOf(patch), slot, m_colors, m_fixChecksum);
+        // An extended palette past the end of the ROM: most likely not the modified ROM it belongs to.
+        if (made.Lengthens()
+            && !Confirm(QStringLiteral("%1 lies past the end of \"%2\", which holds %3 bytes: the patch lengthens "
+                                       "the ROM to %4 bytes, the gap filled with zero bytes.\n\nSave it all the same?")
+                            .arg(slot.MenuName(), shownRom)
+                            .arg(made.gameSizeBefore)
+                            .arg(made.gameSizeAfter)))
+            return;
+        // Browse... has asked already about the file it chose; a name typed or proposed has not.
+        if (QFileInfo::exists(patch) && patch != m_confirmedPatch
+            && !Confirm(QStringLiteral("\"%1\" already exists.\n\nDo you want to replace it?").arg(shownPatch)))
+            return;
+        WriteWholeFile(patch, made.bytes);
     } catch (const std::exception &error) {
         // The message names the file and the system's reason; the dialog stays open to retry.
         ShowErrorBox(QString::fromStdString(error.what()));
         return;
     }
     m_written = true;
-    ShowMessage(QStringLiteral("%1 saved as patch %2").arg(slot.MenuName(), Native(QFileInfo(patch).absoluteFilePath())));
+    ShowMessage(QStringLiteral("%1 saved as patch %2").arg(slot.MenuName(), shownPatch)
+                + SavedPatchNotes(made, shownRom, PatchFiles::FormatOf(patch)));
     accept();
+}
+
+QString SavePatchDialog::SavedPatchNotes(const PalettePatch &made, const QString &shownRom, PatchFormat format)
+{
+    QStringList notes;
+    if (made.layout == RomLayout::Unknown)
+        notes << RomLayouts::UnknownLayoutWarning(shownRom) + QLatin1Char('.');
+    if (made.layout == RomLayout::Smd || made.layout == RomLayout::ByteSwapped)
+        notes << QStringLiteral("The ROM is %1. The patch is in the game's own byte order, as patches are shared "
+                                "for the raw ROM: it applies to the raw ROM, and kvz-color apply applies it to "
+                                "SMD interleaved and byte-swapped ROMs too.")
+                     .arg(RomLayouts::Name(made.layout));
+    if (made.alreadyHeld)
+        notes << (format == PatchFormat::Ips
+                      ? QStringLiteral("The ROM already holds these colours; the patch writes them all the same.")
+                      : QStringLiteral("The ROM already holds these colours: this BPS patch changes none of them, "
+                                       "and it refuses every other ROM. Make it against the original ROM to share "
+                                       "it."));
+    return notes.isEmpty() ? QString() : QStringLiteral("\n\n") + notes.join(QStringLiteral("\n\n"));
+}
+
+bool SavePatchDialog::Confirm(const QString &question)
+{
+    QMessageBox box(QMessageBox::Warning, TApplication::Title(), question, QMessageBox::Yes | QMessageBox::No, this);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }

@@ -81,7 +81,9 @@ void TForm1::CreateDialogs()
     RomOpenDialog1 = new TSaveDialog(this);
     RomOpenDialog1->setObjectName(QStringLiteral("RomOpenDialog1"));
     RomOpenDialog1->DefaultExt = SaveDialog1->DefaultExt;
-    RomOpenDialog1->Filter = SaveDialog1->Filter;
+    // Colours come from a ROM in any of its layouts, under any of its usual names.
+    RomOpenDialog1->Filter = QStringLiteral("ROM images (*.bin *.gen *.md *.smd)|*.bin;*.gen;*.md;*.smd|"
+                                            "All files (*)|*.*");
     RomOpenDialog1->Options = SaveDialog1->Options;
     RomOpenDialog1->Title = QStringLiteral("Load colours from ROM");
     RomOpenDialog1->AcceptLabel = QStringLiteral("Open");
@@ -263,11 +265,14 @@ bool TForm1::FixChecksumWhenPatching() const
 
 void TForm1::LoadcoloursfromROM1Click(QObject *)
 {
-    // One remembered ROM for the run: loading proposes the last ROM patched, and the
-    // patch commands then propose the ROM the colours came from.
-    RomOpenDialog1->FileName = SaveDialog1->FileName;
+    // The chooser opens on the ROM last loaded from in this run, before that on the ROM
+    // last patched. What it chooses stays its own: colours loaded from a reference ROM
+    // must not make the next patch command propose writing to it.
+    const QString proposal = m_romLoadedFrom.isEmpty() ? SaveDialog1->FileName : m_romLoadedFrom;
+    RomOpenDialog1->FileName = proposal;
     RomPalettesDialog::LoadColorsFromRom(this, *RomOpenDialog1, *m_editor);
-    SaveDialog1->FileName = RomOpenDialog1->FileName; // as it was after Cancel
+    if (RomOpenDialog1->FileName != proposal)
+        m_romLoadedFrom = RomOpenDialog1->FileName;
 }
 
 void TForm1::SaveImageAs2Click(QObject *)

@@ -28,8 +28,8 @@ public:
     TColorDialog *ColorDialog1 = nullptr;
     TSaveDialog *SavePictureDialog1 = nullptr;
     TSaveDialog *SaveDialog1 = nullptr;
-    // The ROM chooser of "Load colours from ROM...": SaveDialog1's filters, opening
-    // on the last ROM chosen in this run by either.
+    // The ROM chooser of "Load colours from ROM...": ROM images of every layout, or all
+    // files; it opens on the last ROM it chose in this run, before that on SaveDialog1's.
     TSaveDialog *RomOpenDialog1 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QMenu *PopupMenu2 = nullptr;
@@ -99,6 +99,8 @@ private:
     // caption and the codes' tooltips. Nothing of it while they are not.
     void ShowLevelsSign(bool measured);
 
+    // The ROM "Load colours from ROM..." last chose in this run; empty before.
+    QString m_romLoadedFrom;
     std::unique_ptr<StandardRandom> m_ownRandom;
     std::unique_ptr<Editor> m_editor;
     // The caption as designed, without the sign of ShowLevelsSign.

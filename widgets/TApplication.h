@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/PrivateQtSettings.h"
+
 #include <QApplication>
 #include <QString>
 
@@ -18,7 +20,9 @@ extern TApplication *Application;
 // The application object: creates the windows, runs the message loop, and shows
 // every exception that escapes an event handler in a modal error box, after which
 // the program goes on. No exception ever crosses Qt's own frames.
-class TApplication : public QApplication
+// Qt's own settings are private to the run (PrivateQtSettings, a base made before
+// QApplication and removed after it), so the program keeps nothing between runs.
+class TApplication : private PrivateQtSettings, public QApplication
 {
 public:
     TApplication(int &argc, char **argv);
@@ -63,6 +67,9 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 
     static QString Title();
+
+    // Where Qt's settings go during this run; removed at its end.
+    QString QtSettingsFolder() const { return Folder(); }
 
 private:
     void Adopt(std::unique_ptr<QWidget> form);

@@ -59,6 +59,12 @@ printf '\x04\x2c\x00\x0a\x00\x08' | dd of="$work/expected.bin" bs=1 seek=$((0x67
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# The editor keeps no settings: its configuration folder (here one of its own, holding
+# what another Qt program left) must read the same after the run, file dialogs and all.
+export XDG_CONFIG_HOME="$work/config"
+mkdir -p "$XDG_CONFIG_HOME"
+printf '[FileDialog]\nlastVisited=file:///seed-place\n' >"$XDG_CONFIG_HOME/QtProject.conf"
+config_before=$(cd "$XDG_CONFIG_HOME" && find . -exec ls -ld --time-style=+%s.%N {} + | sort; find . -type f -exec sha256sum {} + | sort)
 cd "$work"
 "$editor" >"$work/editor.log" 2>&1 &
 editor_pid=$!
@@ -113,13 +119,20 @@ xdotool key Down Return
 sleep 0.3
 xdotool key Return
 
-wait_for_window '^Save As$' 15 >/dev/null || fail "the ROM file dialog did not open"
-sleep 0.3
-xdotool key ctrl+a
-xdotool type --delay 15 "$rom"
-xdotool key Return
-
-message=$(wait_for_window '^KVZ \[SMD\] car color editor$' 15) || fail "no message box followed the patch"
+dialog=$(wait_for_window '^Save As$' 15) || fail "the ROM file dialog did not open"
+# On a busy machine keys typed before the dialog has the focus go nowhere: type the
+# name again while the dialog is still open and no message has come.
+message=''
+for _ in 1 2 3; do
+  xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
+  sleep 0.3
+  xdotool key ctrl+a
+  xdotool type --delay 15 "$rom"
+  xdotool key Return
+  message=$(wait_for_window '^KVZ \[SMD\] car color editor$' 15) && break
+  xdotool search --onlyvisible --name '^Save As$' >/dev/null 2>&1 || break
+done
+[ -n "$message" ] || fail "no message box followed the patch"
 sleep 0.3
 import -window "$message" "$work/message.png"
 xdotool key Return
@@ -161,4 +174,6 @@ status=0
 wait "$editor_pid" || status=$?
 editor_pid=''
 [ "$status" -eq 0 ] || fail "the editor ended with exit status $status"
-echo "PASS: the editor patched the ROM, showed the core's pictures, and closed with status 0"
+config_after=$(cd "$XDG_CONFIG_HOME" && find . -exec ls -ld --time-style=+%s.%N {} + | sort; find . -type f -exec sha256sum {} + | sort)
+[ "$config_after" = "$config_before" ] || fail "the editor changed its configuration folder: $(diff <(echo "$config_before") <(echo "$config_after"))"
+echo "PASS: the editor patched the ROM, showed the core's pictures, left its configuration folder as it was, and closed with status 0"

@@ -60,6 +60,7 @@ check 'kvz-color show Kavazor.bin --' '--extended --help --json'
 check 'kvz-color patch Kavazor.bin red --preset opp1 --' '--bps --fix-checksum --help --ips --preset'
 check 'kvz-color export preview.png --' '--help --levels --preset'
 check 'kvz-color checksum Kavazor.bin -' '--fix --help'
+check 'kvz-color diff Kavazor.bin Kavazor.bin red.bps --' '--delta --help --linear'
 # Slot names, preset names and the levels.
 check 'kvz-color patch Kavazor.bin op' 'opponent1 opponent2 opponent3'
 check 'kvz-color patch Kavazor.bin ext2' 'ext2 ext20 ext21 ext22 ext23 ext24'
@@ -78,6 +79,7 @@ check 'kvz-color patch Kavazor.bin red --preset opp1 --ips ' 'red.ips roms'
 check 'kvz-color patch Kavazor.bin red --bps r' 'red.bps roms'
 check 'kvz-color apply Kavazor.bin red.bps K' 'Kavazor.bin'
 check 'kvz-color diff Kavazor.bin Kavazor.bin red.bps ' ''
+check 'kvz-color diff --delta Kavazor.bin K' 'Kavazor.bin'
 
 [ $status -eq 0 ] && echo "PASS: the completion offers what each place takes"
 exit $status

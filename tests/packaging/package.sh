@@ -71,7 +71,7 @@ done
 # The dependencies dpkg-shlibdeps found, and the font named by hand. libqt6gui6
 # brings Qt's X11 and offscreen platform plugins itself.
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6core6 libqt6gui6 libqt6widgets6 libpng16-16 libc6 fonts-liberation2; do
+for package in libqt6core6 libqt6gui6 libqt6widgets6 libpng16-16 libdivsufsort3 libc6 fonts-liberation2; do
   grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 grep -qE "(^|, )qt6-qpa-plugins( |,|$)" <<<"$depends" && fail "Depends names qt6-qpa-plugins, which libqt6gui6 makes needless"

@@ -1,0 +1,95 @@
+#include "rom/BpsEncoding.h"
+
+#include "rom/Crc32.h"
+
+namespace Bps {
+
+namespace {
+
+std::uint64_t ActionNumber(Command command, qint64 length)
+{
+    return (static_cast<std::uint64_t>(length - 1) << 2) | command;
+}
+
+std::uint64_t OffsetNumber(qint64 delta)
+{
+    const auto magnitude = static_cast<std::uint64_t>(delta < 0 ? -delta : delta);
+    return (magnitude << 1) | (delta < 0 ? 1u : 0u);
+}
+
+qint64 NumberSize(std::uint64_t value)
+{
+    qint64 size = 1;
+    for (value >>= 7; value != 0; value = (value - 1) >> 7)
+        ++size;
+    return size;
+}
+
+void AppendLittleEndian(QByteArray &out, std::uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.append(static_cast<char>((value >> shift) & 0xFF));
+}
+
+} // namespace
+
+QByteArray Header(qint64 sourceSize, qint64 targetSize)
+{
+    QByteArray out("BPS1");
+    AppendNumber(out, static_cast<std::uint64_t>(sourceSize));
+    AppendNumber(out, static_cast<std::uint64_t>(targetSize));
+    AppendNumber(out, 0); // no metadata
+    return out;
+}
+
+void AppendNumber(QByteArray &out, std::uint64_t value)
+{
+    for (;;) {
+        const auto low = static_cast<char>(value & 0x7F);
+        value >>= 7;
+        if (value == 0) {
+            out.append(static_cast<char>(low | 0x80));
+            return;
+        }
+        out.append(low);
+        --value;
+    }
+}
+
+void AppendAction(QByteArray &out, Command command, qint64 length)
+{
+    AppendNumber(out, ActionNumber(command, length));
+}
+
+void AppendTargetRead(QByteArray &out, const QByteArray &target, qint64 start, qint64 end)
+{
+    if (start >= end)
+        return;
+    AppendAction(out, TargetRead, end - start);
+    out.append(target.constData() + start, static_cast<qsizetype>(end - start));
+}
+
+void AppendOffset(QByteArray &out, qint64 delta)
+{
+    AppendNumber(out, OffsetNumber(delta));
+}
+
+void AppendFooter(QByteArray &out, const QByteArray &source, const QByteArray &target)
+{
+    AppendLittleEndian(out, Crc32(source));
+    AppendLittleEndian(out, Crc32(target));
+    AppendLittleEndian(out, Crc32(out));
+}
+
+qint64 ActionSize(qint64 length)
+{
+    // The command's two bits do not change the size.
+    return NumberSize(ActionNumber(SourceRead, length));
+}
+
+qint64 OffsetSize(qint64 delta)
+{
+    return NumberSize(OffsetNumber(delta));
+}
+
+} // namespace Bps

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <cstdint>
+
+// The pieces every BPS writer puts together: the header, the actions with their
+// numbers, and the footer of CRC-32s. Also what each piece costs, so a writer can
+// weigh one spelling of the target against another.
+namespace Bps {
+
+enum Command : std::uint8_t { SourceRead = 0, TargetRead = 1, SourceCopy = 2, TargetCopy = 3 };
+
+// "BPS1", the two sizes and an empty metadata block.
+QByteArray Header(qint64 sourceSize, qint64 targetSize);
+
+// The format's numbers: seven bits a byte, low bits first, the last byte flagged
+// with 0x80; each continuation also counts one, so no number has two spellings.
+void AppendNumber(QByteArray &out, std::uint64_t value);
+// An action's command and length (at least one).
+void AppendAction(QByteArray &out, Command command, qint64 length);
+// A TargetRead of target's bytes [start, end), which the patch carries; nothing when
+// the range is empty.
+void AppendTargetRead(QByteArray &out, const QByteArray &target, qint64 start, qint64 end);
+// A copy's move of its read position: the magnitude shifted up, the sign in bit 0.
+void AppendOffset(QByteArray &out, qint64 delta);
+// The CRC-32s of source, target and everything written so far, little-endian.
+void AppendFooter(QByteArray &out, const QByteArray &source, const QByteArray &target);
+
+// How many bytes AppendAction and AppendOffset write for these values.
+qint64 ActionSize(qint64 length);
+qint64 OffsetSize(qint64 delta);
+
+} // namespace Bps

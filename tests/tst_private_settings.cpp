@@ -1,0 +1,212 @@
+#include "widgets/TApplication.h"
+#include "support/EditorFixtures.h"
+#include "support/MainWindowFixture.h"
+#include "support/ModalDriver.h"
+#include "support/QuietOffscreen.h"
+#include "support/ScratchFiles.h"
+#include "ui/Unit1.h"
+
+#include <QColorDialog>
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+// The editor keeps nothing between runs. Qt's own file and colour dialogs would keep
+// their recent places and custom colours in QtProject.conf under the user's
+// configuration folder and read them back at the next start. Each run here is a
+// child process (this program started again with --session) with the editor's
+// application object and main window, its dialogs driven as a user drives them.
+
+namespace {
+
+const QString kAddedColour = QStringLiteral("#db2449");
+
+// The configuration folder as it is: every file and folder, files with a digest.
+QMap<QString, QByteArray> Snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        entries.insert(QDir(folder).relativeFilePath(entry.filePath()),
+                       entry.isDir() ? QByteArray("folder")
+                                     : QCryptographicHash::hash(ScratchFiles::ReadFile(entry.filePath()),
+                                                                QCryptographicHash::Sha256));
+    }
+    return entries;
+}
+
+// --- the runs, in the child -------------------------------------------------
+
+void Report(const QString &key, const QString &value)
+{
+    std::printf("%s=%s\n", qUtf8Printable(key), qUtf8Printable(value));
+}
+
+// Adds a custom colour in the colour dialog (then cancels it) and saves the picture
+// with Save Image As..., whose file dialog remembers the folder it was in: this run's
+// working folder.
+void RememberThings(TForm1 &form)
+{
+    ModalDriver::WhenModal([](QWidget *modal) {
+        auto *dialog = qobject_cast<QColorDialog *>(modal);
+        if (!dialog) {
+            ModalDriver::CancelDialog(modal);
+            return;
+        }
+        dialog->setCurrentColor(QColor(kAddedColour));
+        for (QPushButton *button : dialog->findChildren<QPushButton *>())
+            if (button->text().remove(u'&') == QLatin1String("Add to Custom Colors"))
+                QTest::mouseClick(button, Qt::LeftButton);
+        ModalDriver::CancelDialog(dialog);
+    });
+    QTest::mouseClick(form.Image2, Qt::LeftButton);
+    Report(QStringLiteral("custom colour in the run"), QColorDialog::customColor(0).name());
+
+    ModalDriver::WhenModal([](QWidget *modal) {
+        ModalDriver::AnswerFileDialog(modal, QDir::current().filePath(QStringLiteral("picture.png")));
+    });
+    form.SaveImageAs2->trigger();
+    ModalDriver::DropPendingAnswers();
+}
+
+// What the dialogs show of earlier runs.
+void TellWhatIsRemembered(TForm1 &form)
+{
+    Report(QStringLiteral("custom colour 0"), QColorDialog::customColor(0).name());
+    Report(QStringLiteral("custom colour 1"), QColorDialog::customColor(1).name());
+    ModalDriver::WhenModal([](QWidget *modal) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            Report(QStringLiteral("file dialog folder"), dialog->directoryUrl().toString());
+            Report(QStringLiteral("file dialog history"), dialog->history().join(u'|'));
+            Report(QStringLiteral("file dialog sidebar"), QUrl::toStringList(dialog->sidebarUrls()).join(u'|'));
+        }
+        ModalDriver::CancelDialog(modal);
+    });
+    form.SaveImageAs2->trigger();
+    ModalDriver::DropPendingAnswers();
+}
+
+int RunSession(int argc, char *argv[])
+{
+    const QString mode = QString::fromLocal8Bit(argv[2]);
+    QString settingsFolder;
+    {
+        TApplication app(argc, argv);
+        Application->Initialize();
+        InstallQuietOffscreenMessages();
+        settingsFolder = app.QtSettingsFolder();
+        ScriptedRandom random;
+        {
+            MainWindowFixture window(&random);
+            if (!window.IsActive())
+                return 3;
+            if (mode == QLatin1String("remember"))
+                RememberThings(window.Form());
+            else
+                TellWhatIsRemembered(window.Form());
+        }
+        // The dialogs were written out where Qt keeps its settings during the run.
+        Report(QStringLiteral("settings written in the run"),
+               QString::fromUtf8(ScratchFiles::ReadFile(QDir(settingsFolder).filePath(QStringLiteral("QtProject.conf")))
+                                     .simplified()));
+    }
+    Report(QStringLiteral("settings folder left"), QFileInfo::exists(settingsFolder) ? "yes" : "no");
+    return 0;
+}
+
+} // namespace
+
+class TestPrivateSettings : public QObject
+{
+    Q_OBJECT
+private slots:
+    void nothingIsKeptBetweenRuns();
+
+private:
+    // Runs one session with HOME in home and XDG_CONFIG_HOME at config; its reports.
+    QMap<QString, QString> RunEditor(const QString &mode, const QString &home, const QString &config);
+};
+
+QMap<QString, QString> TestPrivateSettings::RunEditor(const QString &mode, const QString &home,
+                                                      const QString &config)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    environment.insert(QStringLiteral("TMPDIR"), QDir(home).filePath(QStringLiteral("tmp")));
+    child.setProcessEnvironment(environment);
+    // Each run in a folder of its own, which its file dialogs start in.
+    QDir(home).mkdir(mode);
+    child.setWorkingDirectory(QDir(home).filePath(mode));
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--session"), mode});
+    QMap<QString, QString> reports;
+    if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        qWarning("the %s run failed: %s", qPrintable(mode), child.readAllStandardError().constData());
+        return reports;
+    }
+    for (const QString &line : QString::fromUtf8(child.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+        const qsizetype equals = line.indexOf(u'=');
+        reports.insert(line.left(equals), line.mid(equals + 1));
+    }
+    return reports;
+}
+
+void TestPrivateSettings::nothingIsKeptBetweenRuns()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString config = home.filePath(QStringLiteral("config"));
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("config/QtProject")));
+    QVERIFY(QDir(home.path()).mkdir(QStringLiteral("tmp")));
+    // What another Qt program left there: a custom colour and a recent place.
+    QVERIFY(ScratchFiles::WriteFile(QDir(config).filePath(QStringLiteral("QtProject.conf")),
+                                    "[FileDialog]\nhistory=file:///seed-place\nlastVisited=file:///seed-place\n"
+                                    "[Qt]\ncustomColors\\1=4278255360\n"));
+    const QMap<QString, QByteArray> before = Snapshot(config);
+
+    const QMap<QString, QString> first = RunEditor(QStringLiteral("remember"), home.path(), config);
+    QCOMPARE(first.value(QStringLiteral("custom colour in the run")), kAddedColour);
+    QCOMPARE(Snapshot(config), before);
+    // The dialogs did keep what they remember, only not in the configuration folder,
+    // and the place they kept it in is gone with the run.
+    const QString written = first.value(QStringLiteral("settings written in the run"));
+    QVERIFY2(written.contains(QStringLiteral("customColors\\0=") + QString::number(QColor(kAddedColour).rgba()))
+                 && written.contains(QStringLiteral("lastVisited=file://") + home.filePath(QStringLiteral("remember"))),
+             qPrintable(written));
+    QCOMPARE(first.value(QStringLiteral("settings folder left")), QStringLiteral("no"));
+    QCOMPARE(QDir(home.filePath(QStringLiteral("tmp"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
+
+    const QMap<QString, QString> second = RunEditor(QStringLiteral("recall"), home.path(), config);
+    QCOMPARE(second.value(QStringLiteral("custom colour 0")), QStringLiteral("#ffffff"));
+    QCOMPARE(second.value(QStringLiteral("custom colour 1")), QStringLiteral("#ffffff"));
+    QVERIFY(second.contains(QStringLiteral("file dialog history")));
+    for (const QString &key : {QStringLiteral("file dialog folder"), QStringLiteral("file dialog history"),
+                               QStringLiteral("file dialog sidebar")}) {
+        const QString shown = second.value(key);
+        QVERIFY2(!shown.contains(QStringLiteral("/remember")) && !shown.contains(QStringLiteral("seed-place")),
+                 qPrintable(key + QStringLiteral(": ") + shown));
+    }
+    QCOMPARE(second.value(QStringLiteral("settings folder left")), QStringLiteral("no"));
+    QCOMPARE(Snapshot(config), before);
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && qstrcmp(argv[1], "--session") == 0)
+        return RunSession(argc, argv);
+    TApplication app(argc, argv);
+    Application->Initialize();
+    TestPrivateSettings test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_private_settings.moc"
