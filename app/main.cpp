@@ -1,5 +1,5 @@
 #include "platform/FileCalls.h"
-#include "platform/TApplication.h"
+#include "widgets/TApplication.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
@@ -11,7 +11,7 @@ int main(int argc, char *argv[])
         Application->Initialize();
         Application->MainFormOnTaskBar = true;
         Application->CreateForm(Form1);
-        Application->CreateForm(Form2);
+        Application->CreateForm(Form2, [](int slot) { return Form1->PatchExtendedPalette(slot); });
         Application->Run();
     });
 }

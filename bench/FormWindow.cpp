@@ -4,8 +4,8 @@
 // picture and no colour codes. What the editor takes beyond this is its own work;
 // what this takes beyond the empty window is what a window of text and controls costs.
 
-#include "platform/Fonts.h"
-#include "platform/TApplication.h"
+#include "widgets/Fonts.h"
+#include "widgets/TApplication.h"
 
 #include "ui_Unit1.h"
 

@@ -13,7 +13,7 @@
 // (heaptrack) shows everything still alive as leaked: two runs with different counts,
 // compared with heaptrack_print --diff, show what grows with the number of rounds.
 
-#include "platform/TApplication.h"
+#include "widgets/TApplication.h"
 #include "support/DialogRounds.h"
 #include "support/LiveHeap.h"
 #include "support/MainWindowFixture.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "editor/EditorState.h"
-#include "platform/BitmapImage.h"
-#include "platform/TImage.h"
+#include "widgets/BitmapImage.h"
+#include "widgets/TImage.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "platform/Exception.h"
 
-#include <utility>
+#include <QString>
 
 // What the program hands back to the shell. Scripts tell a mistyped command line
 // from a file problem by these.
@@ -14,16 +14,14 @@ enum class ExitCode : int {
 
 // A reason to stop, worded for the one line the user sees on standard error.
 // Thrown before anything is written whenever the command line itself is at fault.
-class CliError
+class CliError : public Exception
 {
 public:
-    CliError(ExitCode code, QString message) : m_code(code), m_message(std::move(message)) {}
+    CliError(ExitCode code, const QString &message) : Exception(message), m_code(code) {}
     ExitCode Code() const { return m_code; }
-    const QString &Message() const { return m_message; }
 
 private:
     ExitCode m_code;
-    QString m_message;
 };
 
 inline CliError UsageError(const QString &message)

@@ -3,7 +3,6 @@
 #include "cli/Commands.h"
 #include "cli/HelpTexts.h"
 #include "cli/Output.h"
-#include "platform/Exception.h"
 #include "rom/PatchFiles.h"
 
 #include <QFileInfo>
@@ -35,11 +34,7 @@ int RunApply(const QStringList &arguments)
                                         "its own")
                              .arg(out));
     RomLayout layout = RomLayout::Unknown;
-    try {
-        layout = PatchFiles::Apply(given.at(0), given.at(1), out);
-    } catch (const Exception &error) {
-        throw FileError(error.Message());
-    }
+    layout = PatchFiles::Apply(given.at(0), given.at(1), out);
     QString report = QStringLiteral("%1: %2 bytes\n").arg(out).arg(QFileInfo(out).size());
     if (layout == RomLayout::Smd || layout == RomLayout::ByteSwapped)
         report += QStringLiteral("%1 is %2: the patch went to the game's bytes, and %3 is %2 too.\n")

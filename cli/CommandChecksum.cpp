@@ -5,6 +5,7 @@
 #include "cli/HelpTexts.h"
 #include "cli/Output.h"
 #include "cli/RomFile.h"
+#include "rom/RomImage.h"
 #include "rom/HeaderChecksum.h"
 #include "rom/RomPatcher.h"
 #include "rom/RomSlot.h"
@@ -25,7 +26,8 @@ int RunChecksum(const QStringList &arguments)
     const QString path = command.Positionals({QStringLiteral("ROM")}, 1, 1).at(0);
     const bool fix = command.parser().isSet(fixOption);
 
-    const RomHeader header = RomFile::Reading(path, [&] { return RomImage::Open(path).Header(); });
+    const RomHeader header =
+        RomFile::Run(RomFile::Access::Read, path, [&] { return RomImage::Open(path).Header(); });
     if (!header.present)
         throw FileError(QStringLiteral("cannot check \"%1\": it is too short for a console header (at least %2 "
                                        "bytes of game)")
@@ -42,7 +44,7 @@ int RunChecksum(const QStringList &arguments)
         report += QStringLiteral("The checksum is wrong; --fix writes the computed one.\n");
     } else {
         // Worked out again under the file's lock, in the file's own layout.
-        RomFile::Writing(path, [&] { return FixChecksumInPlace(path); });
+        RomFile::Run(RomFile::Access::Write, path, [&] { return FixChecksumInPlace(path); });
         report += QStringLiteral("Wrote %1 at %2.\n").arg(WordHex(computed), OffsetText(HeaderChecksum::StoredAt));
         PrintOutAfterWriting(path, report);
         return static_cast<int>(ExitCode::Success);

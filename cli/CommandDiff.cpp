@@ -3,7 +3,6 @@
 #include "cli/Commands.h"
 #include "cli/HelpTexts.h"
 #include "cli/Output.h"
-#include "platform/Exception.h"
 #include "rom/PatchFiles.h"
 
 #include <QFileInfo>
@@ -55,11 +54,7 @@ int RunDiff(const QStringList &arguments)
                              .arg(linear ? QStringLiteral("linear") : QStringLiteral("delta"), out));
     const BpsMethod method = linear ? BpsMethod::Linear : delta ? BpsMethod::Delta : BpsMethod::Chosen;
     PatchFiles::DiffLayouts layouts;
-    try {
-        layouts = PatchFiles::Diff(given.at(0), given.at(1), out, method);
-    } catch (const Exception &error) {
-        throw FileError(error.Message());
-    }
+    layouts = PatchFiles::Diff(given.at(0), given.at(1), out, method);
     QString report = QStringLiteral("%1: %2 bytes\n").arg(out).arg(QFileInfo(out).size());
     for (const auto &[name, layout] : {std::pair{given.at(0), layouts.original}, std::pair{given.at(1), layouts.modified}})
         if (layout == RomLayout::Smd || layout == RomLayout::ByteSwapped)

@@ -4,11 +4,10 @@
 #include "cli/Commands.h"
 #include "cli/HelpTexts.h"
 #include "cli/Output.h"
-#include "cli/PreviewExport.h"
+#include "editor/Preview.h"
 #include "model/ConsoleColor.h"
 #include "model/ConsoleLevels.h"
-#include "model/WholeFile.h"
-#include "platform/Exception.h"
+#include "platform/WholeFile.h"
 
 int RunExport(const QStringList &arguments)
 {
@@ -45,15 +44,11 @@ int RunExport(const QStringList &arguments)
 
     // "-" is standard output, as for most programs: the picture alone, no report.
     if (path == QLatin1String("-")) {
-        WriteOut(PreviewPng(choice, levels));
+        WriteOut(PreviewPng(choice.colors, levels));
         return static_cast<int>(ExitCode::Success);
     }
-    try {
-        WriteWholeFile(path, PreviewPng(choice, levels));
-    } catch (const Exception &error) {
-        // Already one line: Cannot create file "<full path>". <reason>
-        throw FileError(error.Message());
-    }
+    // A failure is already one line: Cannot create file "<full path>". <reason>
+    WriteWholeFile(path, PreviewPng(choice.colors, levels));
     PrintOutAfterWriting(path, QStringLiteral("%1: %2 %3 %4\n")
                                    .arg(path, ColorCode(choice.colors[0]), ColorCode(choice.colors[1]),
                                         ColorCode(choice.colors[2])));

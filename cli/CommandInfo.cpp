@@ -90,7 +90,7 @@ int RunInfo(const QStringList &arguments)
     const QString path = command.Positionals({QStringLiteral("ROM")}, 1, 1).at(0);
     const bool json = command.parser().isSet(jsonOption);
 
-    PrintOut(RomFile::Reading(path, [&] {
+    PrintOut(RomFile::Run(RomFile::Access::Read, path, [&] {
         const RomImage rom = RomImage::Open(path);
         const RomHeader header = rom.Header();
         return json ? JsonReport(path, rom, header) : TextReport(path, rom, header);

@@ -8,6 +8,7 @@
 #include <QLatin1String>
 
 #include <exception>
+#include <functional>
 #include <new>
 
 namespace {
@@ -78,21 +79,29 @@ int RunProgram(const QStringList &arguments)
 
 } // namespace
 
-int RunCommandLine(int argc, const char *const *argv)
+int ReportingFailures(const std::function<int()> &run, const QString &task)
 {
     try {
-        return RunProgram(NativeArguments(argc, argv));
+        return run();
     } catch (const CliError &error) {
         PrintError(error.Message());
         return static_cast<int>(error.Code());
     } catch (const std::bad_alloc &) {
         // Outputs are made whole in memory before they are written, and a patch in place
         // is rolled back whatever failed: the files are as they were.
-        PrintError(QStringLiteral("not enough memory to %1").arg(TaskOf(argc, argv)));
+        PrintError(QStringLiteral("not enough memory to %1").arg(task));
+        return static_cast<int>(ExitCode::FileError);
+    } catch (const Exception &error) {
+        // Nothing the core throws is about the command line: the file side failed.
+        PrintError(error.Message());
         return static_cast<int>(ExitCode::FileError);
     } catch (const std::exception &error) {
-        // Nothing the core throws is about the command line: the file side failed.
         PrintError(QString::fromLocal8Bit(error.what()));
         return static_cast<int>(ExitCode::FileError);
     }
+}
+
+int RunCommandLine(int argc, const char *const *argv)
+{
+    return ReportingFailures([&] { return RunProgram(NativeArguments(argc, argv)); }, TaskOf(argc, argv));
 }

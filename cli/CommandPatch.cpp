@@ -5,7 +5,6 @@
 #include "cli/HelpTexts.h"
 #include "cli/Output.h"
 #include "cli/RomFile.h"
-#include "platform/Exception.h"
 #include "rom/PalettePatch.h"
 #include "rom/PaletteRecord.h"
 #include "rom/PatchFiles.h"
@@ -120,11 +119,7 @@ int RunPatch(const QStringList &arguments)
 
     if (patchFile) {
         PalettePatch made;
-        try {
-            made = WritePalettePatch(path, patchFile->path, patchFile->format, slot, choice.colors, fixChecksum);
-        } catch (const Exception &error) {
-            throw FileError(error.Message());
-        }
+        made = WritePalettePatch(path, patchFile->path, patchFile->format, slot, choice.colors, fixChecksum);
         WarnOfUnknownLayout(made.layout, path);
         report += QStringLiteral("%1: %2 patch, %3 bytes; %4 is unchanged.\n")
                       .arg(patchFile->path, PatchExtension(patchFile->format).toUpper())
@@ -134,8 +129,9 @@ int RunPatch(const QStringList &arguments)
         return static_cast<int>(ExitCode::Success);
     }
 
-    const InPlacePatch patch =
-        RomFile::Writing(path, [&] { return WritePaletteInPlace(path, slot, choice.colors, fixChecksum); });
+    const InPlacePatch patch = RomFile::Run(RomFile::Access::Write, path, [&] {
+        return WritePaletteInPlace(path, slot, choice.colors, fixChecksum);
+    });
     WarnOfUnknownLayout(patch.layout, path);
     if (patch.layout == RomLayout::Smd || patch.layout == RomLayout::ByteSwapped)
         report += QStringLiteral("%1 is %2: the bytes went where that layout keeps them.\n")

@@ -19,9 +19,9 @@ QString StatusText(const SlotRecord &record)
     case SlotRecord::Status::Colors:
         return record.Codes()[0] + QLatin1Char(' ') + record.Codes()[1] + QLatin1Char(' ') + record.Codes()[2];
     case SlotRecord::Status::PastEnd:
-        return QStringLiteral("past the end of the file");
+        return record.Problem();
     case SlotRecord::Status::NotAColor:
-        return QStringLiteral("not a console colour (%1)").arg(record.BytesText());
+        return QStringLiteral("%1 (%2)").arg(record.Problem(), record.BytesText());
     }
     return {};
 }
@@ -133,7 +133,7 @@ int RunShow(const QStringList &arguments)
 
     // Only the few bytes of each record are read, however large the file.
     const bool json = command.parser().isSet(jsonOption);
-    PrintOut(RomFile::Reading(path, [&] {
+    PrintOut(RomFile::Run(RomFile::Access::Read, path, [&] {
         const RomImage rom = RomImage::Open(path);
         const auto standard = ReadAll(rom, StandardSlots());
         const auto extended = withExtended ? ReadAll(rom, ExtendedSlots()) : std::vector<SlotRecord>{};

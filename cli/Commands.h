@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 // The commands. Each takes its arguments with the program and command names
 // first ("kvz-color", "show", ...), prints its result, and returns the exit status;
 // a failure is thrown as a CliError.
@@ -17,3 +19,8 @@ int RunApply(const QStringList &arguments);
 // and --version, and turns every CliError into its one line on standard error and
 // its exit status.
 int RunCommandLine(int argc, const char *const *argv);
+
+// Runs one command: a CliError becomes its one line on standard error and its exit
+// status; any other exception (the core's file errors) its message and status 1, and
+// running out of memory "not enough memory to <task>".
+int ReportingFailures(const std::function<int()> &run, const QString &task);

@@ -9,7 +9,7 @@ QString Colors()
         "  042C       a console colour code: 0, then the blue, green and red digits,\n"
         "             each one of 0 2 4 6 8 A C E (an odd digit is no console colour)\n"
         "  #DB2449    red, green and blue, as on the web\n"
-        "  0x4924DB   a TColor as the editor keeps it: 0x00BBGGRR, red in the low byte\n"
+        "  0x4924DB   a 24-bit number 0xBBGGRR: blue, green, red, red in the low byte\n"
         "  Every colour is snapped to the console's 512 colours, as the editor does.\n");
 }
 

@@ -2,9 +2,10 @@
 
 namespace RomFile {
 
-void Fail(const char *what, const QString &path, const RomError &error)
+void Fail(Access access, const QString &path, const RomError &error)
 {
-    throw FileError(QStringLiteral("cannot %1 \"%2\": %3").arg(QLatin1String(what), path, error.Reason()));
+    const QString verb = access == Access::Read ? QStringLiteral("read") : QStringLiteral("write");
+    throw FileError(QStringLiteral("cannot %1 \"%2\": %3").arg(verb, path, error.Message()));
 }
 
 } // namespace RomFile

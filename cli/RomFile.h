@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/CliError.h"
-#include "rom/RomImage.h"
+#include "rom/RomError.h"
 
 #include <QString>
 
@@ -11,27 +11,19 @@
 // failures become the one error line, naming the path and the reason.
 namespace RomFile {
 
-[[noreturn]] void Fail(const char *what, const QString &path, const RomError &error);
+enum class Access { Read, Write };
 
-// Runs a read of the file at path; a RomError becomes "cannot read "<path>": <reason>".
-template <typename Read>
-auto Reading(const QString &path, Read &&read)
+[[noreturn]] void Fail(Access access, const QString &path, const RomError &error);
+
+// Runs work on the file at path; a RomError becomes "cannot read "<path>": <reason>"
+// (or "cannot write ...").
+template <typename Work>
+auto Run(Access access, const QString &path, Work &&work)
 {
     try {
-        return std::forward<Read>(read)();
+        return std::forward<Work>(work)();
     } catch (const RomError &error) {
-        Fail("read", path, error);
-    }
-}
-
-// The same for a write: "cannot write "<path>": <reason>".
-template <typename Write>
-auto Writing(const QString &path, Write &&write)
-{
-    try {
-        return std::forward<Write>(write)();
-    } catch (const RomError &error) {
-        Fail("write", path, error);
+        Fail(access, path, error);
     }
 }
 

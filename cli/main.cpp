@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
-#include "cli/QtMessageFilter.h"
 #include "platform/FileCalls.h"
+
+#include "Version.h"
 
 #include <QCoreApplication>
 
@@ -16,7 +17,6 @@ int main(int argc, char *argv[])
     mallopt(M_MMAP_THRESHOLD, 16 << 20);
     mallopt(M_TRIM_THRESHOLD, 32 << 20);
 #endif
-    InstallQtMessageFilter();
     FileCalls::IgnoreFileSizeSignal();
     // The application object sees only the program's name: Qt's own options
     // (-platform, -style ...) are no options of this program, and the arguments are
@@ -26,6 +26,6 @@ int main(int argc, char *argv[])
     char *applicationArgv[] = {argv[0], nullptr};
     QCoreApplication application(applicationArgc, applicationArgv);
     QCoreApplication::setApplicationName(QStringLiteral("kvz-color"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(KVZ_VERSION));
+    QCoreApplication::setApplicationVersion(QLatin1String(KvzVersion));
     return RunCommandLine(argc, argv);
 }

@@ -1,7 +1,13 @@
-# Warnings are errors for the project's own code; third-party headers come in as
-# system includes (Qt's imported targets already are), so they cannot break the build.
+# The project's own code builds without a warning; third-party headers come in as
+# system includes (Qt's imported targets already are), so they never warn. CI makes
+# every warning an error (scripts/test); a release built by a user with another
+# compiler only warns.
+option(KVZ_WARNINGS_AS_ERRORS "Stop the build at the first warning in the project's own code" OFF)
 set(KVZ_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
-                 -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual -Werror)
+                 -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual)
+if(KVZ_WARNINGS_AS_ERRORS)
+  list(APPEND KVZ_WARNINGS -Werror)
+endif()
 
 if(KVZ_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

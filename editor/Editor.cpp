@@ -2,12 +2,13 @@
 
 #include "editor/PresetPalettes.h"
 #include "model/ConsoleColor.h"
+#include "platform/Resources.h"
 
 #include <utility>
 
 void Editor::LoadShippedTemplate(TBitmap &bitmap)
 {
-    bitmap.LoadFromResourceName(QStringLiteral("Bitmap_1"));
+    bitmap = LoadResourceBitmap(QStringLiteral("Bitmap_1"));
 }
 
 Editor::Editor(EditorViewSink &view, ColorDialog &colorDialog, RandomGenerator &random, Clock clock)

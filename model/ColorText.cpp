@@ -57,7 +57,7 @@ QString FormsList(ColorForms forms)
     if (forms & ColorForm::Web)
         names << QStringLiteral("#RRGGBB");
     if (forms & ColorForm::TColorValue)
-        names << QStringLiteral("a TColor (0x4924DB)");
+        names << QStringLiteral("a 24-bit number (0x4924DB)");
     if (names.size() < 2)
         return names.join(QString());
     const QString last = names.takeLast();
@@ -79,10 +79,10 @@ ParsedColor ParseColorText(const QString &text, ColorForms forms)
     if ((forms & ColorForm::TColorValue) && text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
         const QString digits = text.mid(2);
         if (!IsHex(digits, 1, 8))
-            return Refused(QStringLiteral("malformed: a TColor is 0x and up to six hexadecimal digits"));
+            return Refused(QStringLiteral("malformed: a 24-bit number is 0x and up to six hexadecimal digits"));
         const uint value = digits.toUInt(nullptr, 16);
         if (value > 0xFFFFFF)
-            return Refused(QStringLiteral("out of range: a TColor is 0x00BBGGRR, at most 0xFFFFFF"));
+            return Refused(QStringLiteral("out of range: a 24-bit number 0xBBGGRR is at most 0xFFFFFF"));
         return Snapped(static_cast<TColor>(value));
     }
     if ((forms & ColorForm::Code) && IsHex(text, 4, 4))

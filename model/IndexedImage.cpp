@@ -1,5 +1,7 @@
 #include "model/IndexedImage.h"
 
+#include "platform/VectorPath.h"
+
 #include <QtEndian>
 
 #include <algorithm>
@@ -140,12 +142,6 @@ void RenderPortable(const RenderJob &job)
 }
 
 #ifdef KVZ_WIDE_ROWS
-bool WideRenderAvailable()
-{
-    static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-    return available;
-}
-
 // A table of up to 32 entries sits in two registers, so one permute looks up sixteen
 // pixels; masked-off lanes come out black. Two shuffles then pack their 48 bytes:
 // the first three bytes of each word to the front of its 128-bit lane, and the lanes'
@@ -186,11 +182,6 @@ __attribute__((target("avx512f,avx512bw"))) void RenderWide(const RenderJob &job
     }
 }
 #else
-bool WideRenderAvailable()
-{
-    return false;
-}
-
 void RenderWide(const RenderJob &job)
 {
     RenderPortable(job);
@@ -267,7 +258,7 @@ void IndexedImage::RenderAll()
     // Rows are found once: ScanLine looks for sharing on every call.
     const RenderJob job{std::as_const(indexes).get(), bitmap.ScanLine(0), bitmap.BytesPerLine(),
                         width, height, words, entries};
-    if (entries <= kWideEntries && WideRenderAvailable())
+    if (entries <= kWideEntries && CurrentVectorPath() == VectorPath::Avx512)
         RenderWide(job);
     else
         RenderPortable(job);

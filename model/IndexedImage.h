@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/IndexBuffer.h"
-#include "model/PictureChanges.h"
+#include "platform/PictureChanges.h"
 #include "platform/TBitmap.h"
 #include "platform/TColor.h"
 

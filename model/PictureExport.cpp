@@ -3,7 +3,7 @@
 #include "model/CodeFont.h"
 #include "model/ConsoleColor.h"
 #include "model/PngWriter.h"
-#include "model/WholeFile.h"
+#include "platform/WholeFile.h"
 
 namespace {
 

@@ -1,11 +1,5 @@
 #include "platform/TBitmap.h"
 
-#include "platform/BmpReader.h"
-#include "platform/Exception.h"
-#include "platform/Resources.h"
-
-#include <QResource>
-
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -61,16 +55,4 @@ std::uint8_t *TBitmap::ScanLine(int y)
 const std::uint8_t *TBitmap::ScanLine(int y) const
 {
     return m_pixels ? m_pixels->bytes.get() + y * m_pixels->bytesPerLine : nullptr;
-}
-
-void TBitmap::LoadFromResourceName(const QString &name)
-{
-    const QString path = ResourcePath(name);
-    if (path.isEmpty())
-        throw Exception(QStringLiteral("Resource %1 not found").arg(name));
-    // Stored uncompressed, the bytes are read where they lie in the program.
-    TBitmap bitmap = ReadBmp24(QResource(path).uncompressedData());
-    if (bitmap.Empty())
-        throw Exception(QStringLiteral("Resource %1 is not a 24-bit bitmap").arg(name));
-    *this = std::move(bitmap);
 }

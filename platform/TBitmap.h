@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -37,10 +35,6 @@ public:
     // equal keys mean the very same, untouched pixels. 0 for an empty picture.
     std::uint64_t Key() const { return m_pixels ? m_pixels->key : 0; }
 
-    // Loads an embedded picture by its resource name, without regard to case.
-    // Throws Exception when the program carries no such resource, or not as a
-    // 24-bit bitmap.
-    void LoadFromResourceName(const QString &name);
     void Clear() { m_pixels.reset(); }
 
     // The pixel memory, for a view that keeps it alive as long as it needs it.

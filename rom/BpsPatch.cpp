@@ -342,7 +342,7 @@ QByteArray Apply(const QByteArray &source, const QByteArray &patch)
         try {
             Check(patch, false);
         } catch (const PatchError &error) {
-            if (error.reason() == PatchError::Reason::Truncated)
+            if (error.Kind() == PatchError::Reason::Truncated)
                 throw;
         }
         damaged();

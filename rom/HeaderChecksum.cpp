@@ -31,16 +31,4 @@ std::uint16_t WordSum::Value() const
     return m_pendingHigh < 0 ? m_sum : static_cast<std::uint16_t>(m_sum + (m_pendingHigh << 8));
 }
 
-std::uint16_t Stored(const QByteArray &rom)
-{
-    return static_cast<std::uint16_t>((ByteAt(rom, StoredAt) << 8) | ByteAt(rom, StoredAt + 1));
-}
-
-std::uint16_t Computed(const QByteArray &rom)
-{
-    WordSum sum;
-    sum.Add(rom.mid(SummedFrom));
-    return sum.Value();
-}
-
 } // namespace HeaderChecksum

@@ -26,8 +26,4 @@ private:
     int m_pendingHigh = -1; // the high byte of a word whose low byte has not come yet
 };
 
-// Both take a raw ROM of at least SummedFrom bytes.
-std::uint16_t Stored(const QByteArray &rom);
-std::uint16_t Computed(const QByteArray &rom);
-
 } // namespace HeaderChecksum

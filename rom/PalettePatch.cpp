@@ -1,6 +1,6 @@
 #include "rom/PalettePatch.h"
 
-#include "model/WholeFile.h"
+#include "platform/WholeFile.h"
 #include "platform/Exception.h"
 #include "rom/GameOrder.h"
 #include "rom/HeaderChecksum.h"
@@ -61,7 +61,7 @@ PalettePatch ReadAndMakePalettePatch(const QString &romPath, const QString &patc
         return MakePalettePatch(format, rom, slot, colors, fixChecksum);
     } catch (const RomError &error) {
         // Where the in-place patch would refuse this ROM, so does its patch file.
-        throw Exception(QStringLiteral("Cannot patch \"%1\". %2").arg(Shown(romPath), error.Reason()));
+        throw Exception(QStringLiteral("Cannot patch \"%1\". %2").arg(Shown(romPath), error.Message()));
     } catch (const Exception &error) {
         throw Exception(QStringLiteral("Cannot write patch \"%1\". %2").arg(Shown(patchPath), error.Message()));
     }

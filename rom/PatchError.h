@@ -3,7 +3,7 @@
 #include "platform/Exception.h"
 
 // Why a patch could not be made or applied. The message says it in words for the
-// user; the reason lets callers and tests tell the cases apart.
+// user; Kind() lets callers and tests tell the cases apart.
 class PatchError : public Exception
 {
 public:
@@ -21,7 +21,7 @@ public:
     };
 
     PatchError(Reason reason, const QString &message) : Exception(message), m_reason(reason) {}
-    Reason reason() const { return m_reason; }
+    Reason Kind() const { return m_reason; }
 
 private:
     Reason m_reason;

@@ -1,6 +1,6 @@
 #include "rom/PatchFiles.h"
 
-#include "model/WholeFile.h"
+#include "platform/WholeFile.h"
 #include "platform/Exception.h"
 #include "platform/KernelFiles.h"
 #include "rom/GameOrder.h"

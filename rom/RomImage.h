@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rom/RomError.h"
 #include "rom/RomHeader.h"
 #include "rom/RomLayout.h"
 
@@ -11,19 +12,6 @@
 #include <utility>
 
 class QIODevice;
-
-// Why a ROM file could not be read or patched: the system's reason, or the
-// program's own (no regular file, a record an interleaved file cannot take).
-// The caller puts the path in front.
-class RomError
-{
-public:
-    explicit RomError(QString reason) : m_reason(std::move(reason)) {}
-    const QString &Reason() const { return m_reason; }
-
-private:
-    QString m_reason;
-};
 
 // Refuses a folder, FIFO or device by path, before any open: opening a FIFO would
 // wait for a writer. A missing file passes; open() words that reason itself.

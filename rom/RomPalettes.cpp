@@ -28,6 +28,19 @@ std::array<TColor, 3> SlotRecord::Colors() const
     return {ColorOfWord(words[0]), ColorOfWord(words[1]), ColorOfWord(words[2])};
 }
 
+QString SlotRecord::Problem() const
+{
+    switch (status) {
+    case Status::PastEnd:
+        return QStringLiteral("past the end of the file");
+    case Status::NotAColor:
+        return QStringLiteral("not a console colour");
+    case Status::Colors:
+        break;
+    }
+    return {};
+}
+
 QString SlotRecord::BytesText() const
 {
     QStringList bytes;
@@ -66,12 +79,4 @@ std::vector<SlotRecord> ReadAllSlotRecords(const RomImage &rom)
     for (const RomSlot &slot : AllSlots())
         records.push_back(ReadSlotRecord(rom, slot));
     return records;
-}
-
-qint64 PaletteReach(bool withExtended)
-{
-    qint64 reach = 0;
-    for (const RomSlot &slot : withExtended ? AllSlots() : StandardSlots())
-        reach = std::max(reach, slot.Offset() + kRecordSize);
-    return reach;
 }

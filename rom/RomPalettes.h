@@ -31,6 +31,9 @@ struct SlotRecord
     std::array<TColor, 3> Colors() const;
     // The six bytes as "04 2C 00 0A 00 08" (not PastEnd).
     QString BytesText() const;
+    // Why the record holds no colours, as shown beside it: "past the end of the
+    // file" or "not a console colour"; empty for Colors.
+    QString Problem() const;
 };
 
 // The record of slot as the game sees it, whatever the file's layout.
@@ -40,6 +43,3 @@ SlotRecord ReadSlotRecord(const QByteArray &rom, const RomSlot &slot);
 
 // The eight standard slots in patch menu order, then the 24 extended ones.
 std::vector<SlotRecord> ReadAllSlotRecords(const RomImage &rom);
-
-// How much of the game's bytes reading covers every standard slot, or every slot.
-qint64 PaletteReach(bool withExtended);

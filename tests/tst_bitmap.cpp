@@ -3,7 +3,7 @@
 // or the export's codes reach a picture someone else still shows, or let the editor
 // patch a picture it no longer owns.
 
-#include "platform/BitmapImage.h"
+#include "widgets/BitmapImage.h"
 #include "platform/TBitmap.h"
 
 #include <QTest>

@@ -1,10 +1,11 @@
 // The template is read by our own bitmap reader, not Qt's. Every file it takes must give
 // exactly the picture Qt's reader gives; every file it does not take must be left to Qt.
 
-#include "platform/BitmapImage.h"
+#include "platform/Resources.h"
+#include "widgets/BitmapImage.h"
 #include "platform/BmpReader.h"
 #include "platform/Exception.h"
-#include "platform/ResourceImage.h"
+#include "widgets/ResourceImage.h"
 
 #include <QTest>
 
@@ -180,7 +181,7 @@ void TestBmpReader::shippedResourcesLoadAsBefore()
     QCOMPARE(bitmap.dotsPerMeterX(), qts.dotsPerMeterX());
 
     TBitmap core;
-    core.LoadFromResourceName(QStringLiteral("bitmap_1"));
+    core = LoadResourceBitmap(QStringLiteral("bitmap_1"));
     QCOMPARE(ImageOf(core), qts);
 
     const QImage icon = LoadResourceImage(QStringLiteral("mainicon"));
@@ -195,7 +196,7 @@ void TestBmpReader::shippedResourcesLoadAsBefore()
     for (const auto &r : refused) {
         TBitmap kept = core;
         try {
-            kept.LoadFromResourceName(QString::fromLatin1(r.name));
+            kept = LoadResourceBitmap(QString::fromLatin1(r.name));
             QFAIL(r.name);
         } catch (const Exception &e) {
             QCOMPARE(e.Message(), QString::fromLatin1(r.message));

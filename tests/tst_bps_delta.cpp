@@ -240,7 +240,7 @@ void TestBpsDelta::refusedLikeAnyBpsPatch()
         try {
             Bps::Apply(source, bytes);
         } catch (const PatchError &error) {
-            return error.reason();
+            return error.Kind();
         }
         return std::nullopt;
     };

@@ -1,5 +1,6 @@
-#include "platform/BitmapImage.h"
-#include "platform/TApplication.h"
+#include "platform/Resources.h"
+#include "widgets/BitmapImage.h"
+#include "widgets/TApplication.h"
 #include "platform/TBitmap.h"
 #include "support/BpsBytes.h"
 #include "support/ChildProcess.h"
@@ -23,6 +24,8 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include "Version.h"
+
 #include <QTest>
 
 #include <cerrno>
@@ -377,11 +380,11 @@ void TestCli::helpAndVersion_data()
     QTest::addColumn<QString>("firstLine");
     QTest::addColumn<QString>("mentions");
 
-    const QString version = QStringLiteral("kvz-color 1.3.0.4");
+    const QString version = QStringLiteral("kvz-color ") + QLatin1String(KvzVersion);
     QTest::newRow("program --help") << QStringList{"--help"} << "Usage: kvz-color COMMAND [options] ARGUMENTS..."
                                     << "checksum ROM [--fix]";
     QTest::newRow("program -h") << QStringList{"-h"} << "Usage: kvz-color COMMAND [options] ARGUMENTS..."
-                                << "0x00BBGGRR";
+                                << "0xBBGGRR";
     QTest::newRow("show --help") << QStringList{"show", "--help"} << "Usage: kvz-color show ROM [--extended] [--json]"
                                  << "--json";
     QTest::newRow("patch --help") << QStringList{"patch", "--help"}
@@ -874,7 +877,7 @@ void TestCli::exportLevels()
     // 042C is red 206, green 52, blue 87; 000A red 172; 0008 red 144.
     const std::array<QRgb, 3> cars{qRgb(206, 52, 87), qRgb(172, 0, 0), qRgb(144, 0, 0)};
     TBitmap bitmap;
-    bitmap.LoadFromResourceName(QStringLiteral("Bitmap_1"));
+    bitmap = LoadResourceBitmap(QStringLiteral("Bitmap_1"));
     const QImage templ = ImageOf(bitmap);
     const QImage before = QImage(plain).convertToFormat(QImage::Format_RGB32);
     const QImage after = QImage(measured).convertToFormat(QImage::Format_RGB32);

@@ -1,20 +1,26 @@
 #include "cli/CliError.h"
 #include "cli/ColorArguments.h"
+#include "cli/Commands.h"
 #include "cli/NativeArguments.h"
 #include "model/ConsoleWords.h"
 #include "rom/HeaderChecksum.h"
+#include "rom/PatchError.h"
+#include "rom/RomError.h"
 #include "rom/RomPalettes.h"
 #include "model/ConsoleColor.h"
 
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <functional>
+#include <unistd.h>
 
 // The parsing and decoding under kvz-color, called directly. What the program
 // makes of them on a real command line is tested by running it, in tst_cli.
 
 Q_DECLARE_METATYPE(RomSlot)
 Q_DECLARE_METATYPE(SlotRecord::Status)
+Q_DECLARE_METATYPE(std::function<int()>)
 
 namespace {
 
@@ -32,6 +38,23 @@ QString RefusalOf(const std::function<void()> &call)
         return error.Message();
     }
     return QStringLiteral("<accepted>");
+}
+
+// What run() writes to standard error, read back from a file put in its place.
+QByteArray StandardErrorOf(const std::function<void()> &run)
+{
+    QTemporaryFile capture;
+    if (!capture.open())
+        qFatal("no scratch file for standard error");
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    dup2(capture.handle(), STDERR_FILENO);
+    run();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    capture.seek(0);
+    return capture.readAll();
 }
 
 QByteArray Zeros(qsizetype size)
@@ -64,13 +87,15 @@ private slots:
 
     void slotRecords_data();
     void slotRecords();
-    void paletteReach();
 
     void checksum_data();
     void checksum();
 
     void nativeArguments_data();
     void nativeArguments();
+
+    void everyFailureIsOneLineAndAStatus_data();
+    void everyFailureIsOneLineAndAStatus();
 };
 
 void TestCliArguments::colorForms_data()
@@ -320,13 +345,6 @@ void TestCliArguments::slotRecords()
         QCOMPARE(record.BytesText(), text);
 }
 
-void TestCliArguments::paletteReach()
-{
-    // The last standard record is opponent 1's at 0x6878, the last extended one ext24's.
-    QCOMPARE(PaletteReach(false), qint64(0x687E));
-    QCOMPARE(PaletteReach(true), qint64(0x10F2F8));
-}
-
 void TestCliArguments::checksum_data()
 {
     QTest::addColumn<QByteArray>("tail"); // the bytes from 0x200 on
@@ -343,16 +361,11 @@ void TestCliArguments::checksum()
 {
     QFETCH(QByteArray, tail);
     QFETCH(int, expected);
-    // The header bytes, the stored checksum included, are not part of the sum.
-    QByteArray rom(HeaderChecksum::SummedFrom, char(0x5A));
-    rom[HeaderChecksum::StoredAt] = char(0xAB);
-    rom[HeaderChecksum::StoredAt + 1] = char(0xCD);
-    rom += tail;
-    QCOMPARE(int(HeaderChecksum::Computed(rom)), expected);
-    QCOMPARE(int(HeaderChecksum::Stored(rom)), 0xABCD);
+    HeaderChecksum::WordSum sum;
+    sum.Add(tail);
+    QCOMPARE(int(sum.Value()), expected);
 }
 
-QTEST_APPLESS_MAIN(TestCliArguments)
 void TestCliArguments::nativeArguments_data()
 {
     QTest::addColumn<QByteArray>("raw");
@@ -396,4 +409,46 @@ void TestCliArguments::nativeArguments()
     }
 }
 
+void TestCliArguments::everyFailureIsOneLineAndAStatus_data()
+{
+    QTest::addColumn<std::function<int()>>("command");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("line");
+
+    using Throwing = std::function<int()>;
+    QTest::newRow("usage") << Throwing([]() -> int { throw UsageError(QStringLiteral("bad slot")); }) << 2
+                           << QByteArray("bad slot");
+    QTest::newRow("file") << Throwing([]() -> int { throw FileError(QStringLiteral("cannot read")); }) << 1
+                          << QByteArray("cannot read");
+    QTest::newRow("ROM") << Throwing([]() -> int { throw RomError(QStringLiteral("it is a directory")); }) << 1
+                         << QByteArray("it is a directory");
+    QTest::newRow("patch") << Throwing([]() -> int {
+        throw PatchError(PatchError::Reason::Truncated, QStringLiteral("the patch ends early"));
+    }) << 1 << QByteArray("the patch ends early");
+    QTest::newRow("core") << Throwing([]() -> int { throw Exception(QStringLiteral("Cannot create file")); }) << 1
+                          << QByteArray("Cannot create file");
+    QTest::newRow("system") << Throwing([]() -> int { throw std::runtime_error("out of room"); }) << 1
+                            << QByteArray("out of room");
+    QTest::newRow("memory") << Throwing([]() -> int { throw std::bad_alloc(); }) << 1
+                            << QByteArray("not enough memory to export the picture");
+    QTest::newRow("none") << Throwing([] { return 0; }) << 0 << QByteArray();
+}
+
+void TestCliArguments::everyFailureIsOneLineAndAStatus()
+{
+    QFETCH(std::function<int()>, command);
+    QFETCH(int, status);
+    QFETCH(QByteArray, line);
+    int returned = -1;
+    const QByteArray shown = StandardErrorOf([&] { returned = ReportingFailures(command, QStringLiteral("export the picture")); });
+    QCOMPARE(returned, status);
+    if (line.isEmpty()) {
+        QCOMPARE(shown, QByteArray());
+    } else {
+        QVERIFY2(shown.endsWith(": " + line + "\n"), shown.constData());
+        QCOMPARE(shown.count('\n'), 1);
+    }
+}
+
+QTEST_APPLESS_MAIN(TestCliArguments)
 #include "tst_cli_arguments.moc"

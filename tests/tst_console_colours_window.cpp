@@ -1,7 +1,8 @@
+#include "platform/Resources.h"
 #include "model/ConsoleColor.h"
 #include "model/ConsoleGrid.h"
-#include "platform/BitmapImage.h"
-#include "platform/TApplication.h"
+#include "widgets/BitmapImage.h"
+#include "widgets/TApplication.h"
 #include "platform/TBitmap.h"
 #include "support/EditorFixtures.h"
 #include "support/MainWindowFixture.h"
@@ -47,7 +48,7 @@ QRgb Measured(TColor c)
 std::vector<int> CarPixels()
 {
     TBitmap bitmap;
-    bitmap.LoadFromResourceName(QStringLiteral("Bitmap_1"));
+    bitmap = LoadResourceBitmap(QStringLiteral("Bitmap_1"));
     const QImage templ = ImageOf(bitmap);
     std::vector<int> map;
     for (int y = 0; y < templ.height(); ++y)

@@ -250,11 +250,11 @@ void TestConsoleLevels::refusedTexts_data()
     QTest::newRow("first digit not 0") << "1EEE" << true << "not a console colour: a colour code starts with 0";
     QTest::newRow("web too short") << "#12345" << true << "malformed: a web colour is # and six hexadecimal digits";
     QTest::newRow("TColor too large") << "0x1000000" << false
-                                      << "out of range: a TColor is 0x00BBGGRR, at most 0xFFFFFF";
+                                      << "out of range: a 24-bit number 0xBBGGRR is at most 0xFFFFFF";
     // Each caller's refusal names the forms it takes.
     QTest::newRow("word, picker") << "red" << true << "malformed: use a colour code (042C) or #RRGGBB";
     QTest::newRow("word, command line") << "red" << false
-                                        << "malformed: use a colour code (042C), #RRGGBB or a TColor (0x4924DB)";
+                                        << "malformed: use a colour code (042C), #RRGGBB or a 24-bit number (0x4924DB)";
     QTest::newRow("TColor where it is not taken") << "0x4924DB" << true
                                                   << "malformed: use a colour code (042C) or #RRGGBB";
     QTest::newRow("empty") << "" << true << "malformed: use a colour code (042C) or #RRGGBB";

@@ -1,7 +1,8 @@
 #include "editor/Editor.h"
 #include "editor/PresetPalettes.h"
+#include "editor/Preview.h"
 #include "model/ConsoleColor.h"
-#include "platform/BitmapImage.h"
+#include "widgets/BitmapImage.h"
 #include "support/EditorFixtures.h"
 
 #include <QTest>
@@ -64,6 +65,7 @@ class TestEditor : public QObject
     Q_OBJECT
 private slots:
     void startUpState();
+    void previewIsWhatTheWindowShows();
     void startUpViewShowsStartColours();
     void refreshWithoutChangeIsIdentical();
     void viewKeepsItsOwnPicture();
@@ -355,6 +357,24 @@ void TestEditor::randomSeededFromClockInWholeSeconds()
     };
     QCOMPARE(palettes(1'765'000'000), palettes(1'765'000'000));
     QVERIFY(palettes(1'765'000'000) != palettes(1'765'000'001));
+}
+
+// The preview rendered without a window is the picture the window shows once the user
+// has picked the same colours through the colour dialogs, at either levels.
+void TestEditor::previewIsWhatTheWindowShows()
+{
+    const Colors unsnapped{0x4A23DC, 0x00FF01, 0x123456};
+    for (ConsoleLevels levels : {ConsoleLevels::Linear, ConsoleLevels::Measured}) {
+        StartedEditor started;
+        started.editor.SetDisplayLevels(levels);
+        for (int k = 1; k <= 3; ++k) {
+            started.dialog.answers.push_back(unsnapped[static_cast<std::size_t>(k - 1)]);
+            started.editor.PickColor(k);
+        }
+        const Preview preview = RenderPreview(unsnapped, levels);
+        QCOMPARE(preview.colours, started.colors());
+        QCOMPARE(ImageOf(preview.picture), ImageOf(started.view.Last().picture));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestEditor)

@@ -1,6 +1,6 @@
 #include "model/PngWriter.h"
-#include "platform/BitmapImage.h"
-#include "platform/TApplication.h"
+#include "widgets/BitmapImage.h"
+#include "widgets/TApplication.h"
 #include "support/CodeArt.h"
 #include "support/EditorFixtures.h"
 #include "support/FileSizeCap.h"

@@ -1,5 +1,6 @@
+#include "platform/Resources.h"
 #include "model/IndexedImage.h"
-#include "platform/BitmapImage.h"
+#include "widgets/BitmapImage.h"
 #include "platform/TBitmap.h"
 
 #include <QBuffer>
@@ -235,7 +236,7 @@ constexpr std::array<TColor, 20> kTemplateTable{
 void TestIndexedImage::shippedTemplateTable()
 {
     TBitmap bitmap;
-    bitmap.LoadFromResourceName(QStringLiteral("bitmap_1"));
+    bitmap = LoadResourceBitmap(QStringLiteral("bitmap_1"));
     QCOMPARE(bitmap.Width(), 330);
     QCOMPARE(bitmap.Height(), 290);
     IndexedImage image;
@@ -255,7 +256,7 @@ void TestIndexedImage::shippedTemplateTable()
 void TestIndexedImage::shippedTemplateRecolouring()
 {
     TBitmap bitmap;
-    bitmap.LoadFromResourceName(QStringLiteral("Bitmap_1"));
+    bitmap = LoadResourceBitmap(QStringLiteral("Bitmap_1"));
     IndexedImage image;
     Load(image, bitmap);
     const QImage before = Snapshot(image.Render());

@@ -1,4 +1,4 @@
-#include "platform/TApplication.h"
+#include "widgets/TApplication.h"
 #include "support/DialogRounds.h"
 #include "support/EditorFixtures.h"
 #include "support/LiveHeap.h"

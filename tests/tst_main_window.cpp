@@ -1,8 +1,12 @@
+#include "platform/Resources.h"
+#include "cli/CliError.h"
 #include "editor/PresetPalettes.h"
-#include "platform/BitmapImage.h"
-#include "platform/MessageBoxes.h"
-#include "platform/TApplication.h"
+#include "widgets/BitmapImage.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/TApplication.h"
 #include "platform/TBitmap.h"
+#include "rom/PatchError.h"
+#include "rom/RomError.h"
 #include "support/EditorFixtures.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
@@ -10,6 +14,8 @@
 #include "support/ScratchFiles.h"
 #include "ui/AboutText.h"
 #include "ui/Unit1.h"
+
+#include "Version.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -30,6 +36,7 @@
 
 using Colors = std::array<TColor, 3>;
 Q_DECLARE_METATYPE(Colors)
+Q_DECLARE_METATYPE(std::function<void()>)
 
 namespace {
 
@@ -58,7 +65,7 @@ std::vector<int> MarkerMap(const QImage &picture)
 QImage ShippedTemplate()
 {
     TBitmap bitmap;
-    bitmap.LoadFromResourceName(QStringLiteral("Bitmap_1"));
+    bitmap = LoadResourceBitmap(QStringLiteral("Bitmap_1"));
     return ImageOf(bitmap);
 }
 
@@ -114,6 +121,8 @@ private slots:
     void randomButtonDrawsThreeValues();
 
     void handlerExceptionShowsErrorBoxAndGoesOn();
+    void everyErrorOfTheProgramShowsItsMessage_data();
+    void everyErrorOfTheProgramShowsItsMessage();
     void startUpExceptionLeavesWindowOpen();
     void outermostGuardReturnsZero();
 
@@ -142,7 +151,7 @@ void TestMainWindow::cleanup()
 
 void TestMainWindow::windowFrame()
 {
-    QCOMPARE(form().windowTitle(), QStringLiteral("KVZ [SMD] car color editor v1.3.0.4"));
+    QCOMPARE(form().windowTitle(), QStringLiteral("KVZ [SMD] car color editor v") + QLatin1String(KvzVersion));
     QCOMPARE(form().centralWidget()->size(), QSize(459, 305));
     QCOMPARE(form().centralWidget()->y(), form().menuBar()->height());
     QCOMPARE(form().size(), QSize(459, 305 + form().menuBar()->height()));
@@ -571,7 +580,7 @@ void TestMainWindow::aboutAddressLeadsSomewhere()
 void TestMainWindow::consoleLevelsSign()
 {
     // Off at the start: the caption as designed and no tooltips on the codes.
-    const QString caption = QStringLiteral("KVZ [SMD] car color editor v1.3.0.4");
+    const QString caption = QStringLiteral("KVZ [SMD] car color editor v") + QLatin1String(KvzVersion);
     QLabel *const codes[] = {form().Label4, form().Label5, form().Label6};
     auto signs = [&] {
         QStringList tips;
@@ -725,6 +734,32 @@ void TestMainWindow::handlerExceptionShowsErrorBoxAndGoesOn()
     m_random.failure = nullptr;
     click(form().Button1);
     QCOMPARE(codes(), (QStringList{"0444", "0222", "0000"}));
+}
+
+void TestMainWindow::everyErrorOfTheProgramShowsItsMessage_data()
+{
+    QTest::addColumn<std::function<void()>>("handler");
+    QTest::addColumn<QString>("message");
+
+    using Handler = std::function<void()>;
+    QTest::newRow("Exception") << Handler([] { throw Exception(QStringLiteral("no clock")); }) << "no clock";
+    QTest::newRow("RomError") << Handler([] { throw RomError(QStringLiteral("it is a directory")); })
+                              << "it is a directory";
+    QTest::newRow("PatchError") << Handler([] {
+        throw PatchError(PatchError::Reason::BadSignature, QStringLiteral("no patch"));
+    }) << "no patch";
+    QTest::newRow("CliError") << Handler([] { throw UsageError(QStringLiteral("bad slot")); }) << "bad slot";
+    QTest::newRow("std::exception") << Handler([] { throw std::runtime_error("out of room"); }) << "out of room";
+}
+
+void TestMainWindow::everyErrorOfTheProgramShowsItsMessage()
+{
+    QFETCH(std::function<void()>, handler);
+    QFETCH(QString, message);
+    QString shown = QStringLiteral("<no box>");
+    ModalDriver::WhenModal([&](QWidget *modal) { shown = ModalDriver::AcceptMessageBox(modal); });
+    TApplication::Guard(handler);
+    QCOMPARE(shown, message);
 }
 
 void TestMainWindow::startUpExceptionLeavesWindowOpen()

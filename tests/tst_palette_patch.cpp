@@ -218,7 +218,7 @@ void TestPalettePatch::gameOrderRefusesWhatALayoutCannotHold()
             GameOrder::ToFile(game, layout, original);
             QFAIL("a result the layout cannot hold was laid out");
         } catch (const PatchError &error) {
-            QCOMPARE(error.reason(), PatchError::Reason::NotInLayout);
+            QCOMPARE(error.Kind(), PatchError::Reason::NotInLayout);
             QVERIFY2(error.Message().contains(words), qPrintable(error.Message()));
         }
     }

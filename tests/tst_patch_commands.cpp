@@ -52,29 +52,27 @@ private slots:
 void TestPatchCommands::standardCommands_data()
 {
     QTest::addColumn<QString>("caption");
-    QTest::addColumn<QString>("component");
     QTest::addColumn<int>("slot");
     QTest::addColumn<qint64>("offset");
     QTest::addColumn<QString>("message");
     // The submenu, top to bottom.
-    QTest::newRow("Black") << "Black palette" << "Blackpalette1" << 0 << qint64{0x67B8} << "Black palette patched!";
-    QTest::newRow("Blue") << "Blue palette" << "BluePalette1" << 1 << qint64{0x6778} << "Blue palette patched!";
-    QTest::newRow("Red") << "Red palette" << "RedPalette1" << 2 << qint64{0x67F8} << "Red palette patched!";
-    QTest::newRow("Green") << "Green palette" << "GreenPAlette1" << 3 << qint64{0x6818} << "Green palette patched!";
-    QTest::newRow("Yellow") << "Yellow palette" << "Yellowpalete1" << 4 << qint64{0x67D8}
+    QTest::newRow("Black") << "Black palette" << 0 << qint64{0x67B8} << "Black palette patched!";
+    QTest::newRow("Blue") << "Blue palette" << 1 << qint64{0x6778} << "Blue palette patched!";
+    QTest::newRow("Red") << "Red palette" << 2 << qint64{0x67F8} << "Red palette patched!";
+    QTest::newRow("Green") << "Green palette" << 3 << qint64{0x6818} << "Green palette patched!";
+    QTest::newRow("Yellow") << "Yellow palette" << 4 << qint64{0x67D8}
                             << "Yellow palette patched!";
-    QTest::newRow("Opponent 1") << "Opponent 1 palette" << "Opponent1palette1" << 5 << qint64{0x6878}
+    QTest::newRow("Opponent 1") << "Opponent 1 palette" << 5 << qint64{0x6878}
                                 << "Opponent 1 palette patched!";
-    QTest::newRow("Opponent 2") << "Opponent 2 palette" << "Opponent2palette1" << 6 << qint64{0x6858}
+    QTest::newRow("Opponent 2") << "Opponent 2 palette" << 6 << qint64{0x6858}
                                 << "Opponent 2 palette patched!";
-    QTest::newRow("Opponent 3") << "Opponent 3 palette" << "Oponent3palette1" << 7 << qint64{0x6798}
+    QTest::newRow("Opponent 3") << "Opponent 3 palette" << 7 << qint64{0x6798}
                                 << "Opponent 3 palette patched!";
 }
 
 void TestPatchCommands::standardCommands()
 {
     QFETCH(QString, caption);
-    QFETCH(QString, component);
     QFETCH(int, slot);
     QFETCH(qint64, offset);
     QFETCH(QString, message);
@@ -82,7 +80,6 @@ void TestPatchCommands::standardCommands()
     // The row at the item's menu position.
     const StandardPatchCommand &command = StandardPatchCommands.at(static_cast<std::size_t>(slot));
     QCOMPARE(QString(command.caption), caption);
-    QCOMPARE(QString(command.component), component);
     QCOMPARE(command.slot, slot);
     QCOMPARE(QString(command.message), message);
 

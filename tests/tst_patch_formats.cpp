@@ -70,7 +70,7 @@ std::optional<Reason> RefusalOf(const std::function<void()> &action, QString *me
     } catch (const PatchError &error) {
         if (message)
             *message = error.Message();
-        return error.reason();
+        return error.Kind();
     }
     return std::nullopt;
 }
@@ -424,7 +424,7 @@ void TestPatchFormats::damagedPatchTakesNoMemory()
                 Bps::Apply(source, patch);
                 status = 91;
             } catch (const PatchError &error) {
-                status = static_cast<int>(error.reason());
+                status = static_cast<int>(error.Kind());
             } catch (const std::bad_alloc &) {
                 status = 92;
             }

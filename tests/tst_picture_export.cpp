@@ -3,7 +3,7 @@
 #include "model/ConsoleColor.h"
 #include "model/PictureExport.h"
 #include "model/PngWriter.h"
-#include "platform/BitmapImage.h"
+#include "widgets/BitmapImage.h"
 #include "platform/Exception.h"
 #include "support/ChildProcess.h"
 #include "support/CodeArt.h"

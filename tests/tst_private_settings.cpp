@@ -1,4 +1,4 @@
-#include "platform/TApplication.h"
+#include "widgets/TApplication.h"
 #include "support/EditorFixtures.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"

@@ -1,14 +1,18 @@
-// Render paints in steps of several pixels (sixteen at a time where the processor
-// has AVX-512 and the table has at most 32 entries, four at a time otherwise), so
-// its faults would hide at the ends of rows and at the table sizes where it changes
-// method. Every case here is checked pixel by pixel against the table.
+// Render paints in steps of several pixels (sixteen at a time on the AVX-512 path when
+// the table has at most 32 entries, four at a time otherwise), so its faults would hide
+// at the ends of rows and at the table sizes where it changes method. Every case here
+// is checked pixel by pixel against the table. The whole suite runs once on each
+// vector path (portable, AVX2, AVX-512): those the processor lacks are skipped, and
+// each path's pictures are also compared with the portable path's.
 
 #include "model/IndexedImage.h"
-#include "platform/BitmapImage.h"
-#include "platform/DisplayPicture.h"
+#include "platform/VectorPath.h"
+#include "widgets/BitmapImage.h"
+#include "widgets/DisplayPicture.h"
 
 #include <QTest>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -98,10 +102,17 @@ enum class Step { SetMarker, SetAny, SetOutside, Render, WriteIndex, GrowTable, 
 
 } // namespace
 
+Q_DECLARE_METATYPE(VectorPath)
+
 class TestRenderRows : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data();
+    void init();
+    void cleanup() { ResetVectorPath(); }
+
+    void switchTakesOnlySupportedPaths();
     void everyPixelThroughTheTable_data();
     void everyPixelThroughTheTable();
     void rowPaddingIsNotWritten();
@@ -109,6 +120,51 @@ private slots:
     void displayPictureKeepsEveryPixel();
     void displayPictureIsWrittenInPlaceOnlyWhenUnshared();
 };
+
+void TestRenderRows::initTestCase_data()
+{
+    QTest::addColumn<VectorPath>("path");
+    for (VectorPath path : {VectorPath::Portable, VectorPath::Avx2, VectorPath::Avx512})
+        QTest::newRow(qPrintable(VectorPathName(path))) << path;
+}
+
+void TestRenderRows::init()
+{
+    QFETCH_GLOBAL(VectorPath, path);
+    const std::vector<VectorPath> supported = SupportedVectorPaths();
+    if (std::find(supported.begin(), supported.end(), path) == supported.end())
+        QSKIP("this processor cannot run that path");
+    QCOMPARE(ForceVectorPath(path), path);
+}
+
+// Forced or asked for in the environment, the switch never takes a path the
+// processor lacks, and by default takes the widest it has.
+void TestRenderRows::switchTakesOnlySupportedPaths()
+{
+    const std::vector<VectorPath> supported = SupportedVectorPaths();
+    QVERIFY(!supported.empty());
+    QCOMPARE(supported.front(), VectorPath::Portable);
+    const VectorPath widest = supported.back();
+    QCOMPARE(ForceVectorPath(VectorPath::Avx512), widest);
+    QCOMPARE(CurrentVectorPath(), widest);
+    QCOMPARE(ForceVectorPath(VectorPath::Portable), VectorPath::Portable);
+
+    const struct
+    {
+        const char *value;
+        VectorPath expected;
+    } environments[] = {{"portable", VectorPath::Portable},
+                        {"avx2", std::min(VectorPath::Avx2, widest)},
+                        {"avx512", widest},
+                        {"", widest},
+                        {"fastest", widest}};
+    for (const auto &e : environments) {
+        qputenv("KVZ_VECTOR_PATH", e.value);
+        ResetVectorPath();
+        QCOMPARE(CurrentVectorPath(), e.expected);
+    }
+    qunsetenv("KVZ_VECTOR_PATH");
+}
 
 void TestRenderRows::everyPixelThroughTheTable_data()
 {
@@ -126,6 +182,12 @@ void TestRenderRows::everyPixelThroughTheTable()
         VerifyPixels(image, image.Render());
         if (QTest::currentTestFailed())
             return;
+        const QImage onThisPath = ImageOf(image.bitmap).copy();
+        const VectorPath path = CurrentVectorPath();
+        ForceVectorPath(VectorPath::Portable);
+        IndexedImage portable = MakeImage(width, entries);
+        QCOMPARE(onThisPath, ImageOf(portable.Render()));
+        ForceVectorPath(path);
         // A changed entry shows in the very next render.
         if (entries > 0) {
             image.SetColorAt(0, 0x00C0FFEE);
@@ -284,6 +346,10 @@ void TestRenderRows::displayPictureKeepsEveryPixel()
         const QImage wide = DisplayPicture(picture);
         QCOMPARE(wide.format(), QImage::Format_RGB32);
         QCOMPARE(wide, picture.convertToFormat(QImage::Format_RGB32));
+        const VectorPath path = CurrentVectorPath();
+        ForceVectorPath(VectorPath::Portable);
+        QCOMPARE(wide, DisplayPicture(picture));
+        ForceVectorPath(path);
         for (int y = 0; y < wide.height(); ++y)
             for (int x = 0; x < width; ++x)
                 QCOMPARE(qAlpha(wide.pixel(x, y)), 255);

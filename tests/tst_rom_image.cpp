@@ -213,7 +213,6 @@ void TestRomImage::checksumInAnyPieces()
     // An odd length: the last byte counts as a high byte, however the pieces fall.
     QByteArray raw = SyntheticRom::Make(0x20000) + char(0x7F);
     const std::uint16_t whole = SyntheticRom::Checksum(raw);
-    QCOMPARE(HeaderChecksum::Computed(raw), whole);
     QCOMPARE(RomImage(raw).ComputedChecksum(), whole);
     for (const qsizetype piece : {1, 3, 7, 4096, 99999}) {
         HeaderChecksum::WordSum sum;
@@ -351,7 +350,7 @@ void TestRomImage::failedPatchPutsTheOldLengthBack()
                 WritePaletteInPlace(path("short"), kBlack, kRed, fixChecksum);
                 return QByteArray("written");
             } catch (const RomError &error) {
-                return error.Reason().toUtf8();
+                return error.Message().toUtf8();
             }
         });
         QVERIFY(answer.has_value());
@@ -516,7 +515,7 @@ void TestRomImage::failureAtEveryCallLeavesEveryByte()
         try {
             WritePaletteInPlace(path("rom"), patch.slot, kRed, true);
         } catch (const RomError &error) {
-            reason = error.Reason();
+            reason = error.Message();
         }
         FileCalls::Observe({});
         const QString row = QStringLiteral("call %1 of %2").arg(failing).arg(calls);
@@ -551,7 +550,7 @@ void TestRomImage::fullDiskLeavesTheChecksum()
             try {
                 WritePaletteInPlace(rom, kExt24, kRed, true);
             } catch (const RomError &error) {
-                outcome = error.Reason().toUtf8();
+                outcome = error.Message().toUtf8();
             }
             if (ReadFile(rom) != before)
                 outcome += " (the file changed)";
@@ -579,7 +578,7 @@ void TestRomImage::lockHeldTooLong()
         try {
             WritePaletteInPlace(path("rom"), kBlack, kRed, false);
         } catch (const RomError &error) {
-            return error.Reason().toUtf8();
+            return error.Message().toUtf8();
         }
         return "written";
     });

@@ -1,6 +1,6 @@
 #include "model/ConsoleColor.h"
 #include "model/ConsoleLevels.h"
-#include "platform/TApplication.h"
+#include "widgets/TApplication.h"
 #include "rom/RomImage.h"
 #include "support/EditorFixtures.h"
 #include "support/MainWindowFixture.h"
@@ -415,7 +415,7 @@ void TestRomPalettesWindow::checksumOptionFixesTheHeader()
 
     LoadRun run;
     AnswerChooser(romPath(), [&] { CollectMessage(run); });
-    TForm2 form2(nullptr);
+    TForm2 form2(nullptr, [this](int slot) { return m_form->PatchExtendedPalette(slot); });
     Form2 = &form2;
     const auto forgetForm2 = qScopeGuard([] { Form2 = nullptr; });
     if (extended)

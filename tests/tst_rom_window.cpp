@@ -1,5 +1,5 @@
 #include "model/ConsoleColor.h"
-#include "platform/TApplication.h"
+#include "widgets/TApplication.h"
 #include "rom/PaletteRecord.h"
 #include "support/EditorFixtures.h"
 #include "support/FileSizeCap.h"
@@ -138,7 +138,7 @@ void TestRomWindow::init()
     m_window = std::make_unique<MainWindowFixture>(&m_random);
     QVERIFY(m_window->IsActive());
     m_form1 = &m_window->Form();
-    m_form2 = std::make_unique<TForm2>(nullptr);
+    m_form2 = std::make_unique<TForm2>(nullptr, [this](int slot) { return m_form1->PatchExtendedPalette(slot); });
     Form2 = m_form2.get();
 }
 

@@ -1,4 +1,4 @@
-#include "platform/TApplication.h"
+#include "widgets/TApplication.h"
 #include "rom/PaletteWriter.h"
 #include "rom/PatchFormat.h"
 #include "rom/RomImage.h"

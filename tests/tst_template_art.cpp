@@ -1,6 +1,7 @@
+#include "platform/Resources.h"
 #include "model/IndexedImage.h"
-#include "platform/ResourceImage.h"
-#include "platform/BitmapImage.h"
+#include "widgets/ResourceImage.h"
+#include "widgets/BitmapImage.h"
 #include "platform/TBitmap.h"
 #include "templateart/BmpEncoder.h"
 #include "templateart/PixelCanvas.h"
@@ -124,7 +125,7 @@ void TestTemplateArt::generatorReproducesCommittedResources()
 void TestTemplateArt::embeddedResourcesEqualGeneratedPixels()
 {
     TBitmap bitmap;
-    bitmap.LoadFromResourceName(QStringLiteral("Bitmap_1"));
+    bitmap = LoadResourceBitmap(QStringLiteral("Bitmap_1"));
     QCOMPARE(ImageOf(bitmap).convertToFormat(QImage::Format_RGB32), Picture().convertToFormat(QImage::Format_RGB32));
 
     const QImage icon = LoadResourceImage(QStringLiteral("MAINICON"));

@@ -3,8 +3,8 @@
 #include "editor/Editor.h"
 #include "model/ConsoleWords.h"
 #include "platform/Dialogs.h"
-#include "platform/Fonts.h"
-#include "platform/MessageBoxes.h"
+#include "widgets/Fonts.h"
+#include "widgets/MessageBoxes.h"
 #include "rom/RomImage.h"
 #include "ui/SwatchDelegate.h"
 
@@ -17,19 +17,6 @@
 namespace {
 
 enum Column { NameColumn, OffsetColumn, FirstColorColumn, NoteColumn = FirstColorColumn + 3 };
-
-QString Reason(const SlotRecord &record)
-{
-    switch (record.status) {
-    case SlotRecord::Status::PastEnd:
-        return QStringLiteral("past the end of the file");
-    case SlotRecord::Status::NotAColor:
-        return QStringLiteral("not a console colour");
-    case SlotRecord::Status::Colors:
-        break;
-    }
-    return {};
-}
 
 // Room left around the dialog for the window frame, which is not known before the
 // dialog is first shown.
@@ -55,8 +42,8 @@ QTreeWidgetItem *MakeItem(const SlotRecord &record, int index, ConsoleLevels lev
     if (record.status == SlotRecord::Status::NotAColor)
         for (int k = 0; k < 3; ++k)
             item->setText(FirstColorColumn + k, WordText(record.words[static_cast<std::size_t>(k)]));
-    item->setText(NoteColumn, Reason(record));
-    item->setToolTip(NameColumn, Reason(record));
+    item->setText(NoteColumn, record.Problem());
+    item->setToolTip(NameColumn, record.Problem());
     item->setFlags(item->flags() & ~Qt::ItemIsEnabled & ~Qt::ItemIsSelectable);
     return item;
 }
@@ -143,7 +130,7 @@ bool RomPalettesDialog::LoadColorsFromRom(QWidget *owner, FileDialog &romDialog,
     try {
         rom = ReadRomSummary(path);
     } catch (const RomError &error) {
-        ShowErrorBox(QStringLiteral("Cannot read file \"%1\". %2").arg(QDir::toNativeSeparators(path), error.Reason()));
+        ShowErrorBox(QStringLiteral("Cannot read file \"%1\". %2").arg(QDir::toNativeSeparators(path), error.Message()));
         return false;
     }
     RomPalettesDialog dialog(owner, rom, path, editor.DisplayLevels());

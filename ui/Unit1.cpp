@@ -1,17 +1,19 @@
 #include "ui/Unit1.h"
 
 #include "model/PictureExport.h"
-#include "platform/BitmapImage.h"
-#include "platform/Fonts.h"
-#include "platform/MenuBarKeys.h"
-#include "platform/MessageBoxes.h"
-#include "platform/TApplication.h"
+#include "widgets/BitmapImage.h"
+#include "widgets/Fonts.h"
+#include "widgets/MenuBarKeys.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/TApplication.h"
 #include "rom/PatchCommands.h"
 #include "ui/AboutText.h"
 #include "ui/ConsoleColorsDialog.h"
 #include "ui/RomPalettesDialog.h"
 #include "ui/SavePatchDialog.h"
 #include "ui/Unit2.h"
+
+#include "Version.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -24,6 +26,7 @@ TForm1 *Form1 = nullptr;
 TForm1::TForm1(QWidget *Owner, RandomGenerator *random, Clock clock) : QMainWindow(Owner)
 {
     setupUi(this);
+    setWindowTitle(TApplication::Title() + QStringLiteral(" v") + QLatin1String(KvzVersion));
     m_caption = windowTitle();
     setFont(FormFont());
     EnableMenuBarKeys(MainMenu1);
@@ -197,14 +200,19 @@ void TForm1::Copyfromcolor32Click(QObject *) { m_editor->CopyColor(3, 2); }
 void TForm1::Copyfromcolor12Click(QObject *) { m_editor->CopyColor(1, 3); }
 void TForm1::Copyfromcolor22Click(QObject *) { m_editor->CopyColor(2, 3); }
 
-void TForm1::Blackpalette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 0, FixChecksumWhenPatching()); }
-void TForm1::BluePalette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 1, FixChecksumWhenPatching()); }
-void TForm1::RedPalette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 2, FixChecksumWhenPatching()); }
-void TForm1::GreenPAlette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 3, FixChecksumWhenPatching()); }
-void TForm1::Yellowpalete1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 4, FixChecksumWhenPatching()); }
-void TForm1::Opponent1palette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 5, FixChecksumWhenPatching()); }
-void TForm1::Opponent2palette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 6, FixChecksumWhenPatching()); }
-void TForm1::Oponent3palette1Click(QObject *) { RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, 7, FixChecksumWhenPatching()); }
+void TForm1::Blackpalette1Click(QObject *) { PatchStandardPalette(0); }
+void TForm1::BluePalette1Click(QObject *) { PatchStandardPalette(1); }
+void TForm1::RedPalette1Click(QObject *) { PatchStandardPalette(2); }
+void TForm1::GreenPAlette1Click(QObject *) { PatchStandardPalette(3); }
+void TForm1::Yellowpalete1Click(QObject *) { PatchStandardPalette(4); }
+void TForm1::Opponent1palette1Click(QObject *) { PatchStandardPalette(5); }
+void TForm1::Opponent2palette1Click(QObject *) { PatchStandardPalette(6); }
+void TForm1::Oponent3palette1Click(QObject *) { PatchStandardPalette(7); }
+void TForm1::PatchStandardPalette(int slot)
+{
+    RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, slot, FixChecksumWhenPatching());
+}
+
 void TForm1::HackbyQe1Click(QObject *) { Form2->ShowModalOver(this); }
 
 void TForm1::Consolecolors1Click(QObject *)
@@ -245,6 +253,8 @@ void TForm1::Savecoloursaspatch1Click(QObject *)
 
 bool TForm1::PatchExtendedPalette(int slot)
 {
+    if (!SaveDialog1->Execute())
+        return false;
     return ::PatchExtendedPalette(*SaveDialog1, m_editor->state.currentColors, slot, FixChecksumWhenPatching());
 }
 

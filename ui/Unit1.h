@@ -2,8 +2,8 @@
 
 #include "editor/Editor.h"
 #include "editor/RandomGenerator.h"
-#include "platform/TColorDialog.h"
-#include "platform/TSaveDialog.h"
+#include "widgets/TColorDialog.h"
+#include "widgets/TSaveDialog.h"
 
 #include "ui_Unit1.h"
 
@@ -77,8 +77,8 @@ public:
     void LoadcoloursfromROM1Click(QObject *Sender);
     void Savecoloursaspatch1Click(QObject *Sender);
 
-    // Writes the current colours into an extended palette of the ROM file that
-    // SaveDialog1 last chose; the dialog's "Patch!" calls it.
+    // Asks for the ROM file in SaveDialog1 and writes the current colours into an
+    // extended palette of it; the extended dialog's "Patch!" runs it.
     bool PatchExtendedPalette(int slot);
     // Whether "Fix header checksum when patching" is checked (off at every start).
     bool FixChecksumWhenPatching() const;
@@ -89,6 +89,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // "Apply new color to ROM": the eight standard items, each with its slot.
+    void PatchStandardPalette(int slot);
     void CreateDialogs();
     void CreatePopupMenus();
     void FixWindowFrame();

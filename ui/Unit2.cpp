@@ -1,24 +1,24 @@
 #include "ui/Unit2.h"
 
-#include "platform/Fonts.h"
+#include "widgets/Fonts.h"
 #include "platform/Messages.h"
-#include "platform/TApplication.h"
+#include "widgets/TApplication.h"
+#include "rom/PaletteRecord.h"
 #include "rom/PatchCommands.h"
-#include "ui/Unit1.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
 
 TForm2 *Form2 = nullptr;
 
-TForm2::TForm2(QWidget *Owner) : QDialog(Owner)
+TForm2::TForm2(QWidget *Owner, PatchAction patchSlot) : QDialog(Owner), m_patchSlot(std::move(patchSlot))
 {
     setupUi(this);
     setFont(FormFont());
     // A fixed dialog frame with only a close button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(157, 125);
-    UpDown1->Max = 23;
+    UpDown1->Max = ExtendedSlot::Count - 1;
     Edit1->setFocus(); // the number has the focus whenever the dialog first opens
     connect(Button1, &QPushButton::clicked, this, [this] { TApplication::Guard([this] { Button1Click(Button1); }); });
     connect(UpDown1, &TUpDown::Click, this,
@@ -33,7 +33,7 @@ void TForm2::ShowModalOver(QWidget *mainWindow)
 
 void TForm2::UpDown1Click(QObject *, TUDBtnType Button)
 {
-    if (selectedSlot < 23 && Button == btNext)
+    if (selectedSlot < ExtendedSlot::Count - 1 && Button == btNext)
         ++selectedSlot;
     if (selectedSlot > 0 && Button == btPrev)
         --selectedSlot;
@@ -42,9 +42,7 @@ void TForm2::UpDown1Click(QObject *, TUDBtnType Button)
 
 void TForm2::Button1Click(QObject *)
 {
-    if (!Form1->SaveDialog1->Execute())
-        return;
-    if (!Form1->PatchExtendedPalette(selectedSlot))
+    if (!m_patchSlot || !m_patchSlot(selectedSlot))
         return;
     ShowMessage(ExtendedPatchMessage(selectedSlot));
     close();

@@ -3,7 +3,7 @@
 // 1-8 for a preset palette, 0 for the start-up colours.
 
 #include "editor/Editor.h"
-#include "platform/BitmapImage.h"
+#include "widgets/BitmapImage.h"
 
 #include <QGuiApplication>
 

@@ -2,7 +2,7 @@
 
 #include "editor/EditorState.h"
 #include "editor/RandomGenerator.h"
-#include "platform/BitmapImage.h"
+#include "widgets/BitmapImage.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 

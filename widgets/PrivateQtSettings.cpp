@@ -1,4 +1,4 @@
-#include "platform/PrivateQtSettings.h"
+#include "widgets/PrivateQtSettings.h"
 
 #include <QDir>
 #include <QSettings>

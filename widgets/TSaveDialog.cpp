@@ -1,6 +1,6 @@
-#include "platform/TSaveDialog.h"
+#include "widgets/TSaveDialog.h"
 
-#include "platform/FileDialogIcons.h"
+#include "widgets/FileDialogIcons.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/PictureChanges.h"
+#include "platform/PictureChanges.h"
 
 #include <QImage>
 

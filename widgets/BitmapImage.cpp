@@ -1,4 +1,4 @@
-#include "platform/BitmapImage.h"
+#include "widgets/BitmapImage.h"
 
 #include <cstring>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "model/WholeFile.h"
+#include "platform/WholeFile.h"
 
 #include "platform/Exception.h"
 #include "platform/FileCalls.h"

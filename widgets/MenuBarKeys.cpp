@@ -1,4 +1,4 @@
-#include "platform/MenuBarKeys.h"
+#include "widgets/MenuBarKeys.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "platform/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 
-#include "platform/TApplication.h"
+#include "widgets/TApplication.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "platform/TColorDialog.h"
+#include "widgets/TColorDialog.h"
 
 #include <QColorDialog>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PrivateQtSettings.h"
+#include "widgets/PrivateQtSettings.h"
 
 #include <QApplication>
 #include <QString>
@@ -32,11 +32,12 @@ public:
     // Kept for the shape of the start-up sequence; every Qt top-level window has its own taskbar entry.
     bool MainFormOnTaskBar = false;
 
-    // Creates a window; the first one created is the main window, shown by Run.
-    template <class Form>
-    void CreateForm(Form *&reference)
+    // Creates a window (with any arguments after its owner); the first one created is
+    // the main window, shown by Run.
+    template <class Form, class... Arguments>
+    void CreateForm(Form *&reference, Arguments &&...arguments)
     {
-        auto form = std::make_unique<Form>(nullptr);
+        auto form = std::make_unique<Form>(nullptr, std::forward<Arguments>(arguments)...);
         reference = form.get();
         Adopt(std::move(form));
     }

@@ -1,4 +1,4 @@
-#include "platform/FileDialogIcons.h"
+#include "widgets/FileDialogIcons.h"
 
 #include <QCoreApplication>
 #include <QFileIconProvider>

@@ -1,4 +1,6 @@
-#include "platform/DisplayPicture.h"
+#include "widgets/DisplayPicture.h"
+
+#include "platform/VectorPath.h"
 
 #include <cstdint>
 
@@ -17,12 +19,6 @@ void WidenPortable(const std::uint8_t *in, std::uint32_t *out, int count)
 }
 
 #ifdef KVZ_WIDE_WIDEN
-bool WideWidenAvailable()
-{
-    static const bool available = __builtin_cpu_supports("avx2");
-    return available;
-}
-
 // Eight pixels a step: the 24 bytes go to two 128-bit lanes of 12, and a shuffle in each
 // lane spreads them to four words. A step reads 32 bytes, so it runs only while at least
 // 8 more bytes of the row follow; the rest of the row goes pixel by pixel.
@@ -41,11 +37,6 @@ __attribute__((target("avx2"))) void WidenRow(const std::uint8_t *in, std::uint3
     WidenPortable(in, out, count - x);
 }
 #else
-bool WideWidenAvailable()
-{
-    return false;
-}
-
 void WidenRow(const std::uint8_t *in, std::uint32_t *out, int count)
 {
     WidenPortable(in, out, count);
@@ -67,7 +58,7 @@ void UpdateDisplayPicture(const QImage &picture, QImage &display)
         display = picture; // out of memory: Qt's own conversion reports it its way
         return;
     }
-    const bool avx2 = WideWidenAvailable();
+    const bool avx2 = CurrentVectorPath() >= VectorPath::Avx2;
     const std::uint8_t *in = picture.constBits();
     std::uint8_t *out = display.bits();
     for (int y = 0; y < picture.height(); ++y, in += picture.bytesPerLine(), out += display.bytesPerLine()) {
@@ -86,7 +77,7 @@ bool UpdateDisplayRuns(const QImage &picture, const std::vector<PictureChanges::
         return false;
     const int width = picture.width();
     const int height = picture.height();
-    const bool avx2 = WideWidenAvailable();
+    const bool avx2 = CurrentVectorPath() >= VectorPath::Avx2;
     const std::uint8_t *in = picture.constBits();
     std::uint8_t *out = display.bits();
     const qsizetype inStride = picture.bytesPerLine();

@@ -1,6 +1,6 @@
-#include "platform/TImage.h"
+#include "widgets/TImage.h"
 
-#include "platform/DisplayPicture.h"
+#include "widgets/DisplayPicture.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

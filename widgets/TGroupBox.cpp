@@ -1,4 +1,4 @@
-#include "platform/TGroupBox.h"
+#include "widgets/TGroupBox.h"
 
 #include <QPainter>
 #include <QStyle>

@@ -1,9 +1,11 @@
-#include "platform/TApplication.h"
+#include "widgets/TApplication.h"
 
 #include "platform/Exception.h"
-#include "platform/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "platform/Messages.h"
-#include "platform/SharedIconsStyle.h"
+#include "widgets/SharedIconsStyle.h"
+
+#include "Version.h"
 
 #include <QWidget>
 
@@ -16,7 +18,7 @@ const QString kTitle = QStringLiteral("KVZ [SMD] car color editor");
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("kvz-color-editor"));
-    setApplicationVersion(QStringLiteral("1.3.0.4"));
+    setApplicationVersion(QLatin1String(KvzVersion));
     setDesktopFileName(QStringLiteral("kvz-color-editor"));
     // The menu bar belongs in the window on every desktop, as the window is laid out for
     // it. Asking the session bus for a global menu first also cost every start-up ~9 ms.
@@ -63,6 +65,8 @@ void TApplication::HandleException()
 {
     try {
         throw;
+    } catch (const Exception &error) {
+        ShowErrorBox(error.Message());
     } catch (const std::exception &error) {
         ShowException(error);
     } catch (...) {

@@ -1,4 +1,4 @@
-#include "platform/SharedIconsStyle.h"
+#include "widgets/SharedIconsStyle.h"
 
 QIcon SharedIconsStyle::standardIcon(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const
 {
