@@ -1,7 +1,6 @@
 #include "cli/CliError.h"
 #include "cli/CommandParser.h"
 #include "cli/Commands.h"
-#include "cli/HelpTexts.h"
 #include "cli/Output.h"
 #include "cli/RomFile.h"
 #include "model/ConsoleWords.h"
@@ -81,19 +80,18 @@ int RunInfo(const QStringList &arguments)
                           QStringLiteral("Prints what ROM is: its layout (raw, SMD interleaved, byte-swapped,\n"
                                          "or unknown, read as raw), its size, and its console header: the\n"
                                          "titles, the ROM end address, the stored and the computed checksum\n"
-                                         "and whether they match. A file too short for a header has none."),
-                          HelpTexts::ExitStatus());
+                                         "and whether they match. A file too short for a header has none."));
     const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("Print the same as JSON."));
     command.parser().addOption(jsonOption);
-    if (!command.Parse(arguments.mid(1)))
-        return static_cast<int>(ExitCode::Success);
-    const QString path = command.Positionals({QStringLiteral("ROM")}, 1, 1).at(0);
-    const bool json = command.parser().isSet(jsonOption);
+    const QStringList positionals{QStringLiteral("ROM")};
+    return command.Run(arguments, positionals, 1, 1, [&](const QStringList &given) {
+        const QString path = given.at(0);
+        const bool json = command.parser().isSet(jsonOption);
 
-    PrintOut(RomFile::Run(RomFile::Access::Read, path, [&] {
-        const RomImage rom = RomImage::Open(path);
-        const RomHeader header = rom.Header();
-        return json ? JsonReport(path, rom, header) : TextReport(path, rom, header);
-    }));
-    return static_cast<int>(ExitCode::Success);
+        PrintOut(RomFile::Run(RomFile::Access::Read, path, [&] {
+            const RomImage rom = RomImage::Open(path);
+            const RomHeader header = rom.Header();
+            return json ? JsonReport(path, rom, header) : TextReport(path, rom, header);
+        }));
+    });
 }

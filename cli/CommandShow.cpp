@@ -120,25 +120,25 @@ int RunShow(const QStringList &arguments)
                                          "are the game's.\n"
                                          "A slot past the end of the file, or holding a word that is no console\n"
                                          "colour, says so; the others still print."),
-                          HelpTexts::Join({HelpTexts::Slots(), HelpTexts::ExitStatus()}));
+                          {HelpTexts::Slots()});
     const QCommandLineOption extendedOption(QStringLiteral("extended"),
                                             QStringLiteral("Also print the 24 extended palettes, numbered 1 to 24."));
     const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("Print the same as JSON."));
     command.parser().addOption(extendedOption);
     command.parser().addOption(jsonOption);
-    if (!command.Parse(arguments.mid(1)))
-        return static_cast<int>(ExitCode::Success);
-    const QString path = command.Positionals({QStringLiteral("ROM")}, 1, 1).at(0);
-    const bool withExtended = command.parser().isSet(extendedOption);
+    const QStringList positionals{QStringLiteral("ROM")};
+    return command.Run(arguments, positionals, 1, 1, [&](const QStringList &given) {
+        const QString path = given.at(0);
+        const bool withExtended = command.parser().isSet(extendedOption);
 
-    // Only the few bytes of each record are read, however large the file.
-    const bool json = command.parser().isSet(jsonOption);
-    PrintOut(RomFile::Run(RomFile::Access::Read, path, [&] {
-        const RomImage rom = RomImage::Open(path);
-        const auto standard = ReadAll(rom, StandardSlots());
-        const auto extended = withExtended ? ReadAll(rom, ExtendedSlots()) : std::vector<SlotRecord>{};
-        return json ? JsonReport(path, rom, standard, extended, withExtended)
-                    : TextReport(path, rom, standard, extended, withExtended);
-    }));
-    return static_cast<int>(ExitCode::Success);
+        // Only the few bytes of each record are read, however large the file.
+        const bool json = command.parser().isSet(jsonOption);
+        PrintOut(RomFile::Run(RomFile::Access::Read, path, [&] {
+            const RomImage rom = RomImage::Open(path);
+            const auto standard = ReadAll(rom, StandardSlots());
+            const auto extended = withExtended ? ReadAll(rom, ExtendedSlots()) : std::vector<SlotRecord>{};
+            return json ? JsonReport(path, rom, standard, extended, withExtended)
+                        : TextReport(path, rom, standard, extended, withExtended);
+        }));
+    });
 }
