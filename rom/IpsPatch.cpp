@@ -1,5 +1,6 @@
 #include "rom/IpsPatch.h"
 
+#include "rom/ByteRuns.h"
 #include "rom/PatchError.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@ std::uint8_t At(const QByteArray &bytes, qint64 at)
     return static_cast<std::uint8_t>(bytes[static_cast<qsizetype>(at)]);
 }
 
+// IPS numbers are big-endian and two or three bytes long; <QtEndian> has no three-byte type.
 void AppendBigEndian(QByteArray &out, qint64 value, int bytes)
 {
     for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
@@ -75,17 +77,11 @@ public:
     void Changed(qint64 start, qint64 end)
     {
         qint64 literalFrom = start;
-        for (qint64 at = start; at < end;) {
-            qint64 runEnd = at + 1;
-            while (runEnd < end && m_target[static_cast<qsizetype>(runEnd)] == m_target[static_cast<qsizetype>(at)])
-                ++runEnd;
-            if (runEnd - at >= kRunWorthARecord) {
-                Literal(literalFrom, at);
-                Run(at, runEnd - at);
-                literalFrom = runEnd;
-            }
-            at = runEnd;
-        }
+        ForEachLongRun(m_target, start, end, kRunWorthARecord, [&](qint64 at, qint64 runEnd) {
+            Literal(literalFrom, at);
+            Run(at, runEnd - at);
+            literalFrom = runEnd;
+        });
         Literal(literalFrom, end);
     }
 

@@ -4,6 +4,8 @@
 #include "rom/PaletteRecord.h"
 #include "rom/RomImage.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <map>
 
@@ -27,7 +29,8 @@ void PlaceGameBytes(BytePlan &plan, const RomImage &rom, qint64 gameOffset, cons
 
 QByteArray WordBytes(std::uint16_t word)
 {
-    const char bytes[] = {static_cast<char>(word >> 8), static_cast<char>(word & 0xFF)};
+    char bytes[2];
+    qToBigEndian<quint16>(word, bytes);
     return QByteArray(bytes, 2);
 }
 
@@ -47,8 +50,7 @@ std::uint16_t ChecksumWithRecord(const RomImage &rom, qint64 offset, const Palet
 {
     std::uint16_t sum = rom.ComputedChecksum();
     for (qint64 k = 0; k < kRecordSize; k += 2) {
-        const auto word = static_cast<std::uint16_t>((record[static_cast<std::size_t>(k)] << 8)
-                                                     | record[static_cast<std::size_t>(k + 1)]);
+        const auto word = qFromBigEndian<quint16>(record.data() + k);
         sum = static_cast<std::uint16_t>(sum - WordContribution(rom, offset + k) + word);
     }
     return sum;
