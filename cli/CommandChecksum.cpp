@@ -4,6 +4,7 @@
 #include "cli/Output.h"
 #include "cli/RomFile.h"
 #include "model/ConsoleWords.h"
+#include "platform/HexText.h"
 #include "rom/HeaderChecksum.h"
 #include "rom/RomImage.h"
 #include "rom/RomPatcher.h"
@@ -34,8 +35,8 @@ int RunChecksum(const QStringList &arguments)
         const std::uint16_t stored = header.storedChecksum;
         const std::uint16_t computed = header.computedChecksum;
 
-        QString report =
-            QStringLiteral("Stored checksum:   %1\nComputed checksum: %2\n").arg(WordHex(stored), WordHex(computed));
+        QString report = QStringLiteral("Stored checksum:   %1\nComputed checksum: %2\n")
+                             .arg(HexText(stored, 4), HexText(computed, 4));
         if (stored == computed) {
             report += QStringLiteral("The checksum is correct.\n");
         } else if (!fix) {
@@ -43,7 +44,7 @@ int RunChecksum(const QStringList &arguments)
         } else {
             // Worked out again under the file's lock, in the file's own layout.
             RomFile::Run(RomFile::Access::Write, path, [&] { return FixChecksumInPlace(path); });
-            report += QStringLiteral("Wrote %1 at %2.\n").arg(WordHex(computed), OffsetText(HeaderChecksum::StoredAt));
+            report += QStringLiteral("Wrote %1 at %2.\n").arg(HexText(computed, 4), HexText(HeaderChecksum::StoredAt));
             PrintOutAfterWriting(path, report);
             return;
         }

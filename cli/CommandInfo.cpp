@@ -4,6 +4,7 @@
 #include "cli/Output.h"
 #include "cli/RomFile.h"
 #include "model/ConsoleWords.h"
+#include "platform/HexText.h"
 #include "rom/RomImage.h"
 #include "rom/RomSlot.h"
 
@@ -44,9 +45,9 @@ QString TextReport(const QString &path, const RomImage &rom, const RomHeader &he
     line("Console:", Printable(header.consoleName));
     line("Domestic title:", Printable(header.domesticTitle));
     line("Overseas title:", Printable(header.overseasTitle));
-    line("ROM end:", OffsetText(header.romEnd));
-    line("Stored checksum:", WordHex(header.storedChecksum));
-    line("Computed checksum:", WordHex(header.computedChecksum));
+    line("ROM end:", HexText(header.romEnd));
+    line("Stored checksum:", HexText(header.storedChecksum, 4));
+    line("Computed checksum:", HexText(header.computedChecksum, 4));
     line("Checksum:", header.ChecksumMatches() ? QStringLiteral("correct") : QStringLiteral("wrong"));
     return text;
 }
@@ -64,9 +65,9 @@ QString JsonReport(const QString &path, const RomImage &rom, const RomHeader &he
                                   {QStringLiteral("domesticTitle"), header.domesticTitle},
                                   {QStringLiteral("overseasTitle"), header.overseasTitle},
                                   {QStringLiteral("romEnd"), qint64(header.romEnd)},
-                                  {QStringLiteral("romEndHex"), OffsetText(header.romEnd)},
-                                  {QStringLiteral("storedChecksum"), WordHex(header.storedChecksum)},
-                                  {QStringLiteral("computedChecksum"), WordHex(header.computedChecksum)},
+                                  {QStringLiteral("romEndHex"), HexText(header.romEnd)},
+                                  {QStringLiteral("storedChecksum"), HexText(header.storedChecksum, 4)},
+                                  {QStringLiteral("computedChecksum"), HexText(header.computedChecksum, 4)},
                                   {QStringLiteral("checksumMatches"), header.ChecksumMatches()}});
     }
     return QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Indented));

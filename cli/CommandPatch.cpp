@@ -5,6 +5,7 @@
 #include "cli/HelpTexts.h"
 #include "cli/Output.h"
 #include "cli/RomFile.h"
+#include "platform/HexText.h"
 #include "rom/PalettePatch.h"
 #include "rom/PaletteRecord.h"
 #include "rom/PatchFiles.h"
@@ -110,7 +111,7 @@ int RunPatch(const QStringList &arguments)
         const PaletteRecord record = MakePaletteRecord(choice.colors[0], choice.colors[1], choice.colors[2]);
         const QByteArray bytes(reinterpret_cast<const char *>(record.data()), static_cast<qsizetype>(record.size()));
         QString report = QStringLiteral("%1 (%2) at %3: %4\n")
-                             .arg(slot.Name(), slot.Key(), OffsetText(slot.Offset()),
+                             .arg(slot.Name(), slot.Key(), HexText(slot.Offset()),
                                   QString::fromLatin1(bytes.toHex(' ').toUpper()));
 
         if (patchFile) {

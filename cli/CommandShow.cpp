@@ -4,6 +4,7 @@
 #include "cli/HelpTexts.h"
 #include "cli/Output.h"
 #include "cli/RomFile.h"
+#include "platform/HexText.h"
 #include "rom/RomImage.h"
 #include "rom/RomPalettes.h"
 
@@ -45,7 +46,7 @@ QJsonObject SlotJson(const SlotRecord &record)
         {QStringLiteral("slot"), record.slot.Key()},
         {QStringLiteral("name"), record.slot.Name()},
         {QStringLiteral("offset"), record.slot.Offset()},
-        {QStringLiteral("offsetHex"), OffsetText(record.slot.Offset())},
+        {QStringLiteral("offsetHex"), HexText(record.slot.Offset())},
         {QStringLiteral("status"), StatusKey(record.status)},
     };
     if (record.slot.kind == RomSlot::Kind::Extended)
@@ -77,14 +78,14 @@ QString TextReport(const QString &path, const RomImage &rom, const std::vector<S
     for (const SlotRecord &record : standard)
         text += QStringLiteral("  %1 %2  %3\n")
                     .arg(record.slot.Name(), -19)
-                    .arg(OffsetText(record.slot.Offset()), -6)
+                    .arg(HexText(record.slot.Offset()), -6)
                     .arg(StatusText(record));
     if (withExtended) {
         text += QStringLiteral("Extended palettes:\n");
         for (const SlotRecord &record : extended)
             text += QStringLiteral("  %1  %2  %3\n")
                         .arg(record.slot.index + 1, 2)
-                        .arg(OffsetText(record.slot.Offset()))
+                        .arg(HexText(record.slot.Offset()))
                         .arg(StatusText(record));
     }
     return text;

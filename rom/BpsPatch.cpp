@@ -1,5 +1,6 @@
 #include "rom/BpsPatch.h"
 
+#include "platform/HexText.h"
 #include "rom/BpsEncoding.h"
 #include "rom/ByteRuns.h"
 #include "rom/Crc32.h"
@@ -26,11 +27,6 @@ constexpr qint64 kEqualWorthARead = 3;
 std::uint8_t At(const QByteArray &bytes, qint64 at)
 {
     return static_cast<std::uint8_t>(bytes[static_cast<qsizetype>(at)]);
-}
-
-QString Hex32(std::uint32_t value)
-{
-    return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(8, QLatin1Char('0'));
 }
 
 class Writer
@@ -322,7 +318,7 @@ QByteArray Apply(const QByteArray &source, const QByteArray &patch)
     auto damaged = [&] {
         Fail(PatchError::Reason::PatchCrc,
              QStringLiteral("The BPS patch is damaged: its contents have CRC-32 %1, not the %2 it stores")
-                 .arg(Hex32(patchCrc), Hex32(storedPatchCrc)));
+                 .arg(HexText(patchCrc, 8), HexText(storedPatchCrc, 8)));
     };
     // The patch's own CRC-32 first: nothing a damaged patch claims is believed, and
     // nothing is allocated for it. A patch cut short still reads as one whose actions
@@ -350,7 +346,7 @@ QByteArray Apply(const QByteArray &source, const QByteArray &patch)
         Fail(PatchError::Reason::SourceCrc,
              QStringLiteral("The BPS patch was made for a file with CRC-32 %1, and this one's is %2: "
                             "it is not the file the patch is for")
-                 .arg(Hex32(expectedSourceCrc), Hex32(sourceCrc)));
+                 .arg(HexText(expectedSourceCrc, 8), HexText(sourceCrc, 8)));
 
     QByteArray target = Build(source, patch, sizes.targetSize);
     const std::uint32_t targetCrc = Crc32(target);
@@ -358,7 +354,7 @@ QByteArray Apply(const QByteArray &source, const QByteArray &patch)
     if (targetCrc != expectedTargetCrc)
         Fail(PatchError::Reason::TargetCrc,
              QStringLiteral("The BPS patch gives a result with CRC-32 %1 instead of %2: the patch is faulty")
-                 .arg(Hex32(targetCrc), Hex32(expectedTargetCrc)));
+                 .arg(HexText(targetCrc, 8), HexText(expectedTargetCrc, 8)));
     return target;
 }
 

@@ -1,5 +1,6 @@
 #include "rom/IpsPatch.h"
 
+#include "platform/HexText.h"
 #include "rom/ByteRuns.h"
 #include "rom/PatchError.h"
 
@@ -27,11 +28,6 @@ void AppendBigEndian(QByteArray &out, qint64 value, int bytes)
 {
     for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
         out.append(static_cast<char>((value >> shift) & 0xFF));
-}
-
-QString Hex(qint64 value)
-{
-    return QStringLiteral("0x") + QString::number(value, 16).toUpper();
 }
 
 class Writer
@@ -102,7 +98,7 @@ private:
 {
     throw PatchError(PatchError::Reason::BeyondIpsReach,
                      QStringLiteral("IPS cannot %1 at %2: its offsets end at 0xFFFFFF. Make a BPS patch instead")
-                         .arg(QLatin1String(what), Hex(offset)));
+                         .arg(QLatin1String(what), HexText(offset)));
 }
 
 class Reader
@@ -229,7 +225,7 @@ QByteArray Apply(const QByteArray &source, const QByteArray &patch)
                 throw PatchError(PatchError::Reason::Malformed,
                                  QStringLiteral("The IPS patch is malformed: its run-length record at %1 repeats its "
                                                 "byte 0 times")
-                                     .arg(Hex(offset)));
+                                     .arg(HexText(offset)));
             Reach(out, offset + count);
             std::fill(out.begin() + offset, out.begin() + offset + count, byte);
         }

@@ -1,5 +1,6 @@
 #include "rom/PlannedChanges.h"
 
+#include "platform/HexText.h"
 #include "rom/HeaderChecksum.h"
 #include "rom/PaletteRecord.h"
 #include "rom/RomImage.h"
@@ -88,7 +89,7 @@ std::vector<ByteChange> PlannedPaletteChanges(const RomImage &rom, const RomSlot
     if (!CanLengthen(rom.Layout()) && offset + kRecordSize > rom.GameSize())
         throw RomError(QStringLiteral("the palette at %1 lies past the end of this %2 file, which cannot be "
                                       "lengthened")
-                           .arg(OffsetText(offset), RomLayouts::Name(rom.Layout())));
+                           .arg(HexText(offset), RomLayouts::Name(rom.Layout())));
     const PaletteRecord record = MakePaletteRecord(colors[0], colors[1], colors[2]);
     BytePlan plan;
     PlaceGameBytes(plan, rom, offset,

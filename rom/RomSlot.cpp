@@ -46,11 +46,6 @@ QString RomSlot::MenuName() const
     return QString(CommandOf(index).caption);
 }
 
-QString OffsetText(qint64 offset)
-{
-    return QStringLiteral("0x") + QString::number(offset, 16).toUpper();
-}
-
 std::vector<RomSlot> StandardSlots()
 {
     std::vector<RomSlot> all;

@@ -1,15 +1,16 @@
 #include "ui/SavePatchDialog.h"
 
-#include "platform/WholeFile.h"
 #include "platform/Exception.h"
-#include "widgets/FileDialogIcons.h"
-#include "widgets/Fonts.h"
-#include "widgets/MessageBoxes.h"
 #include "platform/Messages.h"
-#include "widgets/TApplication.h"
+#include "platform/ShownPath.h"
+#include "platform/WholeFile.h"
 #include "rom/PalettePatch.h"
 #include "rom/PatchFiles.h"
 #include "rom/PatchFormat.h"
+#include "widgets/FileDialogIcons.h"
+#include "widgets/Fonts.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/TApplication.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -175,8 +176,8 @@ void SavePatchDialog::SaveClick(QObject *)
         return;
     }
     const RomSlot slot = SelectedSlot();
-    const QString shownRom = Native(QFileInfo(rom).absoluteFilePath());
-    const QString shownPatch = Native(QFileInfo(patch).absoluteFilePath());
+    const QString shownRom = ShownPath(rom);
+    const QString shownPatch = ShownPath(patch);
     PalettePatch made;
     try {
         RequireNameAsShown(patch);
