@@ -4,6 +4,7 @@
 #include "platform/TBitmap.h"
 #include "support/BpsBytes.h"
 #include "support/ChildProcess.h"
+#include "support/EditorFacts.h"
 #include "support/EditorFixtures.h"
 #include "support/ModalDriver.h"
 #include "support/QuietOffscreen.h"
@@ -800,17 +801,16 @@ void TestCli::exportLevels()
     const std::array<QRgb, 3> cars{qRgb(206, 52, 87), qRgb(172, 0, 0), qRgb(144, 0, 0)};
     TBitmap bitmap;
     bitmap = LoadResourceBitmap(QStringLiteral("Bitmap_1"));
-    const QImage templ = ImageOf(bitmap);
+    const std::vector<int> markers = EditorFacts::MarkerMap(bitmap);
     const QImage before = QImage(plain).convertToFormat(QImage::Format_RGB32);
     const QImage after = QImage(measured).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(after.size(), before.size());
+    QCOMPARE(markers.size(), std::size_t(after.width()) * std::size_t(after.height()));
     int carPixels = 0;
+    std::size_t at = 0;
     for (int y = 0; y < after.height(); ++y)
-        for (int x = 0; x < after.width(); ++x) {
-            int car = -1;
-            for (std::size_t k = 0; k < 3; ++k)
-                if (templ.pixel(x, y) == qRgb(0, GreenOf(Editor::MarkerGreens[k]), 0))
-                    car = static_cast<int>(k);
+        for (int x = 0; x < after.width(); ++x, ++at) {
+            const int car = markers[at];
             const QRgb want = car < 0 ? before.pixel(x, y) : cars[static_cast<std::size_t>(car)];
             if (after.pixel(x, y) != want)
                 QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is wrong").arg(x).arg(y)));
