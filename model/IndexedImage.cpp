@@ -48,7 +48,8 @@ void IndexedImage::BuildFromBitmap(TBitmap &source, std::span<std::int32_t> buff
     auto indexOf = [&seen](TColor c) {
         return seen.try_emplace(c, static_cast<std::int32_t>(seen.size())).first->second;
     };
-    // Both passes of the classic two-pass build fold into one: an index is fixed at first sight.
+    // One pass: a colour gets its index the first time it is seen, so the table lists
+    // colours in order of first appearance and every pixel is indexed in the same sweep.
     std::size_t at = 0;
     for (int y = 0; y < h; ++y) {
         const std::uint8_t *row = source.ScanLine(y);
