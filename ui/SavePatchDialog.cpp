@@ -46,18 +46,18 @@ SavePatchDialog::SavePatchDialog(QWidget *Owner) : QDialog(Owner)
     setFont(FormFont());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     for (const RomSlot &slot : AllSlots())
-        slotCombo->addItem(slot.MenuName());
-    slotCombo->setMaxVisibleItems(16);
+        SlotCombo->addItem(slot.MenuName());
+    SlotCombo->setMaxVisibleItems(16);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     auto guarded = [this](void (SavePatchDialog::*handler)(QObject *), QObject *sender) {
         return [this, handler, sender] { TApplication::Guard([&] { (this->*handler)(sender); }); };
     };
-    connect(romBrowseButton, &QPushButton::clicked, this, guarded(&SavePatchDialog::BrowseRomClick, romBrowseButton));
-    connect(patchBrowseButton, &QPushButton::clicked, this, guarded(&SavePatchDialog::BrowsePatchClick, patchBrowseButton));
-    QPushButton *save = buttonBox->button(QDialogButtonBox::Save);
+    connect(RomBrowseButton, &QPushButton::clicked, this, guarded(&SavePatchDialog::BrowseRomClick, RomBrowseButton));
+    connect(PatchBrowseButton, &QPushButton::clicked, this, guarded(&SavePatchDialog::BrowsePatchClick, PatchBrowseButton));
+    QPushButton *save = ButtonBox->button(QDialogButtonBox::Save);
     connect(save, &QPushButton::clicked, this, guarded(&SavePatchDialog::SaveClick, save));
-    connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(ButtonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
 bool SavePatchDialog::Execute(const std::array<TColor, 3> &colors, const QString &romProposal, bool fixChecksum)
@@ -65,20 +65,20 @@ bool SavePatchDialog::Execute(const std::array<TColor, 3> &colors, const QString
     m_colors = colors;
     m_fixChecksum = fixChecksum;
     m_written = false;
-    if (romPathEdit->text().isEmpty() && QFileInfo(romProposal).isAbsolute())
-        romPathEdit->setText(Native(romProposal));
-    if (patchPathEdit->text().isEmpty() && !romPathEdit->text().isEmpty()) {
-        m_proposedPatch = ProposedPatchPath(romPathEdit->text(), PatchExtension(PatchFormat::Ips));
-        patchPathEdit->setText(m_proposedPatch);
+    if (RomPathEdit->text().isEmpty() && QFileInfo(romProposal).isAbsolute())
+        RomPathEdit->setText(Native(romProposal));
+    if (PatchPathEdit->text().isEmpty() && !RomPathEdit->text().isEmpty()) {
+        m_proposedPatch = ProposedPatchPath(RomPathEdit->text(), PatchExtension(PatchFormat::Ips));
+        PatchPathEdit->setText(m_proposedPatch);
     }
-    slotCombo->setFocus();
+    SlotCombo->setFocus();
     exec();
     return m_written;
 }
 
 RomSlot SavePatchDialog::SelectedSlot() const
 {
-    return AllSlots().at(static_cast<std::size_t>(std::max(slotCombo->currentIndex(), 0)));
+    return AllSlots().at(static_cast<std::size_t>(std::max(SlotCombo->currentIndex(), 0)));
 }
 
 QString SavePatchDialog::ProposedPatchPath(const QString &romPath, const QString &extension)
@@ -95,20 +95,20 @@ void SavePatchDialog::BrowseRomClick(QObject *)
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({QStringLiteral("ROM images (*.bin *.gen *.md *.smd)"), QStringLiteral("All files (*)")});
-    const QFileInfo current(QDir::fromNativeSeparators(romPathEdit->text()));
-    if (!romPathEdit->text().isEmpty()) {
+    const QFileInfo current(QDir::fromNativeSeparators(RomPathEdit->text()));
+    if (!RomPathEdit->text().isEmpty()) {
         dialog.setDirectory(current.absolutePath());
         dialog.selectFile(current.fileName());
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString rom = dialog.selectedFiles().constFirst();
-    romPathEdit->setText(Native(rom));
+    RomPathEdit->setText(Native(rom));
     // A patch name the user typed stays; one proposed for the last ROM follows the new one.
-    if (patchPathEdit->text().isEmpty() || patchPathEdit->text() == m_proposedPatch) {
-        const std::optional<PatchFormat> format = PatchFormatOfName(patchPathEdit->text());
+    if (PatchPathEdit->text().isEmpty() || PatchPathEdit->text() == m_proposedPatch) {
+        const std::optional<PatchFormat> format = PatchFormatOfName(PatchPathEdit->text());
         m_proposedPatch = ProposedPatchPath(rom, PatchExtension(format.value_or(PatchFormat::Ips)));
-        patchPathEdit->setText(m_proposedPatch);
+        PatchPathEdit->setText(m_proposedPatch);
     }
 }
 
@@ -124,9 +124,9 @@ void SavePatchDialog::BrowsePatchClick(QObject *)
         filters << QLatin1String(filter.text);
     dialog.setNameFilters(filters);
 
-    QString proposed = QDir::fromNativeSeparators(patchPathEdit->text());
-    if (proposed.isEmpty() && !romPathEdit->text().isEmpty())
-        proposed = ProposedPatchPath(QDir::fromNativeSeparators(romPathEdit->text()), PatchExtension(PatchFormat::Ips));
+    QString proposed = QDir::fromNativeSeparators(PatchPathEdit->text());
+    if (proposed.isEmpty() && !RomPathEdit->text().isEmpty())
+        proposed = ProposedPatchPath(QDir::fromNativeSeparators(RomPathEdit->text()), PatchExtension(PatchFormat::Ips));
     const PatchFormat proposedFormat = PatchFormatOfName(proposed).value_or(PatchFormat::Ips);
     auto filterOf = [](PatchFormat format) {
         for (const PatchFilter &filter : kPatchFilters)
@@ -158,21 +158,21 @@ void SavePatchDialog::BrowsePatchClick(QObject *)
             if (dialog.selectedNameFilter() == QLatin1String(filter.text))
                 chosen += QLatin1Char('.') + PatchExtension(filter.format);
     }
-    patchPathEdit->setText(Native(chosen));
+    PatchPathEdit->setText(Native(chosen));
 }
 
 void SavePatchDialog::SaveClick(QObject *)
 {
-    const QString rom = QDir::fromNativeSeparators(romPathEdit->text().trimmed());
-    const QString patch = QDir::fromNativeSeparators(patchPathEdit->text().trimmed());
+    const QString rom = QDir::fromNativeSeparators(RomPathEdit->text().trimmed());
+    const QString patch = QDir::fromNativeSeparators(PatchPathEdit->text().trimmed());
     if (rom.isEmpty()) {
         ShowErrorBox(QStringLiteral("Choose the original ROM the patch is made against."));
-        romPathEdit->setFocus();
+        RomPathEdit->setFocus();
         return;
     }
     if (patch.isEmpty()) {
         ShowErrorBox(QStringLiteral("Choose the patch file to write (.ips or .bps)."));
-        patchPathEdit->setFocus();
+        PatchPathEdit->setFocus();
         return;
     }
     const RomSlot slot = SelectedSlot();

@@ -24,7 +24,7 @@ public:
     // still empty. True when a patch was written.
     bool Execute(const std::array<TColor, 3> &colors, const QString &romProposal, bool fixChecksum);
 
-    // The palette chosen in slotCombo: the eight of the patch menu, then the 24 extended ones.
+    // The palette chosen in SlotCombo: the eight of the patch menu, then the 24 extended ones.
     RomSlot SelectedSlot() const;
 
     void BrowseRomClick(QObject *sender);   // Browse... beside the ROM

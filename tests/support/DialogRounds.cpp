@@ -86,7 +86,7 @@ bool DialogRounds::Run(const QString &name)
                     expect([](QWidget *m) { return qobject_cast<QFileDialog *>(m); })(chooser);
                     ModalDriver::CancelDialog(chooser);
                 });
-                dialog->romBrowseButton->click();
+                dialog->RomBrowseButton->click();
             }
             ModalDriver::CancelDialog(modal);
         });
