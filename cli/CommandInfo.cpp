@@ -82,7 +82,7 @@ int RunInfo(const QStringList &arguments)
                                          "or unknown, read as raw), its size, and its console header: the\n"
                                          "titles, the ROM end address, the stored and the computed checksum\n"
                                          "and whether they match. A file too short for a header has none."));
-    const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("Print the same as JSON."));
+    const QCommandLineOption jsonOption = JsonOption();
     command.parser().addOption(jsonOption);
     const QStringList positionals{QStringLiteral("ROM")};
     return command.Run(arguments, positionals, 1, 1, [&](const QStringList &given) {

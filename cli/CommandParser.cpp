@@ -97,6 +97,11 @@ QCommandLineOption PresetOption()
                               QStringLiteral("name"));
 }
 
+QCommandLineOption JsonOption()
+{
+    return QCommandLineOption(QStringLiteral("json"), QStringLiteral("Print the same as JSON."));
+}
+
 QString VersionText()
 {
     return QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion();

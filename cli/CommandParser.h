@@ -48,5 +48,8 @@ private:
 // --preset NAME, shared by the commands that take three colours.
 QCommandLineOption PresetOption();
 
+// --json, shared by the commands that print a report.
+QCommandLineOption JsonOption();
+
 // "kvz-color 1.3.0.4"
 QString VersionText();

@@ -124,7 +124,7 @@ int RunShow(const QStringList &arguments)
                           {HelpTexts::Slots()});
     const QCommandLineOption extendedOption(QStringLiteral("extended"),
                                             QStringLiteral("Also print the 24 extended palettes, numbered 1 to 24."));
-    const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("Print the same as JSON."));
+    const QCommandLineOption jsonOption = JsonOption();
     command.parser().addOption(extendedOption);
     command.parser().addOption(jsonOption);
     const QStringList positionals{QStringLiteral("ROM")};
