@@ -1,7 +1,7 @@
 #include "rom/RomSlot.h"
 
 #include "rom/PaletteRecord.h"
-#include "rom/PatchCommands.h"
+#include "rom/StandardPatchCommand.h"
 
 #include <algorithm>
 
