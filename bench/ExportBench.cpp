@@ -1,11 +1,12 @@
 // "Save Image As...": the shown picture with its codes, encoded as PNG, into memory
 // and into a file. The encoder alone is measured too, to tell drawing from deflate.
 
-#include "BenchCollaborators.h"
 #include "ScratchDir.h"
-#include "ViewSinks.h"
+#include "editor/Editor.h"
+#include "editor/Preview.h"
 #include "model/PictureExport.h"
 #include "model/PngWriter.h"
+#include "support/ScriptedFileDialog.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,11 +14,10 @@ namespace {
 
 void ToMemory(benchmark::State &state)
 {
-    StartedEditor<KeepingSink> started;
-    const EditorView &view = started.sink.kept;
+    const Preview start = RenderPreview(Editor::StartColors);
     qsizetype size = 0;
     for (auto _ : state) {
-        const QByteArray png = EncodePng(PictureWithCodes(view.picture, view.colors));
+        const QByteArray png = EncodePng(PictureWithCodes(start.picture, start.colours));
         size = png.size();
         benchmark::DoNotOptimize(png.constData());
     }
@@ -26,8 +26,8 @@ void ToMemory(benchmark::State &state)
 
 void EncoderOnly(benchmark::State &state)
 {
-    StartedEditor<KeepingSink> started;
-    const TBitmap picture = PictureWithCodes(started.sink.kept.picture, started.sink.kept.colors);
+    const Preview start = RenderPreview(Editor::StartColors);
+    const TBitmap picture = PictureWithCodes(start.picture, start.colours);
     for (auto _ : state) {
         const QByteArray png = EncodePng(picture);
         benchmark::DoNotOptimize(png.constData());
@@ -36,11 +36,14 @@ void EncoderOnly(benchmark::State &state)
 
 void ToFile(benchmark::State &state)
 {
-    StartedEditor<KeepingSink> started;
-    const EditorView &view = started.sink.kept;
-    FixedPathDialog dialog(ScratchDir() + QStringLiteral("/KVZpal.png"));
-    for (auto _ : state)
-        ExportPicture(dialog, view.picture, view.colors);
+    const Preview start = RenderPreview(Editor::StartColors);
+    const QString path = ScratchDir() + QStringLiteral("/KVZpal.png");
+    ScriptedFileDialog dialog;
+    for (auto _ : state) {
+        // Saved over the same file again each time, as "Save Image As..." answered alike.
+        dialog.answers.push_back(path);
+        ExportPicture(dialog, start.picture, start.colours);
+    }
 }
 
 } // namespace

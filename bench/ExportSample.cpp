@@ -1,22 +1,15 @@
-// kvz-bench-export-sample OUT.png: saves the start-up picture with its codes the way
-// "Save Image As..." does, so bench/run-all can compare the file with ImageMagick's.
+// kvz-bench-export-sample OUT.png: the start-up picture with its codes, the file
+// "Save Image As..." writes before any colour is changed, so bench/run-all can compare
+// its size with ImageMagick's.
 
-#include "BenchCollaborators.h"
-#include "model/PictureExport.h"
+#include "editor/Editor.h"
+#include "editor/Preview.h"
+#include "platform/WholeFile.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
 #include <exception>
-
-namespace {
-class LastViewSink final : public EditorViewSink
-{
-public:
-    void ShowView(const EditorView &view) override { last = view; }
-    EditorView last;
-};
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -26,9 +19,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     try {
-        StartedEditor<LastViewSink> started;
-        FixedPathDialog dialog(QString::fromLocal8Bit(argv[1]));
-        ExportPicture(dialog, started.sink.last.picture, started.sink.last.colors);
+        WriteWholeFile(QString::fromLocal8Bit(argv[1]), PreviewPng(Editor::StartColors));
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -1,9 +1,10 @@
 // The picture's hot paths: Render, a whole refresh, and the template build, beside
 // the floor every picture refresh has to pay: copying the picture's bytes once.
 
-#include "BenchCollaborators.h"
-#include "ViewSinks.h"
 #include "model/IndexedImage.h"
+#include "support/EditorFixtures.h"
+#include "widgets/BitmapImage.h"
+#include "widgets/TImage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,21 @@
 #include <vector>
 
 namespace {
+
+// Hands the pictures to four of the main window's own picture widgets (not shown), as
+// TForm1::ShowView does: what a refresh costs as the window shows it.
+class WindowView final : public EditorViewSink
+{
+public:
+    void ShowView(const EditorView &view) override
+    {
+        for (std::size_t k = 0; k < 3; ++k)
+            swatches[k].SetPicture(ImageOf(view.swatches[k]));
+        picture.UpdatePicture(ImageOf(view.picture), view.pictureChanges);
+    }
+    std::array<TImage, 3> swatches;
+    TImage picture;
+};
 
 TBitmap ShippedTemplate()
 {
@@ -107,10 +123,12 @@ void RenderWhole(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * PictureBytes(source));
 }
 
-template <class Sink>
+// View decides what a refresh costs beyond the editor: nothing kept, the last view
+// kept (its pictures still shared when the next refresh renders), or the window's widgets.
+template <class View>
 void RefreshView(benchmark::State &state)
 {
-    StartedEditor<Sink> started;
+    StartedEditor<View> started;
     // Every refresh shows other colours, as after a command: two presets in turn.
     const std::array<std::array<TColor, 3>, 2> colours{{{0x4924DB, 0x0000B6, 0x000092}, {0x00B6FF, 0x246D00, 0xDBDBDB}}};
     std::size_t turn = 0;
@@ -141,7 +159,7 @@ BENCHMARK(IndexCopyFloor)->Name("Picture/IndexCopyFloor");
 BENCHMARK(Render)->Name("Picture/Render/markers");
 BENCHMARK(RenderWhole)->Name("Picture/Render")->Arg(0);
 BENCHMARK(RenderWhole)->Name("Picture/Render/large-table")->Arg(64);
-BENCHMARK(RefreshView<TouchingSink>)->Name("Picture/RefreshView/core");
-BENCHMARK(RefreshView<KeepingSink>)->Name("Picture/RefreshView/keeping");
-BENCHMARK(RefreshView<WindowSink>)->Name("Picture/RefreshView/window");
+BENCHMARK(RefreshView<CountingView>)->Name("Picture/RefreshView/core");
+BENCHMARK(RefreshView<LastView>)->Name("Picture/RefreshView/keeping");
+BENCHMARK(RefreshView<WindowView>)->Name("Picture/RefreshView/window");
 BENCHMARK(BuildFromBitmap)->Name("Picture/BuildFromBitmap");

@@ -1,7 +1,6 @@
 #include "cli/CliError.h"
 #include "cli/CommandParser.h"
 #include "cli/Commands.h"
-#include "cli/HelpTexts.h"
 #include "cli/Output.h"
 #include "rom/PatchFiles.h"
 
@@ -16,29 +15,26 @@ int RunApply(const QStringList &arguments)
                                          "replaced only once the whole result is on disk.\n"
                                          "Patches are for the raw ROM: to an SMD interleaved or byte-swapped ROM\n"
                                          "the patch is applied in the game's own byte order, and OUT is written\n"
-                                         "in ROM's layout."),
-                          HelpTexts::ExitStatus());
-    if (!command.Parse(arguments.mid(1)))
-        return static_cast<int>(ExitCode::Success);
-    const QStringList given =
-        command.Positionals({QStringLiteral("ROM"), QStringLiteral("PATCH"), QStringLiteral("OUT")}, 3, 3);
-    const QString &out = given.at(2);
-    if (out.isEmpty())
-        throw UsageError(QStringLiteral("the output file name is empty"));
-    if (PatchFiles::SameFile(out, given.at(0)))
-        throw UsageError(QStringLiteral("OUT \"%1\" is the ROM itself: a patch is applied to a copy, "
-                                        "the ROM stays as it is")
-                             .arg(out));
-    if (PatchFiles::SameFile(out, given.at(1)))
-        throw UsageError(QStringLiteral("OUT \"%1\" is the patch being applied: the result goes to a file of "
-                                        "its own")
-                             .arg(out));
-    RomLayout layout = RomLayout::Unknown;
-    layout = PatchFiles::Apply(given.at(0), given.at(1), out);
-    QString report = QStringLiteral("%1: %2 bytes\n").arg(out).arg(QFileInfo(out).size());
-    if (layout == RomLayout::Smd || layout == RomLayout::ByteSwapped)
-        report += QStringLiteral("%1 is %2: the patch went to the game's bytes, and %3 is %2 too.\n")
-                      .arg(given.at(0), RomLayouts::Name(layout), out);
-    PrintOutAfterWriting(out, report);
-    return static_cast<int>(ExitCode::Success);
+                                         "in ROM's layout."));
+    const QStringList positionals{QStringLiteral("ROM"), QStringLiteral("PATCH"), QStringLiteral("OUT")};
+    return command.Run(arguments, positionals, 3, 3, [&](const QStringList &given) {
+        const QString &out = given.at(2);
+        if (out.isEmpty())
+            throw UsageError(QStringLiteral("the output file name is empty"));
+        if (PatchFiles::SameFile(out, given.at(0)))
+            throw UsageError(QStringLiteral("OUT \"%1\" is the ROM itself: a patch is applied to a copy, "
+                                            "the ROM stays as it is")
+                                 .arg(out));
+        if (PatchFiles::SameFile(out, given.at(1)))
+            throw UsageError(QStringLiteral("OUT \"%1\" is the patch being applied: the result goes to a file of "
+                                            "its own")
+                                 .arg(out));
+        RomLayout layout = RomLayout::Unknown;
+        layout = PatchFiles::Apply(given.at(0), given.at(1), out);
+        QString report = QStringLiteral("%1: %2 bytes\n").arg(out).arg(QFileInfo(out).size());
+        if (layout == RomLayout::Smd || layout == RomLayout::ByteSwapped)
+            report += QStringLiteral("%1 is %2: the patch went to the game's bytes, and %3 is %2 too.\n")
+                          .arg(given.at(0), RomLayouts::Name(layout), out);
+        PrintOutAfterWriting(out, report);
+    });
 }

@@ -17,7 +17,7 @@ int RunExport(const QStringList &arguments)
                                          "the three colour codes printed on it: the same PNG file, byte for byte,\n"
                                          "as the editor's \"Save Image As...\". An existing OUT.png is replaced.\n"
                                          "OUT.png \"-\" writes the picture to standard output instead."),
-                          HelpTexts::Join({HelpTexts::Colors(), HelpTexts::Presets(), HelpTexts::ExitStatus()}));
+                          {HelpTexts::Colors(), HelpTexts::Presets()});
     const QCommandLineOption presetOption = PresetOption();
     command.parser().addOption(presetOption);
     const QCommandLineOption levelsOption(
@@ -27,30 +27,28 @@ int RunExport(const QStringList &arguments)
                        "as on the console\")."),
         QStringLiteral("levels"));
     command.parser().addOption(levelsOption);
-    if (!command.Parse(arguments.mid(1)))
-        return static_cast<int>(ExitCode::Success);
+    const QStringList positionals{QStringLiteral("OUT.png"), QStringLiteral("colours")};
+    return command.Run(arguments, positionals, 1, 4, [&](const QStringList &given) {
+        const QString path = given.at(0);
+        const PaletteChoice choice = ParsePaletteChoice(given.mid(1), command.OptionalValue(presetOption));
+        ConsoleLevels levels = ConsoleLevels::Linear;
+        if (const std::optional<QString> name = command.OptionalValue(levelsOption)) {
+            const std::optional<ConsoleLevels> named = LevelsFromName(*name);
+            if (!named)
+                throw UsageError(QStringLiteral("unknown levels \"%1\": use linear or measured").arg(*name));
+            levels = *named;
+        }
 
-    const QStringList given =
-        command.Positionals({QStringLiteral("OUT.png"), QStringLiteral("colours")}, 1, 4);
-    const QString path = given.at(0);
-    const PaletteChoice choice = ParsePaletteChoice(given.mid(1), command.OptionalValue(presetOption));
-    ConsoleLevels levels = ConsoleLevels::Linear;
-    if (const std::optional<QString> name = command.OptionalValue(levelsOption)) {
-        const std::optional<ConsoleLevels> named = LevelsFromName(*name);
-        if (!named)
-            throw UsageError(QStringLiteral("unknown levels \"%1\": use linear or measured").arg(*name));
-        levels = *named;
-    }
-
-    // "-" is standard output, as for most programs: the picture alone, no report.
-    if (path == QLatin1String("-")) {
-        WriteOut(PreviewPng(choice.colors, levels));
-        return static_cast<int>(ExitCode::Success);
-    }
-    // A failure is already one line: Cannot create file "<full path>". <reason>
-    WriteWholeFile(path, PreviewPng(choice.colors, levels));
-    PrintOutAfterWriting(path, QStringLiteral("%1: %2 %3 %4\n")
-                                   .arg(path, ColorCode(choice.colors[0]), ColorCode(choice.colors[1]),
-                                        ColorCode(choice.colors[2])));
-    return static_cast<int>(ExitCode::Success);
+        // "-" is standard output, as for most programs: the picture alone, no report.
+        if (path == QLatin1String("-")) {
+            WriteOut(PreviewPng(choice.colors, levels));
+            return;
+        }
+        // A failure is already one line: Cannot create file "<full path>". <reason>
+        WriteWholeFile(path, PreviewPng(choice.colors, levels));
+        PrintOutAfterWriting(path,
+                             QStringLiteral("%1: %2 %3 %4\n")
+                                 .arg(path, ColorCode(choice.colors[0]), ColorCode(choice.colors[1]),
+                                      ColorCode(choice.colors[2])));
+    });
 }

@@ -1,10 +1,10 @@
 #include "cli/CliError.h"
 #include "cli/CommandParser.h"
 #include "cli/Commands.h"
-#include "cli/HelpTexts.h"
 #include "cli/Output.h"
 #include "cli/RomFile.h"
 #include "model/ConsoleWords.h"
+#include "platform/HexText.h"
 #include "rom/RomImage.h"
 #include "rom/RomSlot.h"
 
@@ -45,9 +45,9 @@ QString TextReport(const QString &path, const RomImage &rom, const RomHeader &he
     line("Console:", Printable(header.consoleName));
     line("Domestic title:", Printable(header.domesticTitle));
     line("Overseas title:", Printable(header.overseasTitle));
-    line("ROM end:", OffsetText(header.romEnd));
-    line("Stored checksum:", WordHex(header.storedChecksum));
-    line("Computed checksum:", WordHex(header.computedChecksum));
+    line("ROM end:", HexText(header.romEnd));
+    line("Stored checksum:", HexText(header.storedChecksum, 4));
+    line("Computed checksum:", HexText(header.computedChecksum, 4));
     line("Checksum:", header.ChecksumMatches() ? QStringLiteral("correct") : QStringLiteral("wrong"));
     return text;
 }
@@ -65,9 +65,9 @@ QString JsonReport(const QString &path, const RomImage &rom, const RomHeader &he
                                   {QStringLiteral("domesticTitle"), header.domesticTitle},
                                   {QStringLiteral("overseasTitle"), header.overseasTitle},
                                   {QStringLiteral("romEnd"), qint64(header.romEnd)},
-                                  {QStringLiteral("romEndHex"), OffsetText(header.romEnd)},
-                                  {QStringLiteral("storedChecksum"), WordHex(header.storedChecksum)},
-                                  {QStringLiteral("computedChecksum"), WordHex(header.computedChecksum)},
+                                  {QStringLiteral("romEndHex"), HexText(header.romEnd)},
+                                  {QStringLiteral("storedChecksum"), HexText(header.storedChecksum, 4)},
+                                  {QStringLiteral("computedChecksum"), HexText(header.computedChecksum, 4)},
                                   {QStringLiteral("checksumMatches"), header.ChecksumMatches()}});
     }
     return QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Indented));
@@ -81,19 +81,18 @@ int RunInfo(const QStringList &arguments)
                           QStringLiteral("Prints what ROM is: its layout (raw, SMD interleaved, byte-swapped,\n"
                                          "or unknown, read as raw), its size, and its console header: the\n"
                                          "titles, the ROM end address, the stored and the computed checksum\n"
-                                         "and whether they match. A file too short for a header has none."),
-                          HelpTexts::ExitStatus());
-    const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("Print the same as JSON."));
+                                         "and whether they match. A file too short for a header has none."));
+    const QCommandLineOption jsonOption = JsonOption();
     command.parser().addOption(jsonOption);
-    if (!command.Parse(arguments.mid(1)))
-        return static_cast<int>(ExitCode::Success);
-    const QString path = command.Positionals({QStringLiteral("ROM")}, 1, 1).at(0);
-    const bool json = command.parser().isSet(jsonOption);
+    const QStringList positionals{QStringLiteral("ROM")};
+    return command.Run(arguments, positionals, 1, 1, [&](const QStringList &given) {
+        const QString path = given.at(0);
+        const bool json = command.parser().isSet(jsonOption);
 
-    PrintOut(RomFile::Run(RomFile::Access::Read, path, [&] {
-        const RomImage rom = RomImage::Open(path);
-        const RomHeader header = rom.Header();
-        return json ? JsonReport(path, rom, header) : TextReport(path, rom, header);
-    }));
-    return static_cast<int>(ExitCode::Success);
+        PrintOut(RomFile::Run(RomFile::Access::Read, path, [&] {
+            const RomImage rom = RomImage::Open(path);
+            const RomHeader header = rom.Header();
+            return json ? JsonReport(path, rom, header) : TextReport(path, rom, header);
+        }));
+    });
 }

@@ -62,8 +62,7 @@ int RunProgram(const QStringList &arguments)
     CommandParser program({QStringLiteral("kvz-color COMMAND [options] ARGUMENTS...")},
                           QStringLiteral("Reads and patches the car palettes of KVZ ROM images, and saves the\n"
                                          "KVZ car colour editor's preview picture, from scripts."),
-                          HelpTexts::Join({kCommandList, HelpTexts::Colors(), HelpTexts::Slots(), HelpTexts::Presets(),
-                                           HelpTexts::ExitStatus()}));
+                          {kCommandList, HelpTexts::Colors(), HelpTexts::Slots(), HelpTexts::Presets()});
     // Everything after the command word is the command's own business.
     program.parser().setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     if (!program.Parse(arguments))

@@ -1,14 +1,15 @@
 #include "cli/CommandParser.h"
 
 #include "cli/CliError.h"
+#include "cli/HelpTexts.h"
 #include "cli/Output.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
 
-CommandParser::CommandParser(QStringList usage, QString description, QString notes)
-    : m_usage(std::move(usage)), m_notes(std::move(notes))
+CommandParser::CommandParser(QStringList usage, QString description, const QStringList &notes)
+    : m_usage(std::move(usage)), m_notes(HelpTexts::Join(notes + QStringList{HelpTexts::ExitStatus()}))
 {
     m_parser.setApplicationDescription(description);
     // Not addHelpOption(): its --help-all promises Qt's own options, which mean nothing here.
@@ -31,6 +32,15 @@ bool CommandParser::Parse(const QStringList &arguments)
         return false;
     }
     return true;
+}
+
+int CommandParser::Run(const QStringList &arguments, const QStringList &names, qsizetype min, qsizetype max,
+                       const std::function<void(const QStringList &given)> &work)
+{
+    // The command word is no argument of the command's own.
+    if (Parse(arguments.mid(1)))
+        work(Positionals(names, min, max));
+    return static_cast<int>(ExitCode::Success);
 }
 
 QStringList CommandParser::Positionals(const QStringList &names, qsizetype min, qsizetype max) const
@@ -85,6 +95,11 @@ QCommandLineOption PresetOption()
     return QCommandLineOption(QStringLiteral("preset"),
                               QStringLiteral("Use the colours of the preset <name> instead of three colours."),
                               QStringLiteral("name"));
+}
+
+QCommandLineOption JsonOption()
+{
+    return QCommandLineOption(QStringLiteral("json"), QStringLiteral("Print the same as JSON."));
 }
 
 QString VersionText()

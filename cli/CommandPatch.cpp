@@ -5,6 +5,7 @@
 #include "cli/HelpTexts.h"
 #include "cli/Output.h"
 #include "cli/RomFile.h"
+#include "platform/HexText.h"
 #include "rom/PalettePatch.h"
 #include "rom/PaletteRecord.h"
 #include "rom/PatchFiles.h"
@@ -86,8 +87,7 @@ int RunPatch(const QStringList &arguments)
                                          "ROM's layout. An IPS patch holds the whole record (and checksum), so it\n"
                                          "sets these colours on any ROM; a BPS patch refuses every ROM but ROM.\n"
                                          "A ROM of no known layout is patched as raw, with a warning."),
-                          HelpTexts::Join({HelpTexts::Colors(), HelpTexts::Slots(), HelpTexts::Presets(),
-                                           HelpTexts::ExitStatus()}));
+                          {HelpTexts::Colors(), HelpTexts::Slots(), HelpTexts::Presets()});
     const QCommandLineOption presetOption = PresetOption();
     const QCommandLineOption ipsOption(QStringLiteral("ips"),
                                        QStringLiteral("Leave ROM as it is; write the change as an IPS patch <file>."),
@@ -99,49 +99,46 @@ int RunPatch(const QStringList &arguments)
     const QCommandLineOption fixChecksumOption(
         QStringLiteral("fix-checksum"), QStringLiteral("Also write the header checksum of the patched ROM at 0x18E."));
     command.parser().addOptions({presetOption, ipsOption, bpsOption, fixChecksumOption});
-    if (!command.Parse(arguments.mid(1)))
-        return static_cast<int>(ExitCode::Success);
+    const QStringList positionals{QStringLiteral("ROM"), QStringLiteral("SLOT"), QStringLiteral("colours")};
+    return command.Run(arguments, positionals, 2, 5, [&](const QStringList &given) {
+        // The whole command line is checked before the file is touched.
+        const QString path = given.at(0);
+        const RomSlot slot = ParseSlot(given.at(1));
+        const PaletteChoice choice = ParsePaletteChoice(given.mid(2), command.OptionalValue(presetOption));
+        const std::optional<PatchFileChoice> patchFile = ParsePatchFileChoice(command, ipsOption, bpsOption, path);
+        const bool fixChecksum = command.parser().isSet(fixChecksumOption);
 
-    // The whole command line is checked before the file is touched.
-    const QStringList given = command.Positionals(
-        {QStringLiteral("ROM"), QStringLiteral("SLOT"), QStringLiteral("colours")}, 2, 5);
-    const QString path = given.at(0);
-    const RomSlot slot = ParseSlot(given.at(1));
-    const PaletteChoice choice = ParsePaletteChoice(given.mid(2), command.OptionalValue(presetOption));
-    const std::optional<PatchFileChoice> patchFile = ParsePatchFileChoice(command, ipsOption, bpsOption, path);
-    const bool fixChecksum = command.parser().isSet(fixChecksumOption);
+        const PaletteRecord record = MakePaletteRecord(choice.colors[0], choice.colors[1], choice.colors[2]);
+        const QByteArray bytes(reinterpret_cast<const char *>(record.data()), static_cast<qsizetype>(record.size()));
+        QString report = QStringLiteral("%1 (%2) at %3: %4\n")
+                             .arg(slot.Name(), slot.Key(), HexText(slot.Offset()),
+                                  QString::fromLatin1(bytes.toHex(' ').toUpper()));
 
-    const PaletteRecord record = MakePaletteRecord(choice.colors[0], choice.colors[1], choice.colors[2]);
-    const QByteArray bytes(reinterpret_cast<const char *>(record.data()), static_cast<qsizetype>(record.size()));
-    QString report = QStringLiteral("%1 (%2) at %3: %4\n")
-                         .arg(slot.Name(), slot.Key(), OffsetText(slot.Offset()),
-                              QString::fromLatin1(bytes.toHex(' ').toUpper()));
+        if (patchFile) {
+            PalettePatch made;
+            made = WritePalettePatch(path, patchFile->path, patchFile->format, slot, choice.colors, fixChecksum);
+            WarnOfUnknownLayout(made.layout, path);
+            report += QStringLiteral("%1: %2 patch, %3 bytes; %4 is unchanged.\n")
+                          .arg(patchFile->path, PatchExtension(patchFile->format).toUpper())
+                          .arg(QFileInfo(patchFile->path).size())
+                          .arg(path);
+            PrintOutAfterWriting(patchFile->path, report + PatchFileNotes(made, path, patchFile->format));
+            return;
+        }
 
-    if (patchFile) {
-        PalettePatch made;
-        made = WritePalettePatch(path, patchFile->path, patchFile->format, slot, choice.colors, fixChecksum);
-        WarnOfUnknownLayout(made.layout, path);
-        report += QStringLiteral("%1: %2 patch, %3 bytes; %4 is unchanged.\n")
-                      .arg(patchFile->path, PatchExtension(patchFile->format).toUpper())
-                      .arg(QFileInfo(patchFile->path).size())
-                      .arg(path);
-        PrintOutAfterWriting(patchFile->path, report + PatchFileNotes(made, path, patchFile->format));
-        return static_cast<int>(ExitCode::Success);
-    }
-
-    const InPlacePatch patch = RomFile::Run(RomFile::Access::Write, path, [&] {
-        return WritePaletteInPlace(path, slot, choice.colors, fixChecksum);
+        const InPlacePatch patch = RomFile::Run(RomFile::Access::Write, path, [&] {
+            return WritePaletteInPlace(path, slot, choice.colors, fixChecksum);
+        });
+        WarnOfUnknownLayout(patch.layout, path);
+        if (patch.layout == RomLayout::Smd || patch.layout == RomLayout::ByteSwapped)
+            report += QStringLiteral("%1 is %2: the bytes went where that layout keeps them.\n")
+                          .arg(path, RomLayouts::Name(patch.layout));
+        // Only this patch's own lengthening: another program may append to the file too.
+        if (patch.Lengthened())
+            report += QStringLiteral("%1 was %2 bytes long; it now ends after the record, at %3 bytes.\n")
+                          .arg(path)
+                          .arg(patch.sizeBefore)
+                          .arg(patch.sizeAfter);
+        PrintOutAfterWriting(path, report);
     });
-    WarnOfUnknownLayout(patch.layout, path);
-    if (patch.layout == RomLayout::Smd || patch.layout == RomLayout::ByteSwapped)
-        report += QStringLiteral("%1 is %2: the bytes went where that layout keeps them.\n")
-                      .arg(path, RomLayouts::Name(patch.layout));
-    // Only this patch's own lengthening: another program may append to the file too.
-    if (patch.Lengthened())
-        report += QStringLiteral("%1 was %2 bytes long; it now ends after the record, at %3 bytes.\n")
-                      .arg(path)
-                      .arg(patch.sizeBefore)
-                      .arg(patch.sizeAfter);
-    PrintOutAfterWriting(path, report);
-    return static_cast<int>(ExitCode::Success);
 }

@@ -4,6 +4,7 @@
 #include "cli/HelpTexts.h"
 #include "cli/Output.h"
 #include "cli/RomFile.h"
+#include "platform/HexText.h"
 #include "rom/RomImage.h"
 #include "rom/RomPalettes.h"
 
@@ -45,7 +46,7 @@ QJsonObject SlotJson(const SlotRecord &record)
         {QStringLiteral("slot"), record.slot.Key()},
         {QStringLiteral("name"), record.slot.Name()},
         {QStringLiteral("offset"), record.slot.Offset()},
-        {QStringLiteral("offsetHex"), OffsetText(record.slot.Offset())},
+        {QStringLiteral("offsetHex"), HexText(record.slot.Offset())},
         {QStringLiteral("status"), StatusKey(record.status)},
     };
     if (record.slot.kind == RomSlot::Kind::Extended)
@@ -77,14 +78,14 @@ QString TextReport(const QString &path, const RomImage &rom, const std::vector<S
     for (const SlotRecord &record : standard)
         text += QStringLiteral("  %1 %2  %3\n")
                     .arg(record.slot.Name(), -19)
-                    .arg(OffsetText(record.slot.Offset()), -6)
+                    .arg(HexText(record.slot.Offset()), -6)
                     .arg(StatusText(record));
     if (withExtended) {
         text += QStringLiteral("Extended palettes:\n");
         for (const SlotRecord &record : extended)
             text += QStringLiteral("  %1  %2  %3\n")
                         .arg(record.slot.index + 1, 2)
-                        .arg(OffsetText(record.slot.Offset()))
+                        .arg(HexText(record.slot.Offset()))
                         .arg(StatusText(record));
     }
     return text;
@@ -120,25 +121,25 @@ int RunShow(const QStringList &arguments)
                                          "are the game's.\n"
                                          "A slot past the end of the file, or holding a word that is no console\n"
                                          "colour, says so; the others still print."),
-                          HelpTexts::Join({HelpTexts::Slots(), HelpTexts::ExitStatus()}));
+                          {HelpTexts::Slots()});
     const QCommandLineOption extendedOption(QStringLiteral("extended"),
                                             QStringLiteral("Also print the 24 extended palettes, numbered 1 to 24."));
-    const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("Print the same as JSON."));
+    const QCommandLineOption jsonOption = JsonOption();
     command.parser().addOption(extendedOption);
     command.parser().addOption(jsonOption);
-    if (!command.Parse(arguments.mid(1)))
-        return static_cast<int>(ExitCode::Success);
-    const QString path = command.Positionals({QStringLiteral("ROM")}, 1, 1).at(0);
-    const bool withExtended = command.parser().isSet(extendedOption);
+    const QStringList positionals{QStringLiteral("ROM")};
+    return command.Run(arguments, positionals, 1, 1, [&](const QStringList &given) {
+        const QString path = given.at(0);
+        const bool withExtended = command.parser().isSet(extendedOption);
 
-    // Only the few bytes of each record are read, however large the file.
-    const bool json = command.parser().isSet(jsonOption);
-    PrintOut(RomFile::Run(RomFile::Access::Read, path, [&] {
-        const RomImage rom = RomImage::Open(path);
-        const auto standard = ReadAll(rom, StandardSlots());
-        const auto extended = withExtended ? ReadAll(rom, ExtendedSlots()) : std::vector<SlotRecord>{};
-        return json ? JsonReport(path, rom, standard, extended, withExtended)
-                    : TextReport(path, rom, standard, extended, withExtended);
-    }));
-    return static_cast<int>(ExitCode::Success);
+        // Only the few bytes of each record are read, however large the file.
+        const bool json = command.parser().isSet(jsonOption);
+        PrintOut(RomFile::Run(RomFile::Access::Read, path, [&] {
+            const RomImage rom = RomImage::Open(path);
+            const auto standard = ReadAll(rom, StandardSlots());
+            const auto extended = withExtended ? ReadAll(rom, ExtendedSlots()) : std::vector<SlotRecord>{};
+            return json ? JsonReport(path, rom, standard, extended, withExtended)
+                        : TextReport(path, rom, standard, extended, withExtended);
+        }));
+    });
 }

@@ -29,8 +29,9 @@ struct LevelTables
     std::array<std::uint8_t, 8> valueOfLevel{};
 };
 
-// The level arithmetic exactly as the editor has always done it: single-precision
-// products of reciprocal constants, rounded half up. Evaluated once.
+// The level arithmetic in single precision, as products of reciprocal constants
+// rounded half up: the float rounding decides the levels of the few channels that
+// fall on a boundary, so the codes match the ones users know. Evaluated once.
 const LevelTables &Tables()
 {
     static const LevelTables tables = [] {

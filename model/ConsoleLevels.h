@@ -10,7 +10,7 @@
 
 // How the eight levels of a console colour channel are shown on a screen.
 // Linear: the colour model's own values, 0, 36, 73 ... 255, evenly spaced; what the
-// editor stores and has always drawn. Measured: what the console's video output
+// editor stores, and draws unless told otherwise. Measured: what the console's video output
 // actually puts out, about 0, 52, 87, 116, 144, 172, 206, 255 (the figures careful
 // emulators use): the middle levels are brighter than the linear ones.
 enum class ConsoleLevels { Linear, Measured };

@@ -14,8 +14,3 @@ QString WordText(std::uint16_t word)
 {
     return QStringLiteral("%1").arg(word, 4, 16, QLatin1Char('0')).toUpper();
 }
-
-QString WordHex(std::uint16_t word)
-{
-    return QStringLiteral("0x") + WordText(word);
-}

@@ -20,5 +20,3 @@ TColor ColorOfWord(std::uint16_t word);
 
 // The word as four uppercase hexadecimal digits, whether it is a colour or not.
 QString WordText(std::uint16_t word);
-// The same after "0x", as a checksum is written: "0x9E98".
-QString WordHex(std::uint16_t word);

@@ -48,7 +48,8 @@ void IndexedImage::BuildFromBitmap(TBitmap &source, std::span<std::int32_t> buff
     auto indexOf = [&seen](TColor c) {
         return seen.try_emplace(c, static_cast<std::int32_t>(seen.size())).first->second;
     };
-    // Both passes of the classic two-pass build fold into one: an index is fixed at first sight.
+    // One pass: a colour gets its index the first time it is seen, so the table lists
+    // colours in order of first appearance and every pixel is indexed in the same sweep.
     std::size_t at = 0;
     for (int y = 0; y < h; ++y) {
         const std::uint8_t *row = source.ScanLine(y);
@@ -110,11 +111,6 @@ std::uint32_t PixelWord(TColor c)
     return std::uint32_t{BlueOf(c)} | std::uint32_t{GreenOf(c)} << 8 | std::uint32_t{RedOf(c)} << 16;
 }
 
-void StoreLittleEndian(std::uint8_t *out, std::uint32_t word)
-{
-    qToLittleEndian<quint32>(word, out);
-}
-
 // Four pixels are twelve bytes: three word stores, not twelve byte stores.
 void RenderPortable(const RenderJob &job)
 {
@@ -128,9 +124,9 @@ void RenderPortable(const RenderJob &job)
         int x = 0;
         for (; x + 4 <= job.width; x += 4, index += 4, out += 12) {
             const std::uint32_t p0 = pixel(index), p1 = pixel(index + 1), p2 = pixel(index + 2), p3 = pixel(index + 3);
-            StoreLittleEndian(out, p0 | p1 << 24);
-            StoreLittleEndian(out + 4, p1 >> 8 | p2 << 16);
-            StoreLittleEndian(out + 8, p2 >> 16 | p3 << 8);
+            qToLittleEndian<quint32>(p0 | p1 << 24, out);
+            qToLittleEndian<quint32>(p1 >> 8 | p2 << 16, out + 4);
+            qToLittleEndian<quint32>(p2 >> 16 | p3 << 8, out + 8);
         }
         for (; x < job.width; ++x, ++index, out += 3) {
             const std::uint32_t p = pixel(index);

@@ -1,5 +1,7 @@
 #include "platform/BmpReader.h"
 
+#include <QtEndian>
+
 #include <cstdint>
 #include <cstring>
 
@@ -7,13 +9,12 @@ namespace {
 
 std::uint32_t Le16(QByteArrayView file, qsizetype at)
 {
-    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(file[at]))
-           | static_cast<std::uint32_t>(static_cast<std::uint8_t>(file[at + 1])) << 8;
+    return qFromLittleEndian<quint16>(file.data() + at);
 }
 
 std::uint32_t Le32(QByteArrayView file, qsizetype at)
 {
-    return Le16(file, at) | Le16(file, at + 2) << 16;
+    return qFromLittleEndian<quint32>(file.data() + at);
 }
 
 std::int32_t Signed32(std::uint32_t value)

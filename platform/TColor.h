@@ -2,8 +2,9 @@
 
 #include <cstdint>
 
-// A colour as the game's editor has always stored it: 0x00BBGGRR, red in the low
-// byte. The top byte carries nothing; every colour operation ignores it.
+// A colour as the editor holds it: 0x00BBGGRR, red in the low byte, the order the
+// colour dialog and the presets use. The top byte carries nothing; every colour
+// operation ignores it.
 using TColor = std::uint32_t;
 
 constexpr TColor clBlack = 0x000000;

@@ -2,6 +2,8 @@
 
 #include "rom/Crc32.h"
 
+#include <QtEndian>
+
 namespace Bps {
 
 namespace {
@@ -27,8 +29,9 @@ qint64 NumberSize(std::uint64_t value)
 
 void AppendLittleEndian(QByteArray &out, std::uint32_t value)
 {
-    for (int shift = 0; shift < 32; shift += 8)
-        out.append(static_cast<char>((value >> shift) & 0xFF));
+    char bytes[4];
+    qToLittleEndian<quint32>(value, bytes);
+    out.append(bytes, 4);
 }
 
 } // namespace

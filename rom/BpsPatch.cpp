@@ -1,8 +1,12 @@
 #include "rom/BpsPatch.h"
 
+#include "platform/HexText.h"
 #include "rom/BpsEncoding.h"
+#include "rom/ByteRuns.h"
 #include "rom/Crc32.h"
 #include "rom/PatchError.h"
+
+#include <QtEndian>
 
 #include <algorithm>
 #include <limits>
@@ -23,19 +27,6 @@ constexpr qint64 kEqualWorthARead = 3;
 std::uint8_t At(const QByteArray &bytes, qint64 at)
 {
     return static_cast<std::uint8_t>(bytes[static_cast<qsizetype>(at)]);
-}
-
-QString Hex32(std::uint32_t value)
-{
-    return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(8, QLatin1Char('0'));
-}
-
-std::uint32_t LittleEndianAt(const QByteArray &bytes, qint64 at)
-{
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = (value << 8) | At(bytes, at + i);
-    return value;
 }
 
 class Writer
@@ -85,19 +76,13 @@ private:
     void Changed(qint64 start, qint64 end)
     {
         qint64 literalFrom = start;
-        for (qint64 at = start; at < end;) {
-            qint64 runEnd = at + 1;
-            while (runEnd < end && m_target[static_cast<qsizetype>(runEnd)] == m_target[static_cast<qsizetype>(at)])
-                ++runEnd;
-            if (runEnd - at >= kRunWorthACopy) {
-                AppendTargetRead(m_out, m_target, literalFrom, at + 1);
-                AppendAction(m_out, TargetCopy, runEnd - at - 1);
-                AppendOffset(m_out, at - m_targetRelative);
-                m_targetRelative = runEnd - 1;
-                literalFrom = runEnd;
-            }
-            at = runEnd;
-        }
+        ForEachLongRun(m_target, start, end, kRunWorthACopy, [&](qint64 at, qint64 runEnd) {
+            AppendTargetRead(m_out, m_target, literalFrom, at + 1);
+            AppendAction(m_out, TargetCopy, runEnd - at - 1);
+            AppendOffset(m_out, at - m_targetRelative);
+            m_targetRelative = runEnd - 1;
+            literalFrom = runEnd;
+        });
         AppendTargetRead(m_out, m_target, literalFrom, end);
     }
 
@@ -328,12 +313,12 @@ QByteArray Apply(const QByteArray &source, const QByteArray &patch)
              QStringLiteral("The BPS patch is truncated: it is only %1 bytes long").arg(patch.size()));
 
     const qint64 footer = patch.size() - kFooterSize;
-    const std::uint32_t storedPatchCrc = LittleEndianAt(patch, footer + 8);
+    const std::uint32_t storedPatchCrc = qFromLittleEndian<quint32>(patch.constData() + footer + 8);
     const std::uint32_t patchCrc = Crc32(QByteArrayView(patch).first(static_cast<qsizetype>(footer + 8)));
     auto damaged = [&] {
         Fail(PatchError::Reason::PatchCrc,
              QStringLiteral("The BPS patch is damaged: its contents have CRC-32 %1, not the %2 it stores")
-                 .arg(Hex32(patchCrc), Hex32(storedPatchCrc)));
+                 .arg(HexText(patchCrc, 8), HexText(storedPatchCrc, 8)));
     };
     // The patch's own CRC-32 first: nothing a damaged patch claims is believed, and
     // nothing is allocated for it. A patch cut short still reads as one whose actions
@@ -356,20 +341,20 @@ QByteArray Apply(const QByteArray &source, const QByteArray &patch)
                  .arg(sizes.sourceSize)
                  .arg(source.size()));
     const std::uint32_t sourceCrc = Crc32(source);
-    const std::uint32_t expectedSourceCrc = LittleEndianAt(patch, footer);
+    const std::uint32_t expectedSourceCrc = qFromLittleEndian<quint32>(patch.constData() + footer);
     if (sourceCrc != expectedSourceCrc)
         Fail(PatchError::Reason::SourceCrc,
              QStringLiteral("The BPS patch was made for a file with CRC-32 %1, and this one's is %2: "
                             "it is not the file the patch is for")
-                 .arg(Hex32(expectedSourceCrc), Hex32(sourceCrc)));
+                 .arg(HexText(expectedSourceCrc, 8), HexText(sourceCrc, 8)));
 
     QByteArray target = Build(source, patch, sizes.targetSize);
     const std::uint32_t targetCrc = Crc32(target);
-    const std::uint32_t expectedTargetCrc = LittleEndianAt(patch, footer + 4);
+    const std::uint32_t expectedTargetCrc = qFromLittleEndian<quint32>(patch.constData() + footer + 4);
     if (targetCrc != expectedTargetCrc)
         Fail(PatchError::Reason::TargetCrc,
              QStringLiteral("The BPS patch gives a result with CRC-32 %1 instead of %2: the patch is faulty")
-                 .arg(Hex32(targetCrc), Hex32(expectedTargetCrc)));
+                 .arg(HexText(targetCrc, 8), HexText(expectedTargetCrc, 8)));
     return target;
 }
 

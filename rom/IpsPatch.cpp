@@ -1,5 +1,7 @@
 #include "rom/IpsPatch.h"
 
+#include "platform/HexText.h"
+#include "rom/ByteRuns.h"
 #include "rom/PatchError.h"
 
 #include <algorithm>
@@ -21,15 +23,11 @@ std::uint8_t At(const QByteArray &bytes, qint64 at)
     return static_cast<std::uint8_t>(bytes[static_cast<qsizetype>(at)]);
 }
 
+// IPS numbers are big-endian and two or three bytes long; <QtEndian> has no three-byte type.
 void AppendBigEndian(QByteArray &out, qint64 value, int bytes)
 {
     for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
         out.append(static_cast<char>((value >> shift) & 0xFF));
-}
-
-QString Hex(qint64 value)
-{
-    return QStringLiteral("0x") + QString::number(value, 16).toUpper();
 }
 
 class Writer
@@ -75,17 +73,11 @@ public:
     void Changed(qint64 start, qint64 end)
     {
         qint64 literalFrom = start;
-        for (qint64 at = start; at < end;) {
-            qint64 runEnd = at + 1;
-            while (runEnd < end && m_target[static_cast<qsizetype>(runEnd)] == m_target[static_cast<qsizetype>(at)])
-                ++runEnd;
-            if (runEnd - at >= kRunWorthARecord) {
-                Literal(literalFrom, at);
-                Run(at, runEnd - at);
-                literalFrom = runEnd;
-            }
-            at = runEnd;
-        }
+        ForEachLongRun(m_target, start, end, kRunWorthARecord, [&](qint64 at, qint64 runEnd) {
+            Literal(literalFrom, at);
+            Run(at, runEnd - at);
+            literalFrom = runEnd;
+        });
         Literal(literalFrom, end);
     }
 
@@ -106,7 +98,7 @@ private:
 {
     throw PatchError(PatchError::Reason::BeyondIpsReach,
                      QStringLiteral("IPS cannot %1 at %2: its offsets end at 0xFFFFFF. Make a BPS patch instead")
-                         .arg(QLatin1String(what), Hex(offset)));
+                         .arg(QLatin1String(what), HexText(offset)));
 }
 
 class Reader
@@ -233,7 +225,7 @@ QByteArray Apply(const QByteArray &source, const QByteArray &patch)
                 throw PatchError(PatchError::Reason::Malformed,
                                  QStringLiteral("The IPS patch is malformed: its run-length record at %1 repeats its "
                                                 "byte 0 times")
-                                     .arg(Hex(offset)));
+                                     .arg(HexText(offset)));
             Reach(out, offset + count);
             std::fill(out.begin() + offset, out.begin() + offset + count, byte);
         }

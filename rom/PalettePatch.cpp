@@ -1,7 +1,8 @@
 #include "rom/PalettePatch.h"
 
-#include "platform/WholeFile.h"
 #include "platform/Exception.h"
+#include "platform/ShownPath.h"
+#include "platform/WholeFile.h"
 #include "rom/GameOrder.h"
 #include "rom/HeaderChecksum.h"
 #include "rom/IpsPatch.h"
@@ -9,18 +10,6 @@
 #include "rom/PatchFiles.h"
 #include "rom/PlannedChanges.h"
 #include "rom/RomImage.h"
-
-#include <QDir>
-#include <QFileInfo>
-
-namespace {
-
-QString Shown(const QString &path)
-{
-    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-}
-
-} // namespace
 
 PalettePatch MakePalettePatch(PatchFormat format, const QByteArray &rom, const RomSlot &slot,
                               const std::array<TColor, 3> &colors, bool fixChecksum)
@@ -55,15 +44,15 @@ PalettePatch ReadAndMakePalettePatch(const QString &romPath, const QString &patc
                                      const RomSlot &slot, const std::array<TColor, 3> &colors, bool fixChecksum)
 {
     if (PatchFiles::SameFile(patchPath, romPath))
-        throw Exception(QStringLiteral("Cannot write patch \"%1\". It is the ROM itself").arg(Shown(patchPath)));
+        throw Exception(QStringLiteral("Cannot write patch \"%1\". It is the ROM itself").arg(ShownPath(patchPath)));
     const QByteArray rom = PatchFiles::Read(romPath);
     try {
         return MakePalettePatch(format, rom, slot, colors, fixChecksum);
     } catch (const RomError &error) {
         // Where the in-place patch would refuse this ROM, so does its patch file.
-        throw Exception(QStringLiteral("Cannot patch \"%1\". %2").arg(Shown(romPath), error.Message()));
+        throw Exception(QStringLiteral("Cannot patch \"%1\". %2").arg(ShownPath(romPath), error.Message()));
     } catch (const Exception &error) {
-        throw Exception(QStringLiteral("Cannot write patch \"%1\". %2").arg(Shown(patchPath), error.Message()));
+        throw Exception(QStringLiteral("Cannot write patch \"%1\". %2").arg(ShownPath(patchPath), error.Message()));
     }
 }
 

@@ -1,13 +1,12 @@
 #include "rom/PaletteWriter.h"
 
 #include "platform/Messages.h"
+#include "platform/ShownPath.h"
 #include "rom/PaletteRecord.h"
 #include "rom/RomImage.h"
 #include "rom/RomPatcher.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 
 namespace {
 
@@ -31,8 +30,7 @@ bool WritePalette(const QString &fileName, const RomSlot &slot, const std::array
         // The success message stays the same; standard error tells the file may not be a ROM.
         if (done.layout == RomLayout::Unknown)
             qWarning("%s: warning: %s", qUtf8Printable(QCoreApplication::applicationName()),
-                     qUtf8Printable(RomLayouts::UnknownLayoutWarning(
-                         QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()))));
+                     qUtf8Printable(RomLayouts::UnknownLayoutWarning(ShownPath(fileName))));
         return true;
     } catch (...) {
         // Whatever failed (the file, the disk, memory for the zero fill), the patch

@@ -1,13 +1,13 @@
 #include "rom/PatchFiles.h"
 
-#include "platform/WholeFile.h"
 #include "platform/Exception.h"
 #include "platform/KernelFiles.h"
+#include "platform/ShownPath.h"
+#include "platform/WholeFile.h"
 #include "rom/GameOrder.h"
 #include "rom/PatchError.h"
 #include "rom/RomImage.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -19,14 +19,9 @@ namespace PatchFiles {
 
 namespace {
 
-QString Shown(const QString &path)
-{
-    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-}
-
 [[noreturn]] void CannotRead(const QString &path, const QString &reason)
 {
-    throw Exception(QStringLiteral("Cannot read file \"%1\". %2").arg(Shown(path), reason));
+    throw Exception(QStringLiteral("Cannot read file \"%1\". %2").arg(ShownPath(path), reason));
 }
 
 } // namespace
@@ -35,8 +30,8 @@ PatchFormat FormatOf(const QString &patchPath)
 {
     const std::optional<PatchFormat> format = PatchFormatOfName(patchPath);
     if (!format)
-        throw Exception(QStringLiteral("Cannot write patch \"%1\". Its name must end in .ips or .bps")
-                            .arg(Shown(patchPath)));
+        throw Exception(
+            QStringLiteral("Cannot write patch \"%1\". Its name must end in .ips or .bps").arg(ShownPath(patchPath)));
     return *format;
 }
 
@@ -77,8 +72,8 @@ DiffLayouts Diff(const QString &originalPath, const QString &modifiedPath, const
     const PatchFormat format = FormatOf(patchPath);
     for (const QString &input : {originalPath, modifiedPath})
         if (SameFile(patchPath, input))
-            throw Exception(QStringLiteral("Cannot write patch \"%1\". It is one of the files compared")
-                                .arg(Shown(patchPath)));
+            throw Exception(
+                QStringLiteral("Cannot write patch \"%1\". It is one of the files compared").arg(ShownPath(patchPath)));
     const QByteArray original = Read(originalPath);
     const QByteArray modified = Read(modifiedPath);
     const DiffLayouts layouts{RomImage(original).Layout(), RomImage(modified).Layout()};
@@ -87,7 +82,7 @@ DiffLayouts Diff(const QString &originalPath, const QString &modifiedPath, const
         patch = MakePatch(format, GameOrder::FromFile(original, layouts.original),
                           GameOrder::FromFile(modified, layouts.modified), bps);
     } catch (const PatchError &error) {
-        throw Exception(QStringLiteral("Cannot write patch \"%1\". %2").arg(Shown(patchPath), error.Message()));
+        throw Exception(QStringLiteral("Cannot write patch \"%1\". %2").arg(ShownPath(patchPath), error.Message()));
     }
     WriteWholeFile(patchPath, patch);
     return layouts;
@@ -97,9 +92,9 @@ RomLayout Apply(const QString &romPath, const QString &patchPath, const QString 
 {
     if (SameFile(outPath, romPath))
         throw Exception(QStringLiteral("Cannot write \"%1\". It is the ROM being patched, which stays as it is")
-                            .arg(Shown(outPath)));
+                            .arg(ShownPath(outPath)));
     if (SameFile(outPath, patchPath))
-        throw Exception(QStringLiteral("Cannot write \"%1\". It is the patch being applied").arg(Shown(outPath)));
+        throw Exception(QStringLiteral("Cannot write \"%1\". It is the patch being applied").arg(ShownPath(outPath)));
     const QByteArray rom = Read(romPath);
     const QByteArray patch = Read(patchPath);
     const RomLayout layout = RomImage(rom).Layout();
@@ -109,7 +104,7 @@ RomLayout Apply(const QString &romPath, const QString &patchPath, const QString 
         result = GameOrder::ToFile(game, layout, rom);
     } catch (const PatchError &error) {
         throw Exception(QStringLiteral("Cannot apply \"%1\" to \"%2\". %3")
-                            .arg(Shown(patchPath), Shown(romPath), error.Message()));
+                            .arg(ShownPath(patchPath), ShownPath(romPath), error.Message()));
     }
     WriteWholeFile(outPath, result);
     return layout;

@@ -1,8 +1,11 @@
 #include "rom/PlannedChanges.h"
 
+#include "platform/HexText.h"
 #include "rom/HeaderChecksum.h"
 #include "rom/PaletteRecord.h"
 #include "rom/RomImage.h"
+
+#include <QtEndian>
 
 #include <algorithm>
 #include <map>
@@ -27,7 +30,8 @@ void PlaceGameBytes(BytePlan &plan, const RomImage &rom, qint64 gameOffset, cons
 
 QByteArray WordBytes(std::uint16_t word)
 {
-    const char bytes[] = {static_cast<char>(word >> 8), static_cast<char>(word & 0xFF)};
+    char bytes[2];
+    qToBigEndian<quint16>(word, bytes);
     return QByteArray(bytes, 2);
 }
 
@@ -47,8 +51,7 @@ std::uint16_t ChecksumWithRecord(const RomImage &rom, qint64 offset, const Palet
 {
     std::uint16_t sum = rom.ComputedChecksum();
     for (qint64 k = 0; k < kRecordSize; k += 2) {
-        const auto word = static_cast<std::uint16_t>((record[static_cast<std::size_t>(k)] << 8)
-                                                     | record[static_cast<std::size_t>(k + 1)]);
+        const auto word = qFromBigEndian<quint16>(record.data() + k);
         sum = static_cast<std::uint16_t>(sum - WordContribution(rom, offset + k) + word);
     }
     return sum;
@@ -86,7 +89,7 @@ std::vector<ByteChange> PlannedPaletteChanges(const RomImage &rom, const RomSlot
     if (!CanLengthen(rom.Layout()) && offset + kRecordSize > rom.GameSize())
         throw RomError(QStringLiteral("the palette at %1 lies past the end of this %2 file, which cannot be "
                                       "lengthened")
-                           .arg(OffsetText(offset), RomLayouts::Name(rom.Layout())));
+                           .arg(HexText(offset), RomLayouts::Name(rom.Layout())));
     const PaletteRecord record = MakePaletteRecord(colors[0], colors[1], colors[2]);
     BytePlan plan;
     PlaceGameBytes(plan, rom, offset,

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -20,14 +21,6 @@ QString Trimmed(const QByteArray &field)
     while (end > 0 && (field.at(end - 1) == ' ' || field.at(end - 1) == '\0'))
         --end;
     return QString::fromLatin1(field.left(end));
-}
-
-std::uint32_t BigEndian(const QByteArray &bytes)
-{
-    std::uint32_t value = 0;
-    for (const char byte : bytes)
-        value = (value << 8) | static_cast<std::uint8_t>(byte);
-    return value;
 }
 
 } // namespace
@@ -149,8 +142,8 @@ RomHeader RomImage::Header() const
     header.consoleName = Trimmed(bytes.mid(RomHeader::ConsoleNameAt, RomHeader::ConsoleNameSize));
     header.domesticTitle = Trimmed(bytes.mid(RomHeader::DomesticTitleAt, RomHeader::TitleSize));
     header.overseasTitle = Trimmed(bytes.mid(RomHeader::OverseasTitleAt, RomHeader::TitleSize));
-    header.storedChecksum = static_cast<std::uint16_t>(BigEndian(bytes.mid(HeaderChecksum::StoredAt, 2)));
-    header.romEnd = BigEndian(bytes.mid(RomHeader::RomEndAt, 4));
+    header.storedChecksum = qFromBigEndian<quint16>(bytes.constData() + HeaderChecksum::StoredAt);
+    header.romEnd = qFromBigEndian<quint32>(bytes.constData() + RomHeader::RomEndAt);
     header.computedChecksum = ComputedChecksum();
     return header;
 }

@@ -6,6 +6,7 @@
 #include "rom/RomImage.h"
 
 #include <QStringList>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -60,9 +61,8 @@ SlotRecord ReadSlotRecord(const RomImage &rom, const RomSlot &slot)
         record.status = SlotRecord::Status::PastEnd;
         return record;
     }
-    const auto *data = reinterpret_cast<const std::uint8_t *>(bytes.constData());
     for (std::size_t k = 0; k < 3; ++k)
-        record.words[k] = static_cast<std::uint16_t>((data[2 * k] << 8) | data[2 * k + 1]);
+        record.words[k] = qFromBigEndian<quint16>(bytes.constData() + 2 * k);
     const bool allColors = std::all_of(record.words.begin(), record.words.end(), IsConsoleWord);
     record.status = allColors ? SlotRecord::Status::Colors : SlotRecord::Status::NotAColor;
     return record;

@@ -1,7 +1,7 @@
 #include "rom/RomSlot.h"
 
 #include "rom/PaletteRecord.h"
-#include "rom/PatchCommands.h"
+#include "rom/StandardPatchCommand.h"
 
 #include <algorithm>
 
@@ -44,11 +44,6 @@ QString RomSlot::MenuName() const
     if (kind == Kind::Extended)
         return QStringLiteral("Hack by Qe_ palette %1").arg(index + 1);
     return QString(CommandOf(index).caption);
-}
-
-QString OffsetText(qint64 offset)
-{
-    return QStringLiteral("0x") + QString::number(offset, 16).toUpper();
 }
 
 std::vector<RomSlot> StandardSlots()

@@ -24,9 +24,6 @@ struct RomSlot
     friend bool operator==(const RomSlot &, const RomSlot &) = default;
 };
 
-// An offset as ROM hackers write it: "0x67B8".
-QString OffsetText(qint64 offset);
-
 // The eight standard slots in patch menu order, the 24 extended ones, and both.
 std::vector<RomSlot> StandardSlots();
 std::vector<RomSlot> ExtendedSlots();

@@ -1,6 +1,7 @@
 #include "rom/RomSummary.h"
 
 #include "model/ConsoleWords.h"
+#include "platform/HexText.h"
 #include "rom/RomImage.h"
 
 namespace {
@@ -8,9 +9,9 @@ namespace {
 QString ChecksumState(const RomHeader &header)
 {
     if (header.ChecksumMatches())
-        return QStringLiteral("correct (%1)").arg(WordHex(header.storedChecksum));
+        return QStringLiteral("correct (%1)").arg(HexText(header.storedChecksum, 4));
     return QStringLiteral("wrong (stored %1, computed %2)")
-        .arg(WordHex(header.storedChecksum), WordHex(header.computedChecksum));
+        .arg(HexText(header.storedChecksum, 4), HexText(header.computedChecksum, 4));
 }
 
 } // namespace

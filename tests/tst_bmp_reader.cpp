@@ -1,13 +1,14 @@
 // The template is read by our own bitmap reader, not Qt's. Every file it takes must give
 // exactly the picture Qt's reader gives; every file it does not take must be left to Qt.
 
-#include "platform/Resources.h"
-#include "widgets/BitmapImage.h"
 #include "platform/BmpReader.h"
 #include "platform/Exception.h"
+#include "platform/Resources.h"
+#include "widgets/BitmapImage.h"
 #include "widgets/ResourceImage.h"
 
 #include <QTest>
+#include <QtEndian>
 
 #include <cstdint>
 #include <random>
@@ -16,14 +17,12 @@ namespace {
 
 void Put16(QByteArray &bytes, qsizetype at, std::uint32_t value)
 {
-    bytes[at] = static_cast<char>(value & 0xFF);
-    bytes[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+    qToLittleEndian<quint16>(static_cast<quint16>(value), bytes.data() + at);
 }
 
 void Put32(QByteArray &bytes, qsizetype at, std::uint32_t value)
 {
-    Put16(bytes, at, value & 0xFFFF);
-    Put16(bytes, at + 2, value >> 16);
+    qToLittleEndian<quint32>(value, bytes.data() + at);
 }
 
 // What a bitmap file says about itself; the defaults make a valid 24-bit file.

@@ -4,6 +4,7 @@
 #include "platform/TBitmap.h"
 #include "support/BpsBytes.h"
 #include "support/ChildProcess.h"
+#include "support/EditorFacts.h"
 #include "support/EditorFixtures.h"
 #include "support/ModalDriver.h"
 #include "support/QuietOffscreen.h"
@@ -32,13 +33,8 @@
 #include <cstring>
 
 #ifdef Q_OS_UNIX
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/resource.h>
 #include <unistd.h>
-
-#include <csignal>
-#include <cstdio>
 #endif
 
 // kvz-color run as a script runs it: a separate process, its exit status, its
@@ -49,103 +45,30 @@ using namespace ScratchFiles;
 namespace {
 
 const QString kProgram = QStringLiteral(KVZ_CLI_PATH);
-constexpr int kDropRootFailed = 125; // the child could not be set up as asked
 
 // Who runs the program: the test's own user, or one who cannot get past file
 // permissions (root is made nobody for that run, as the writer's tests do).
 enum class As { Caller, Unprivileged };
 
-struct Outcome
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-struct RunOptions
-{
-    QString workingDirectory;
-    As as = As::Caller;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // When not 0, no file the program writes can grow past this size: a write past
-    // it fails the way a full disk fails it.
-    rlim_t fileSizeCap = 0;
-    // The cap's signal left at its default, which ends a program that does not ignore it.
-    bool fileSizeSignalDefault = false;
-    // When not 0, the program's address space is capped: allocations past it fail.
-    rlim_t addressSpaceCap = 0;
-    // A working folder given as bytes, for names that are not UTF-8.
-    QByteArray nativeWorkingDirectory;
-    // Where standard output goes, when not to the test.
-    QString standardOutputFile;
-    // A run that takes longer counts as hanging: it is killed and fails the test.
-    int timeoutMs = 120000;
-};
+using Outcome = ChildProcess::ProgramOutcome;
+using RunOptions = ChildProcess::ProgramOptions;
 
 // The unprivileged user must be able to reach the program wherever the build is
 // (a clone in root's home folder, or in a private temporary folder): it runs a copy
 // kept in a folder open to everyone. Set up by initTestCase.
 QString unprivilegedProgram;
 
-Outcome RunProcess(const QString &program, const QStringList &arguments, const RunOptions &options)
-{
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setProcessEnvironment(options.environment);
-    if (!options.workingDirectory.isEmpty())
-        process.setWorkingDirectory(options.workingDirectory);
-    if (!options.standardOutputFile.isEmpty())
-        process.setStandardOutputFile(options.standardOutputFile);
-#ifdef Q_OS_UNIX
-    const bool dropRoot = options.as == As::Unprivileged && ChildProcess::IsRoot();
-    const rlim_t cap = options.fileSizeCap;
-    const bool signalDefault = options.fileSizeSignalDefault;
-    const rlim_t addressCap = options.addressSpaceCap;
-    const QByteArray folder = options.nativeWorkingDirectory;
-    // Runs in the child between fork and exec; these settings outlive the exec.
-    process.setChildProcessModifier([dropRoot, cap, signalDefault, addressCap, folder] {
-        if (dropRoot && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(kDropRootFailed);
-        if (cap != 0) {
-            std::signal(SIGXFSZ, signalDefault ? SIG_DFL : SIG_IGN);
-            const rlimit limit{cap, cap};
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                ::_exit(kDropRootFailed);
-        }
-        if (addressCap != 0) {
-            const rlimit limit{addressCap, addressCap};
-            if (::setrlimit(RLIMIT_AS, &limit) != 0)
-                ::_exit(kDropRootFailed);
-        }
-        if (!folder.isEmpty() && ::chdir(folder.constData()) != 0)
-            ::_exit(kDropRootFailed);
-    });
-#endif
-    process.start();
-    Outcome outcome;
-    if (!process.waitForFinished(options.timeoutMs) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        return outcome;
-    }
-    outcome.exitCode = process.exitCode();
-    outcome.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    outcome.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return outcome;
-}
-
 Outcome Run(const QStringList &arguments, const RunOptions &options = {})
 {
-    const bool unprivileged = options.as == As::Unprivileged && !unprivilegedProgram.isEmpty();
-    return RunProcess(unprivileged ? unprivilegedProgram : kProgram, arguments, options);
+    const bool unprivileged = options.asNobody && !unprivilegedProgram.isEmpty();
+    return ChildProcess::RunProgram(unprivileged ? unprivilegedProgram : kProgram, arguments, options);
 }
 
 // The program run by the shell, for arguments that QProcess cannot pass: script may
 // use printf to make bytes that are not UTF-8, and "$0" is the program.
 Outcome RunInShell(const QString &script, const RunOptions &options)
 {
-    return RunProcess(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, kProgram}, options);
+    return ChildProcess::RunProgram(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, kProgram}, options);
 }
 
 QByteArray Digest(const QString &path)
@@ -878,17 +801,16 @@ void TestCli::exportLevels()
     const std::array<QRgb, 3> cars{qRgb(206, 52, 87), qRgb(172, 0, 0), qRgb(144, 0, 0)};
     TBitmap bitmap;
     bitmap = LoadResourceBitmap(QStringLiteral("Bitmap_1"));
-    const QImage templ = ImageOf(bitmap);
+    const std::vector<int> markers = EditorFacts::MarkerMap(bitmap);
     const QImage before = QImage(plain).convertToFormat(QImage::Format_RGB32);
     const QImage after = QImage(measured).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(after.size(), before.size());
+    QCOMPARE(markers.size(), std::size_t(after.width()) * std::size_t(after.height()));
     int carPixels = 0;
+    std::size_t at = 0;
     for (int y = 0; y < after.height(); ++y)
-        for (int x = 0; x < after.width(); ++x) {
-            int car = -1;
-            for (std::size_t k = 0; k < 3; ++k)
-                if (templ.pixel(x, y) == qRgb(0, GreenOf(Editor::MarkerGreens[k]), 0))
-                    car = static_cast<int>(k);
+        for (int x = 0; x < after.width(); ++x, ++at) {
+            const int car = markers[at];
             const QRgb want = car < 0 ? before.pixel(x, y) : cars[static_cast<std::size_t>(car)];
             if (after.pixel(x, y) != want)
                 QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is wrong").arg(x).arg(y)));
@@ -1062,9 +984,9 @@ void TestCli::errors()
     named = expand(named);
 
     RunOptions options;
-    options.as = as;
+    options.asNobody = as == As::Unprivileged;
     const Outcome run = Run(expanded, options);
-    QVERIFY2(run.exitCode != kDropRootFailed, "could not run the program as nobody");
+    QVERIFY2(run.exitCode != ChildProcess::kSetupFailed, "could not run the program as nobody");
     QVERIFY2(run.exitCode == exitCode, qPrintable(Describe(run)));
     QVERIFY2(IsOneErrorLine(run.err), qPrintable(Describe(run)));
     QVERIFY2(run.err.contains(named), qPrintable(Describe(run)));
@@ -1191,7 +1113,7 @@ void TestCli::fileSizeLimitFailsCleanly()
     arguments.replaceInStrings(QRegularExpression(QStringLiteral("^ROM$")), romPath());
     arguments.replaceInStrings(QRegularExpression(QStringLiteral("^OUT$")), out);
     RunOptions limited;
-    limited.fileSizeCap = static_cast<rlim_t>(limit);
+    limited.fileSizeCap = limit;
     limited.fileSizeSignalDefault = true;
     const Outcome run = Run(arguments, limited);
     QVERIFY2(run.exitCode == 1, qPrintable(Describe(run)));
@@ -1260,10 +1182,10 @@ void TestCli::outOfMemoryIsAPlainMessage()
     const QString patchPath = m_dir->filePath(QStringLiteral("huge.bps"));
     QVERIFY(WriteFile(patchPath, patch));
     RunOptions small;
-    small.addressSpaceCap = rlim_t{512} << 20;
+    small.addressSpaceCap = qint64{512} << 20;
     const QString out = m_dir->filePath(QStringLiteral("out.bin"));
     const Outcome run = Run({"apply", romPath(), patchPath, out}, small);
-    QVERIFY2(run.exitCode != kDropRootFailed, "could not cap the address space");
+    QVERIFY2(run.exitCode != ChildProcess::kSetupFailed, "could not cap the address space");
     QVERIFY2(run.exitCode == 1, qPrintable(Describe(run)));
     QCOMPARE(run.err, QStringLiteral("kvz-color: not enough memory to apply the patch\n"));
     QVERIFY(!QFileInfo::exists(out));

@@ -7,6 +7,7 @@
 #include "rom/PatchError.h"
 #include "rom/RomError.h"
 #include "rom/RomPalettes.h"
+#include "support/EditorFacts.h"
 #include "model/ConsoleColor.h"
 
 #include <QTemporaryFile>
@@ -195,14 +196,10 @@ void TestCliArguments::slotNames_data()
     QTest::addColumn<qint64>("offset");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("black") << "black" << RomSlot{Standard, 0} << qint64(0x67B8) << "Black palette";
-    QTest::newRow("blue") << "blue" << RomSlot{Standard, 1} << qint64(0x6778) << "Blue palette";
-    QTest::newRow("red") << "red" << RomSlot{Standard, 2} << qint64(0x67F8) << "Red palette";
-    QTest::newRow("green") << "green" << RomSlot{Standard, 3} << qint64(0x6818) << "Green palette";
-    QTest::newRow("yellow") << "yellow" << RomSlot{Standard, 4} << qint64(0x67D8) << "Yellow palette";
-    QTest::newRow("opponent1") << "opponent1" << RomSlot{Standard, 5} << qint64(0x6878) << "Opponent 1 palette";
-    QTest::newRow("opponent2") << "opponent2" << RomSlot{Standard, 6} << qint64(0x6858) << "Opponent 2 palette";
-    QTest::newRow("opponent3") << "opponent3" << RomSlot{Standard, 7} << qint64(0x6798) << "Opponent 3 palette";
+    int index = 0;
+    for (const EditorFacts::SlotRow &row : EditorFacts::kStandardSlots)
+        QTest::newRow(row.key) << QString::fromLatin1(row.key) << RomSlot{Standard, index++} << row.offset
+                               << QString::fromLatin1(row.caption);
     QTest::newRow("any case") << "Opponent3" << RomSlot{Standard, 7} << qint64(0x6798) << "Opponent 3 palette";
     QTest::newRow("ext1") << "ext1" << RomSlot{Extended, 0} << qint64(0x10F012) << "Extended palette 1";
     QTest::newRow("ext2") << "EXT2" << RomSlot{Extended, 1} << qint64(0x10F032) << "Extended palette 2";

@@ -2,12 +2,12 @@
 #include "rom/BpsPatch.h"
 #include "rom/Crc32.h"
 #include "rom/IpsPatch.h"
+#include "support/ChildProcess.h"
 #include "support/ScratchFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,27 +24,13 @@ using ScratchFiles::WriteFile;
 
 const QString kProgram = QStringLiteral(KVZ_CLI_PATH);
 
-struct Outcome
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Outcome = ChildProcess::ProgramOutcome;
 
 Outcome Run(const QStringList &arguments, const QString &workingDirectory)
 {
-    QProcess process;
-    process.setProgram(kProgram);
-    process.setArguments(arguments);
-    process.setWorkingDirectory(workingDirectory);
-    process.start();
-    Outcome outcome;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return outcome;
-    outcome.exitCode = process.exitCode();
-    outcome.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    outcome.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return outcome;
+    ChildProcess::ProgramOptions options;
+    options.workingDirectory = workingDirectory;
+    return ChildProcess::RunProgram(kProgram, arguments, options);
 }
 
 QString Describe(const Outcome &outcome)

@@ -125,8 +125,6 @@ void TestConsoleColor::levelTableMatchesEveryChannel()
     for (int c = 0; c < 256; ++c) {
         const int level = ExpectedLevel(c);
         QCOMPARE(ChannelLevel(static_cast<std::uint8_t>(c)), level);
-        // The closed form (14c + 255) / 510 gives the same levels.
-        QCOMPARE((14 * c + 255) / 510, level);
     }
     for (int level = 0; level < 8; ++level)
         QCOMPARE(int(LevelValue(level)), kLevelValues[static_cast<std::size_t>(level)]);

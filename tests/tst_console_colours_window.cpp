@@ -4,6 +4,7 @@
 #include "widgets/BitmapImage.h"
 #include "widgets/TApplication.h"
 #include "platform/TBitmap.h"
+#include "support/EditorFacts.h"
 #include "support/EditorFixtures.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
@@ -27,7 +28,7 @@ Q_DECLARE_METATYPE(KeyList)
 
 namespace {
 
-constexpr Colors kStart{0x4924DB, 0x0000B6, 0x000092}; // 042C, 000A, 0008
+using EditorFacts::kStartColours;
 // What the console's video output measures per level, written out here.
 constexpr std::array<int, 8> kMeasured{0, 52, 87, 116, 144, 172, 206, 255};
 
@@ -49,17 +50,7 @@ std::vector<int> CarPixels()
 {
     TBitmap bitmap;
     bitmap = LoadResourceBitmap(QStringLiteral("Bitmap_1"));
-    const QImage templ = ImageOf(bitmap);
-    std::vector<int> map;
-    for (int y = 0; y < templ.height(); ++y)
-        for (int x = 0; x < templ.width(); ++x) {
-            int car = -1;
-            for (int k = 0; k < 3; ++k)
-                if (templ.pixel(x, y) == Rgb(Editor::MarkerGreens[static_cast<std::size_t>(k)]))
-                    car = k;
-            map.push_back(car);
-        }
-    return map;
+    return EditorFacts::MarkerMap(bitmap);
 }
 
 // Checks picture against what it should show: the car bodies in carColour(k), every
@@ -223,13 +214,13 @@ void TestConsoleColoursWindow::arrowsAndEnter()
     }));
     QCOMPARE(codes(), (QStringList{code, "000A", "0008"}));
     // One recorded change, even when the colour stayed the same; Undo takes it back.
-    QCOMPARE(form().editor().state.history.entries[0][0], kStart[0]);
-    QCOMPARE(form().editor().state.history.entries[0][1], kStart[0]);
+    QCOMPARE(form().editor().state.history.entries[0][0], kStartColours[0]);
+    QCOMPARE(form().editor().state.history.entries[0][1], kStartColours[0]);
     QTest::mouseClick(form().Button2, Qt::LeftButton); // "Blue palette": 0C86 0C44 0A22
     QTest::mouseClick(form().Button10, Qt::LeftButton);
     QCOMPARE(codes(), (QStringList{code, "000A", "0008"}));
     QTest::mouseClick(form().Button10, Qt::LeftButton);
-    QCOMPARE(colors(), kStart);
+    QCOMPARE(colors(), kStartColours);
 }
 
 void TestConsoleColoursWindow::levelControls()
@@ -317,7 +308,7 @@ void TestConsoleColoursWindow::badTextIsExplainedAndRefused()
         QTest::keyClick(dialog.Grid, Qt::Key_Escape);
         QVERIFY(!dialog.isVisible());
     }));
-    QCOMPARE(colors(), kStart);
+    QCOMPARE(colors(), kStartColours);
 }
 
 void TestConsoleColoursWindow::cancelChangesNothing_data()
@@ -347,7 +338,7 @@ void TestConsoleColoursWindow::cancelChangesNothing()
     QCOMPARE(shownPicture(), picture);
     // The next undo restores what the last change before the dialog recorded.
     QTest::mouseClick(form().Button10, Qt::LeftButton);
-    QCOMPARE(colors(), kStart);
+    QCOMPARE(colors(), kStartColours);
 }
 
 void TestConsoleColoursWindow::clickSelectsDoubleClickAccepts()
@@ -384,7 +375,7 @@ void TestConsoleColoursWindow::anotherColourChosenInTheDialog()
     }));
     QCOMPARE(codes(), (QStringList{"042C", "000A", "0028"}));
     QTest::mouseClick(form().Button10, Qt::LeftButton);
-    QCOMPARE(colors(), kStart);
+    QCOMPARE(colors(), kStartColours);
 }
 
 void TestConsoleColoursWindow::targetChangedAfterAPickKeepsThePick_data()
@@ -542,7 +533,7 @@ void TestConsoleColoursWindow::dialogDrawsWithTheShownLevels()
             QCOMPARE(grid.pixel(corner), measured ? Measured(colour) : Rgb(colour));
         }
         const QImage current = dialog.CurrentSwatch->pixmap().toImage();
-        QCOMPARE(current.pixel(10, 10), measured ? Measured(kStart[0]) : Rgb(kStart[0]));
+        QCOMPARE(current.pixel(10, 10), measured ? Measured(kStartColours[0]) : Rgb(kStartColours[0]));
     }));
 }
 
@@ -561,9 +552,9 @@ void TestConsoleColoursWindow::saveImageUsesTheShownLevels()
     const QImage measuredFile = save(QStringLiteral("measured.png"));
     QCOMPARE(measuredFile.size(), QSize(330, 290));
     // The two files differ exactly at the car bodies; the codes are the same.
-    const QString wrong = Mismatch(measuredFile, linearFile, [](int k) { return Measured(kStart[std::size_t(k)]); });
+    const QString wrong = Mismatch(measuredFile, linearFile, [](int k) { return Measured(kStartColours[std::size_t(k)]); });
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
-    const QString carsLinear = Mismatch(linearFile, measuredFile, [](int k) { return Rgb(kStart[std::size_t(k)]); });
+    const QString carsLinear = Mismatch(linearFile, measuredFile, [](int k) { return Rgb(kStartColours[std::size_t(k)]); });
     QVERIFY2(carsLinear.isEmpty(), qPrintable(carsLinear));
 }
 

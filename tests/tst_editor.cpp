@@ -3,6 +3,7 @@
 #include "editor/Preview.h"
 #include "model/ConsoleColor.h"
 #include "widgets/BitmapImage.h"
+#include "support/EditorFacts.h"
 #include "support/EditorFixtures.h"
 
 #include <QTest>
@@ -12,26 +13,18 @@ Q_DECLARE_METATYPE(Colors)
 
 namespace {
 
-constexpr Colors kStart{0x4924DB, 0x0000B6, 0x000092};
+using EditorFacts::kStartColours;
 
-// An editor with scripted collaborators, started up on the shipped template.
-struct StartedEditor
+// The shared started editor, with what these tests read of it.
+struct EditorUnderTest : StartedEditor<>
 {
-    explicit StartedEditor(std::time_t now = 1'700'000'000) : editor(view, dialog, random, [now] { return now; })
-    {
-        editor.InitEditor();
-    }
+    using StartedEditor::StartedEditor;
     Colors colors() const { return editor.state.currentColors; }
     Colors historyAt(std::size_t i) const
     {
         const auto &h = editor.state.history.entries;
         return {h[0][i], h[1][i], h[2][i]};
     }
-
-    RecordingView view;
-    ScriptedColorDialog dialog;
-    ScriptedRandom random;
-    Editor editor;
 };
 
 // Swatch pixels are either the one-pixel black outline or the colour.
@@ -84,33 +77,33 @@ private slots:
 
 void TestEditor::startUpState()
 {
-    StartedEditor s;
-    QCOMPARE(s.colors(), kStart);
+    EditorUnderTest s;
+    QCOMPARE(s.colors(), kStartColours);
     QCOMPARE(s.editor.state.templateIndex, (std::array<std::int32_t, 3>{8, 7, 6}));
     for (std::size_t i = 0; i < kHistoryDepth; ++i)
-        QCOMPARE(s.historyAt(i), kStart);
+        QCOMPARE(s.historyAt(i), kStartColours);
     QCOMPARE(s.random.seed, 1'700'000'000u);
     QCOMPARE(s.view.views.size(), std::size_t{1});
 }
 
 void TestEditor::startUpViewShowsStartColours()
 {
-    StartedEditor s;
+    EditorUnderTest s;
     const EditorView &view = s.view.Last();
     QCOMPARE(view.codes, (std::array<QString, 3>{"042C", "000A", "0008"}));
     for (std::size_t k = 0; k < 3; ++k)
-        VerifySwatch(view.swatches[k], kStart[k]);
+        VerifySwatch(view.swatches[k], kStartColours[k]);
     QCOMPARE(ImageOf(view.picture).size(), QSize(330, 290));
     // The marker greens are gone; the car bodies show the three colours.
     for (TColor green : Editor::MarkerGreens)
         QCOMPARE(CountPixels(view.picture, green), 0);
-    for (TColor colour : kStart)
+    for (TColor colour : kStartColours)
         QVERIFY(CountPixels(view.picture, colour) > 0);
 }
 
 void TestEditor::refreshWithoutChangeIsIdentical()
 {
-    StartedEditor s;
+    EditorUnderTest s;
     s.editor.RefreshView();
     s.editor.RefreshView();
     const EditorView &a = s.view.views[1];
@@ -141,7 +134,7 @@ void TestEditor::viewKeepsItsOwnPicture()
 
 void TestEditor::swatchesCarryNoEarlierColour()
 {
-    StartedEditor s;
+    EditorUnderTest s;
     s.editor.LoadPreset(5);
     s.editor.LoadPreset(1);
     for (std::size_t k = 0; k < 3; ++k)
@@ -209,10 +202,10 @@ void TestEditor::presets()
     QFETCH(int, preset);
     QFETCH(Colors, colors);
     QFETCH(QStringList, codes);
-    StartedEditor s;
+    EditorUnderTest s;
     s.editor.LoadPreset(preset);
     QCOMPARE(s.colors(), colors);
-    QCOMPARE(s.historyAt(0), kStart);
+    QCOMPARE(s.historyAt(0), kStartColours);
     const EditorView &view = s.view.Last();
     for (std::size_t k = 0; k < 3; ++k) {
         QCOMPARE(view.codes[k], codes[static_cast<qsizetype>(k)]);
@@ -231,25 +224,25 @@ void TestEditor::undo_data()
     constexpr Colors black{0x494949, 0x242424, 0x000000};
     constexpr Colors yellow{0x00DBFF, 0x006DB6, 0x002492};
     QTest::addColumn<Steps>("steps");
-    QTest::newRow("undo after start-up") << Steps{{Step::Undo, kStart}};
+    QTest::newRow("undo after start-up") << Steps{{Step::Undo, kStartColours}};
     QTest::newRow("copy is not recorded")
-        << Steps{{Step::Preset1, black}, {Step::CopyColor2Into1, {0x242424, 0x242424, 0}}, {Step::Undo, kStart}};
+        << Steps{{Step::Preset1, black}, {Step::CopyColor2Into1, {0x242424, 0x242424, 0}}, {Step::Undo, kStartColours}};
     QTest::newRow("copy before any change")
-        << Steps{{Step::CopyColor2Into1, {0x0000B6, 0x0000B6, 0x000092}}, {Step::Undo, kStart}};
+        << Steps{{Step::CopyColor2Into1, {0x0000B6, 0x0000B6, 0x000092}}, {Step::Undo, kStartColours}};
     QTest::newRow("cancelled dialog records nothing")
         << Steps{{Step::Preset1, black}, {Step::Preset5, yellow}, {Step::PickCancel, yellow}, {Step::Undo, black}};
     QTest::newRow("confirmed dialog records")
         << Steps{{Step::Preset1, black}, {Step::PickOk, {0x0000B6, 0x242424, 0}}, {Step::Undo, black}};
     QTest::newRow("confirming the same colour still records")
-        << Steps{{Step::Preset1, black}, {Step::PickSameOk, black}, {Step::Undo, black}, {Step::Undo, kStart}};
+        << Steps{{Step::Preset1, black}, {Step::PickSameOk, black}, {Step::Undo, black}, {Step::Undo, kStartColours}};
     QTest::newRow("red palette after start-up is recorded")
-        << Steps{{Step::Preset5, yellow}, {Step::Preset3, kStart}, {Step::Undo, yellow}, {Step::Undo, kStart}};
+        << Steps{{Step::Preset5, yellow}, {Step::Preset3, kStartColours}, {Step::Undo, yellow}, {Step::Undo, kStartColours}};
 }
 
 void TestEditor::undo()
 {
     QFETCH(Steps, steps);
-    StartedEditor s;
+    EditorUnderTest s;
     for (const auto &[step, expected] : steps) {
         switch (step) {
         case Step::Preset1: s.editor.LoadPreset(1); break;
@@ -278,7 +271,7 @@ void TestEditor::undo()
 void TestEditor::tenDeepHistoryRepeatsOldestState()
 {
     // S0 is the start-up state; eleven recorded changes give S1 to S11.
-    StartedEditor s;
+    EditorUnderTest s;
     std::vector<Colors> states{s.colors()};
     for (int i = 1; i <= 11; ++i) {
         s.random.draws = {i, 1000 * i, 70000 * i};
@@ -298,7 +291,7 @@ void TestEditor::tenDeepHistoryRepeatsOldestState()
 
 void TestEditor::pickColorOpensOnCurrentColourAndSnaps()
 {
-    StartedEditor s;
+    EditorUnderTest s;
     const std::size_t viewsBefore = s.view.views.size();
     s.dialog.answers = {std::nullopt};
     s.editor.PickColor(3);
@@ -330,12 +323,12 @@ void TestEditor::randomDraws()
 {
     QFETCH(std::int32_t, draw);
     QFETCH(TColor, colour);
-    StartedEditor s;
+    EditorUnderTest s;
     s.random.draws = {draw, draw, draw};
     s.editor.RandomPalette();
     QCOMPARE(s.random.drawn, 3);
     QCOMPARE(s.colors(), (Colors{colour, colour, colour}));
-    QCOMPARE(s.historyAt(0), kStart);
+    QCOMPARE(s.historyAt(0), kStartColours);
     QCOMPARE(s.view.Last().codes[0], ColorCode(colour));
 }
 
@@ -365,7 +358,7 @@ void TestEditor::previewIsWhatTheWindowShows()
 {
     const Colors unsnapped{0x4A23DC, 0x00FF01, 0x123456};
     for (ConsoleLevels levels : {ConsoleLevels::Linear, ConsoleLevels::Measured}) {
-        StartedEditor started;
+        EditorUnderTest started;
         started.editor.SetDisplayLevels(levels);
         for (int k = 1; k <= 3; ++k) {
             started.dialog.answers.push_back(unsnapped[static_cast<std::size_t>(k - 1)]);

@@ -14,8 +14,8 @@
 
 // A long session: each dialog opened, shown, answered and closed many times through
 // the real window. Nothing it made may stay alive, and the heap may not grow with the
-// number of rounds: every dialog used to leave pictures of its icons and swatches in
-// Qt's pixmap cache, some 2 MB per 100 "Load colours from ROM..." on a 2 MiB ROM.
+// number of rounds. Pictures of icons and swatches left in Qt's pixmap cache would show
+// here: some 2 MB per 100 "Load colours from ROM..." on a 2 MiB ROM.
 class TestLongRun : public QObject
 {
     Q_OBJECT

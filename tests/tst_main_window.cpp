@@ -7,6 +7,7 @@
 #include "platform/TBitmap.h"
 #include "rom/PatchError.h"
 #include "rom/RomError.h"
+#include "support/EditorFacts.h"
 #include "support/EditorFixtures.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
@@ -40,33 +41,18 @@ Q_DECLARE_METATYPE(std::function<void()>)
 
 namespace {
 
-constexpr Colors kStart{0x4924DB, 0x0000B6, 0x000092};
+using EditorFacts::kStartColours;
 
 QRgb Rgb(TColor c)
 {
     return qRgb(RedOf(c), GreenOf(c), BlueOf(c));
 }
 
-// Where the template's marker greens are: -1 for other pixels, else the colour number - 1.
-std::vector<int> MarkerMap(const QImage &picture)
-{
-    std::vector<int> map;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            int marker = -1;
-            for (int k = 0; k < 3; ++k)
-                if (picture.pixel(x, y) == Rgb(Editor::MarkerGreens[static_cast<std::size_t>(k)]))
-                    marker = k;
-            map.push_back(marker);
-        }
-    return map;
-}
-
-QImage ShippedTemplate()
+TBitmap ShippedTemplate()
 {
     TBitmap bitmap;
     bitmap = LoadResourceBitmap(QStringLiteral("Bitmap_1"));
-    return ImageOf(bitmap);
+    return bitmap;
 }
 
 // Answers the colour dialog as a user would, recording the colour it opened on.
@@ -604,12 +590,12 @@ void TestMainWindow::consoleLevelsSign()
 
 void TestMainWindow::startUpView()
 {
-    QCOMPARE(colors(), kStart);
+    QCOMPARE(colors(), kStartColours);
     QCOMPARE(codes(), (QStringList{"042C", "000A", "0008"}));
     const QImage swatch = form().Image2->Picture();
     QCOMPARE(swatch.size(), QSize(26, 13));
     QCOMPARE(swatch.pixel(0, 0), qRgb(0, 0, 0));
-    QCOMPARE(swatch.pixel(12, 6), Rgb(kStart[0]));
+    QCOMPARE(swatch.pixel(12, 6), Rgb(kStartColours[0]));
     QCOMPARE(shownPicture().size(), QSize(330, 290));
 }
 
@@ -637,11 +623,12 @@ void TestMainWindow::presetButtons()
     QCOMPARE(this->codes(), codes);
     const Colors &expected = PresetPalettes[static_cast<std::size_t>(preset - 1)].colors;
     TImage *swatches[] = {form().Image2, form().Image3, form().Image4};
-    const QImage templ = ShippedTemplate();
-    const std::vector<int> markers = MarkerMap(templ);
+    const TBitmap templateBitmap = ShippedTemplate();
+    const QImage templ = ImageOf(templateBitmap);
+    const std::vector<int> markers = EditorFacts::MarkerMap(templateBitmap);
     const QImage shown = shownPicture();
     for (std::size_t k = 0; k < 3; ++k) {
-        const TColor snapped = preset == 3 ? kStart[k] : expected[k];
+        const TColor snapped = preset == 3 ? kStartColours[k] : expected[k];
         QCOMPARE(swatches[k]->Picture().pixel(5, 5), Rgb(snapped));
     }
     // The car bodies show the preset; every other pixel is the template's own.
@@ -701,7 +688,7 @@ void TestMainWindow::colourDialogSnapsOrCancels()
     QCOMPARE(shownPicture(), pictureBefore);
     // The cancel recorded nothing: undo goes back past the two confirmed picks, one at a time.
     click(form().Button10);
-    QCOMPARE(colors(), (Colors{0x4924DB, 0x0000B6, 0x000092}));
+    QCOMPARE(colors(), kStartColours);
 }
 
 void TestMainWindow::randomButtonDrawsThreeValues()
@@ -712,7 +699,7 @@ void TestMainWindow::randomButtonDrawsThreeValues()
     QCOMPARE(colors(), (Colors{0x000000, 0xFFFFFF, 0x0000B6}));
     QCOMPARE(codes(), (QStringList{"0000", "0EEE", "000A"}));
     click(form().Button10);
-    QCOMPARE(colors(), kStart);
+    QCOMPARE(colors(), kStartColours);
 }
 
 void TestMainWindow::handlerExceptionShowsErrorBoxAndGoesOn()
@@ -730,7 +717,7 @@ void TestMainWindow::handlerExceptionShowsErrorBoxAndGoesOn()
     QCOMPARE(icon, QMessageBox::Critical);
     QVERIFY(form().isVisible());
     // The handler ended where it threw: the state was recorded, nothing else changed.
-    QCOMPARE(colors(), kStart);
+    QCOMPARE(colors(), kStartColours);
     m_random.failure = nullptr;
     click(form().Button1);
     QCOMPARE(codes(), (QStringList{"0444", "0222", "0000"}));

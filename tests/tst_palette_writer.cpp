@@ -1,5 +1,6 @@
 #include "rom/PaletteRecord.h"
 #include "rom/PaletteWriter.h"
+#include "support/EditorFacts.h"
 #include "support/ChildProcess.h"
 #include "support/MessageRecorder.h"
 #include "support/ScratchFiles.h"
@@ -55,7 +56,7 @@ Q_DECLARE_METATYPE(Setup)
 namespace {
 
 constexpr qint64 kRomSize = 2 * 1024 * 1024;
-constexpr Colors kStart{0x4924DB, 0x0000B6, 0x000092};
+using EditorFacts::kStartColours;
 constexpr qint64 kSame = -1; // FirstDifference of equal contents
 const QString kUnableToSave = QStringLiteral("Unable to save changes");
 
@@ -85,7 +86,7 @@ struct Attempt
     QStringList messages;
 };
 
-Attempt Write(const Target &target, const QString &path, const Colors &colors = kStart)
+Attempt Write(const Target &target, const QString &path, const Colors &colors = kStartColours)
 {
     MessageRecorder recorder;
     const bool returned = target.write(path, target.slot, colors[0], colors[1], colors[2]);
@@ -189,7 +190,7 @@ void TestPaletteWriter::records_data()
 {
     QTest::addColumn<Colors>("colors");
     QTest::addColumn<QByteArray>("record");
-    QTest::newRow("start-up colours") << kStart << StartRecord();
+    QTest::newRow("start-up colours") << kStartColours << StartRecord();
     QTest::newRow("white") << Colors{clWhite, clWhite, clWhite} << QByteArray::fromHex("0EEE0EEE0EEE");
     QTest::newRow("black") << Colors{clBlack, clBlack, clBlack} << QByteArray::fromHex("000000000000");
     // Red, green and blue at level 7 alone: where each channel's nibble goes.

@@ -1,4 +1,5 @@
 #include "rom/PatchCommands.h"
+#include "support/EditorFacts.h"
 #include "support/MessageRecorder.h"
 #include "support/ScratchFiles.h"
 #include "support/ScriptedFileDialog.h"
@@ -10,7 +11,7 @@ using namespace ScratchFiles;
 
 namespace {
 
-constexpr std::array<TColor, 3> kStart{0x4924DB, 0x0000B6, 0x000092};
+using EditorFacts::kStartColours;
 constexpr qint64 kSame = -1; // FirstDifference of equal contents
 const QString kUnableToSave = QStringLiteral("Unable to save changes");
 
@@ -56,18 +57,11 @@ void TestPatchCommands::standardCommands_data()
     QTest::addColumn<qint64>("offset");
     QTest::addColumn<QString>("message");
     // The submenu, top to bottom.
-    QTest::newRow("Black") << "Black palette" << 0 << qint64{0x67B8} << "Black palette patched!";
-    QTest::newRow("Blue") << "Blue palette" << 1 << qint64{0x6778} << "Blue palette patched!";
-    QTest::newRow("Red") << "Red palette" << 2 << qint64{0x67F8} << "Red palette patched!";
-    QTest::newRow("Green") << "Green palette" << 3 << qint64{0x6818} << "Green palette patched!";
-    QTest::newRow("Yellow") << "Yellow palette" << 4 << qint64{0x67D8}
-                            << "Yellow palette patched!";
-    QTest::newRow("Opponent 1") << "Opponent 1 palette" << 5 << qint64{0x6878}
-                                << "Opponent 1 palette patched!";
-    QTest::newRow("Opponent 2") << "Opponent 2 palette" << 6 << qint64{0x6858}
-                                << "Opponent 2 palette patched!";
-    QTest::newRow("Opponent 3") << "Opponent 3 palette" << 7 << qint64{0x6798}
-                                << "Opponent 3 palette patched!";
+    int slot = 0;
+    for (const EditorFacts::SlotRow &row : EditorFacts::kStandardSlots) {
+        const QString caption = QString::fromLatin1(row.caption);
+        QTest::newRow(row.caption) << caption << slot++ << row.offset << caption + QStringLiteral(" patched!");
+    }
 }
 
 void TestPatchCommands::standardCommands()
@@ -90,14 +84,14 @@ void TestPatchCommands::standardCommands()
     dialog.answers = {rom.path, rom.path};
     MessageRecorder recorder;
 
-    QVERIFY(RunStandardPatchCommand(dialog, kStart, command.slot));
+    QVERIFY(RunStandardPatchCommand(dialog, kStartColours, command.slot));
     QCOMPARE(dialog.shownWith, QStringList{"Kavazor_(U)_[!].bin"});
     QCOMPARE(recorder.messages, QStringList{message});
     const QByteArray patched = ReadFile(rom.path);
     QCOMPARE(FirstDifference(patched, Overlaid(rom.original, offset, StartRecord())), kSame);
 
     // Again on the same file: nothing more changes, and the user is told again.
-    QVERIFY(RunStandardPatchCommand(dialog, kStart, command.slot));
+    QVERIFY(RunStandardPatchCommand(dialog, kStartColours, command.slot));
     QCOMPARE(dialog.shownWith, (QStringList{"Kavazor_(U)_[!].bin", rom.path}));
     QCOMPARE(recorder.messages, (QStringList{message, message}));
     QCOMPARE(FirstDifference(ReadFile(rom.path), patched), kSame);
@@ -113,7 +107,7 @@ void TestPatchCommands::cancelWritesAndShowsNothing()
     dialog.answers = {std::nullopt};
     MessageRecorder recorder;
 
-    QVERIFY(!RunStandardPatchCommand(dialog, kStart, 0));
+    QVERIFY(!RunStandardPatchCommand(dialog, kStartColours, 0));
     QCOMPARE(dialog.shownWith, QStringList{rom.path});
     QCOMPARE(dialog.FileName, rom.path);
     QCOMPARE(recorder.messages, QStringList());
@@ -128,7 +122,7 @@ void TestPatchCommands::failedWriteShowsOnlyTheWritersMessage()
     dialog.answers = {dir.filePath(QStringLiteral("gone.bin"))};
     MessageRecorder recorder;
 
-    QVERIFY(!RunStandardPatchCommand(dialog, kStart, 7));
+    QVERIFY(!RunStandardPatchCommand(dialog, kStartColours, 7));
     QCOMPARE(recorder.messages, QStringList{kUnableToSave});
 }
 
@@ -151,7 +145,7 @@ void TestPatchCommands::extendedPatch()
     dialog.FileName = rom.path;
     MessageRecorder recorder;
 
-    QVERIFY(PatchExtendedPalette(dialog, kStart, slot));
+    QVERIFY(PatchExtendedPalette(dialog, kStartColours, slot));
     QCOMPARE(dialog.shownWith, QStringList());
     // Confirming is the caller's part, once its dialog is done.
     QCOMPARE(recorder.messages, QStringList());
@@ -166,7 +160,7 @@ void TestPatchCommands::extendedPatchFailure()
     dialog.FileName = dir.filePath(QStringLiteral("gone.bin"));
     MessageRecorder recorder;
 
-    QVERIFY(!PatchExtendedPalette(dialog, kStart, 0));
+    QVERIFY(!PatchExtendedPalette(dialog, kStartColours, 0));
     QCOMPARE(recorder.messages, QStringList{kUnableToSave});
 }
 

@@ -7,6 +7,7 @@
 #include "platform/Exception.h"
 #include "support/ChildProcess.h"
 #include "support/CodeArt.h"
+#include "support/EditorFacts.h"
 #include "support/EditorFixtures.h"
 #include "support/ScratchFiles.h"
 #include "support/ScriptedFileDialog.h"
@@ -39,7 +40,7 @@ Q_DECLARE_METATYPE(Colors)
 
 namespace {
 
-constexpr Colors kStart{0x4924DB, 0x0000B6, 0x000092};
+using EditorFacts::kStartColours;
 
 QRgb Rgb(TColor c)
 {
@@ -280,7 +281,7 @@ std::optional<QByteArray> ExportInChild(const QString &path, const QImage &shown
         ScriptedFileDialog dialog;
         dialog.answers = {path};
         try {
-            ExportPicture(dialog, BitmapOf(shown), kStart);
+            ExportPicture(dialog, BitmapOf(shown), kStartColours);
         } catch (const Exception &e) {
             return e.what();
         }
@@ -366,7 +367,7 @@ void TestPictureExport::encoderReportsLibpngError()
     QTemporaryDir tmp;
     ScriptedFileDialog dialog;
     dialog.answers = {tmp.filePath("KVZpal.png")};
-    QVERIFY_THROWS_EXCEPTION(Exception, ExportPicture(dialog, TBitmap(), kStart));
+    QVERIFY_THROWS_EXCEPTION(Exception, ExportPicture(dialog, TBitmap(), kStartColours));
     QCOMPARE(Tree(tmp.path()), QStringList());
 }
 
@@ -377,7 +378,7 @@ void TestPictureExport::exportWritesTruecolourPngOfShownPicture()
     ScriptedFileDialog dialog;
     dialog.FileName = QStringLiteral("KVZpal");
     dialog.answers = {tmp.filePath("KVZpal.png")};
-    ExportPicture(dialog, BitmapOf(shown), kStart);
+    ExportPicture(dialog, BitmapOf(shown), kStartColours);
     QCOMPARE(dialog.shownWith, QStringList{"KVZpal"});
     QCOMPARE(Tree(tmp.path()), QStringList{"KVZpal.png"});
 
@@ -506,12 +507,12 @@ void TestPictureExport::sameAtEveryDisplayScale()
 {
     // A picture taken from a scaled screen carries its scale; the file must not.
     const QImage shown = SyntheticTemplate();
-    const QByteArray reference = EncodePng(PictureWithCodes(BitmapOf(shown), kStart));
-    QCOMPARE(WithCodes(shown, kStart), CodeArt::WithCodes(shown, {"042C", "000A", "0008"}));
+    const QByteArray reference = EncodePng(PictureWithCodes(BitmapOf(shown), kStartColours));
+    QCOMPARE(WithCodes(shown, kStartColours), CodeArt::WithCodes(shown, {"042C", "000A", "0008"}));
     for (qreal scale : {1.25, 1.5, 2.0, 3.0}) {
         QImage scaled = shown;
         scaled.setDevicePixelRatio(scale);
-        QCOMPARE(EncodePng(PictureWithCodes(BitmapOf(scaled), kStart)), reference);
+        QCOMPARE(EncodePng(PictureWithCodes(BitmapOf(scaled), kStartColours)), reference);
     }
 }
 
@@ -570,9 +571,9 @@ void TestPictureExport::nextExportShowsChangedColour()
     VerifyOnlyCodesAdded(second.image, secondShown);
 
     // The car bodies of colour 1 show the new colour, and nothing shows the old one.
-    QCOMPARE(CountPixels(first.image, kStart[0]), bodies1);
+    QCOMPARE(CountPixels(first.image, kStartColours[0]), bodies1);
     QCOMPARE(CountPixels(second.image, 0x00FF00), bodies1);
-    QCOMPARE(CountPixels(second.image, kStart[0]), 0);
+    QCOMPARE(CountPixels(second.image, kStartColours[0]), 0);
 
     // The top line changed to the new code; the other two lines stayed.
     const QImage alone = WithCodes(secondShown, {0x00FF00, 0x00FF00, 0x00FF00});
@@ -599,11 +600,11 @@ void TestPictureExport::shownPictureUnchanged()
     const QImage screen = ImageOf(shown);
     const QImage before = screen.copy();
     QTemporaryDir tmp;
-    READ_PNG(png, ExportToFile(tmp.filePath("KVZpal.png"), shown, kStart));
+    READ_PNG(png, ExportToFile(tmp.filePath("KVZpal.png"), shown, kStartColours));
     VerifyOnlyCodesAdded(png.image, before);
     QCOMPARE(screen, before);
     QCOMPARE(ImageOf(shown), before);
-    QCOMPARE(ImageOf(PictureWithCodes(shown, kStart)).convertToFormat(QImage::Format_RGB888), png.image);
+    QCOMPARE(ImageOf(PictureWithCodes(shown, kStartColours)).convertToFormat(QImage::Format_RGB888), png.image);
     QCOMPARE(ImageOf(shown), before);
     QCOMPARE(screen.constBits(), shown.Bits());
 }
@@ -617,9 +618,9 @@ void TestPictureExport::cancelWritesNothing()
     ScriptedFileDialog dialog;
     dialog.answers = {std::nullopt, std::nullopt};
     dialog.FileName = path;
-    ExportPicture(dialog, BitmapOf(SyntheticTemplate()), kStart);
+    ExportPicture(dialog, BitmapOf(SyntheticTemplate()), kStartColours);
     dialog.FileName = tmp.filePath("new.png");
-    ExportPicture(dialog, BitmapOf(SyntheticTemplate()), kStart);
+    ExportPicture(dialog, BitmapOf(SyntheticTemplate()), kStartColours);
     QCOMPARE(dialog.shownWith, (QStringList{path, tmp.filePath("new.png")}));
     QCOMPARE(Tree(tmp.path()), QStringList{"KVZpal.png"});
     QCOMPARE(ScratchFiles::ReadFile(path), QByteArray("an older picture"));
@@ -631,7 +632,7 @@ void TestPictureExport::existingFileReplacedWhole()
     const QString path = tmp.filePath("KVZpal.png");
     QVERIFY(ScratchFiles::WriteFile(path, QByteArray(100000, 'x'))); // longer than the new picture: no old tail may remain
     const QImage shown = SyntheticTemplate();
-    READ_PNG(png, ExportToFile(path, shown, kStart));
+    READ_PNG(png, ExportToFile(path, shown, kStartColours));
     VerifyOnlyCodesAdded(png.image, shown);
     QCOMPARE(Tree(tmp.path()), QStringList{"KVZpal.png"});
 }
@@ -759,7 +760,7 @@ void TestPictureExport::nonFilesRefused()
         ScriptedFileDialog dialog;
         dialog.answers = {named};
         try {
-            ExportPicture(dialog, BitmapOf(SyntheticTemplate()), kStart);
+            ExportPicture(dialog, BitmapOf(SyntheticTemplate()), kStartColours);
         } catch (const Exception &e) {
             return e.what();
         }
@@ -917,7 +918,7 @@ void TestPictureExport::systemReasons()
         ScriptedFileDialog dialog;
         dialog.answers = {path};
         try {
-            ExportPicture(dialog, BitmapOf(shown), kStart);
+            ExportPicture(dialog, BitmapOf(shown), kStartColours);
         } catch (const Exception &e) {
             outcome = e.what();
         }
@@ -951,7 +952,7 @@ void TestPictureExport::nameNotUtf8OnDisk()
     ScriptedFileDialog dialog;
     dialog.answers = {shown};
     try {
-        ExportPicture(dialog, BitmapOf(SyntheticTemplate()), kStart);
+        ExportPicture(dialog, BitmapOf(SyntheticTemplate()), kStartColours);
         QFAIL("no exception");
     } catch (const Exception &e) {
         QCOMPARE(e.Message(),
@@ -968,7 +969,7 @@ void TestPictureExport::nameNotUtf8OnDisk()
 
     // The name spelt with U+FFFD itself is a file like any other once nothing else reads as it.
     unlink(raw.constData());
-    READ_PNG(png, ExportToFile(shown, SyntheticTemplate(), kStart));
+    READ_PNG(png, ExportToFile(shown, SyntheticTemplate(), kStartColours));
     QVERIFY(QFileInfo::exists(shown));
 }
 
@@ -989,7 +990,7 @@ void TestPictureExport::linkToANameNotUtf8()
     QVERIFY(symlink("shot\xFF.png", (folder + "/link.png").constData()) == 0);
     ScriptedFileDialog dialog;
     dialog.answers = {tmp.filePath(QStringLiteral("link.png"))};
-    ExportPicture(dialog, BitmapOf(SyntheticTemplate()), kStart);
+    ExportPicture(dialog, BitmapOf(SyntheticTemplate()), kStartColours);
     READ_PNG(png, ScratchFiles::ReadNative(target));
     QCOMPARE(ScratchFiles::ReadNative(twin), QByteArray("an unrelated file"));
 }

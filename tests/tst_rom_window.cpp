@@ -1,6 +1,7 @@
 #include "model/ConsoleColor.h"
 #include "widgets/TApplication.h"
 #include "rom/PaletteRecord.h"
+#include "support/EditorFacts.h"
 #include "support/EditorFixtures.h"
 #include "support/FileSizeCap.h"
 #include "support/MainWindowFixture.h"
@@ -156,14 +157,9 @@ void TestRomWindow::standardCommands_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<qint64>("offset");
     QTest::addColumn<QString>("message");
-    QTest::newRow("Black palette") << "Blackpalette1" << qint64{0x67B8} << "Black palette patched!";
-    QTest::newRow("Blue palette") << "BluePalette1" << qint64{0x6778} << "Blue palette patched!";
-    QTest::newRow("Red palette") << "RedPalette1" << qint64{0x67F8} << "Red palette patched!";
-    QTest::newRow("Green palette") << "GreenPAlette1" << qint64{0x6818} << "Green palette patched!";
-    QTest::newRow("Yellow palette") << "Yellowpalete1" << qint64{0x67D8} << "Yellow palette patched!";
-    QTest::newRow("Opponent 1 palette") << "Opponent1palette1" << qint64{0x6878} << "Opponent 1 palette patched!";
-    QTest::newRow("Opponent 2 palette") << "Opponent2palette1" << qint64{0x6858} << "Opponent 2 palette patched!";
-    QTest::newRow("Opponent 3 palette") << "Oponent3palette1" << qint64{0x6798} << "Opponent 3 palette patched!";
+    for (const EditorFacts::SlotRow &row : EditorFacts::kStandardSlots)
+        QTest::newRow(row.caption) << QString::fromLatin1(row.action) << row.offset
+                                   << QString::fromLatin1(row.caption) + QStringLiteral(" patched!");
 }
 
 void TestRomWindow::standardCommands()

@@ -92,7 +92,7 @@ void Save(SavePatchDialog *dialog, PatchRun &run, QList<QMessageBox::StandardBut
         run.boxes << Describe(modal);
     };
     ModalDriver::WhenModal(answer, 5000, ModalDriver::Expect::Optional);
-    QTest::mouseClick(dialog->ButtonBox1->button(QDialogButtonBox::Save), Qt::LeftButton);
+    QTest::mouseClick(dialog->ButtonBox->button(QDialogButtonBox::Save), Qt::LeftButton);
     ModalDriver::DropPendingAnswers();
     run.dialogOpenAfterSave = dialog->isVisible();
 }
@@ -182,14 +182,14 @@ void TestSavePatchWindow::menuItemAndDialog()
     QCOMPARE(form.Savecoloursaspatch1->text(), QStringLiteral("Save colours as patch..."));
     InDialog([](SavePatchDialog *dialog) {
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Save colours as patch"));
-        QCOMPARE(dialog->ComboBox1->count(), 32);
-        QCOMPARE(dialog->ComboBox1->itemText(0), QStringLiteral("Black palette"));
-        QCOMPARE(dialog->ComboBox1->itemText(7), QStringLiteral("Opponent 3 palette"));
-        QCOMPARE(dialog->ComboBox1->itemText(8), QStringLiteral("Hack by Qe_ palette 1"));
-        QCOMPARE(dialog->ComboBox1->itemText(31), QStringLiteral("Hack by Qe_ palette 24"));
+        QCOMPARE(dialog->SlotCombo->count(), 32);
+        QCOMPARE(dialog->SlotCombo->itemText(0), QStringLiteral("Black palette"));
+        QCOMPARE(dialog->SlotCombo->itemText(7), QStringLiteral("Opponent 3 palette"));
+        QCOMPARE(dialog->SlotCombo->itemText(8), QStringLiteral("Hack by Qe_ palette 1"));
+        QCOMPARE(dialog->SlotCombo->itemText(31), QStringLiteral("Hack by Qe_ palette 24"));
         // No ROM was chosen in this run yet: nothing is proposed.
-        QVERIFY(dialog->Edit1->text().isEmpty());
-        QVERIFY(dialog->Edit2->text().isEmpty());
+        QVERIFY(dialog->RomPathEdit->text().isEmpty());
+        QVERIFY(dialog->PatchPathEdit->text().isEmpty());
     });
 }
 
@@ -224,14 +224,14 @@ void TestSavePatchWindow::patchGivesTheInPlaceResult()
     const QString patch = path(QStringLiteral("Kavazor.") + extension);
     PatchRun run;
     InDialog([&](SavePatchDialog *dialog) {
-        dialog->ComboBox1->setFocus();
-        while (dialog->ComboBox1->currentIndex() < palette)
-            QTest::keyClick(dialog->ComboBox1, Qt::Key_Down);
-        ChooseFile(dialog->Button1, rom);
-        run.proposedPatch = dialog->Edit2->text();
+        dialog->SlotCombo->setFocus();
+        while (dialog->SlotCombo->currentIndex() < palette)
+            QTest::keyClick(dialog->SlotCombo, Qt::Key_Down);
+        ChooseFile(dialog->RomBrowseButton, rom);
+        run.proposedPatch = dialog->PatchPathEdit->text();
         // The name is typed without an extension: the filter chosen gives it.
-        run.saveDialogName = ChooseFile(dialog->Button2, path(QStringLiteral("Kavazor")), filter, &run.saveFilters);
-        QCOMPARE(dialog->Edit2->text(), QDir::toNativeSeparators(patch));
+        run.saveDialogName = ChooseFile(dialog->PatchBrowseButton, path(QStringLiteral("Kavazor")), filter, &run.saveFilters);
+        QCOMPARE(dialog->PatchPathEdit->text(), QDir::toNativeSeparators(patch));
         Save(dialog, run);
     });
     QCOMPARE(run.proposedPatch, QDir::toNativeSeparators(path(QStringLiteral("Kavazor.ips"))));
@@ -259,7 +259,7 @@ void TestSavePatchWindow::filterNamesTheFormat()
     const QString rom = path(QStringLiteral("Kavazor.bin"));
     QString second;
     InDialog([&](SavePatchDialog *dialog) {
-        ChooseFile(dialog->Button1, rom);
+        ChooseFile(dialog->RomBrowseButton, rom);
         ModalDriver::WhenModal([&](QWidget *modal) {
             auto *fileDialog = qobject_cast<QFileDialog *>(modal);
             QVERIFY(fileDialog);
@@ -268,9 +268,9 @@ void TestSavePatchWindow::filterNamesTheFormat()
             QCOMPARE(name->text(), QStringLiteral("Kavazor.bps"));
             ModalDriver::AnswerFileDialog(fileDialog, name->text());
         });
-        QTest::mouseClick(dialog->Button2, Qt::LeftButton);
-        QCOMPARE(dialog->Edit2->text(), QDir::toNativeSeparators(path(QStringLiteral("Kavazor.bps"))));
-        second = ChooseFile(dialog->Button2, path(QStringLiteral("other.bps")));
+        QTest::mouseClick(dialog->PatchBrowseButton, Qt::LeftButton);
+        QCOMPARE(dialog->PatchPathEdit->text(), QDir::toNativeSeparators(path(QStringLiteral("Kavazor.bps"))));
+        second = ChooseFile(dialog->PatchBrowseButton, path(QStringLiteral("other.bps")));
         PatchRun run;
         Save(dialog, run);
         QCOMPARE(run.boxes.size(), 1);
@@ -279,8 +279,8 @@ void TestSavePatchWindow::filterNamesTheFormat()
     QVERIFY(ScratchFiles::ReadFile(path(QStringLiteral("other.bps"))).startsWith("BPS1"));
     // The fields keep their values for the next opening in this run.
     InDialog([&](SavePatchDialog *dialog) {
-        QCOMPARE(dialog->Edit1->text(), QDir::toNativeSeparators(rom));
-        QCOMPARE(dialog->Edit2->text(), QDir::toNativeSeparators(path(QStringLiteral("other.bps"))));
+        QCOMPARE(dialog->RomPathEdit->text(), QDir::toNativeSeparators(rom));
+        QCOMPARE(dialog->PatchPathEdit->text(), QDir::toNativeSeparators(path(QStringLiteral("other.bps"))));
     });
 }
 
@@ -292,10 +292,10 @@ void TestSavePatchWindow::proposesTheLastRomPatched()
     m_window->Form().SaveDialog1->FileName = rom;
     PatchRun run;
     InDialog([&](SavePatchDialog *dialog) {
-        QCOMPARE(dialog->Edit1->text(), QDir::toNativeSeparators(rom));
-        QCOMPARE(dialog->Edit2->text(), QDir::toNativeSeparators(path(QStringLiteral("Kavazor.ips"))));
+        QCOMPARE(dialog->RomPathEdit->text(), QDir::toNativeSeparators(rom));
+        QCOMPARE(dialog->PatchPathEdit->text(), QDir::toNativeSeparators(path(QStringLiteral("Kavazor.ips"))));
         ModalDriver::WhenModal([&run](QWidget *modal) { run.boxes << Describe(modal); });
-        QTest::keyClick(dialog->Edit2, Qt::Key_Return);
+        QTest::keyClick(dialog->PatchPathEdit, Qt::Key_Return);
         ModalDriver::DropPendingAnswers();
         run.dialogOpenAfterSave = dialog->isVisible();
     });
@@ -338,7 +338,7 @@ void TestSavePatchWindow::ipsSetsTheColoursTheRomAlreadyHolds()
 
     PatchRun run;
     InDialog([&](SavePatchDialog *dialog) {
-        dialog->Edit2->setText(QDir::toNativeSeparators(patch));
+        dialog->PatchPathEdit->setText(QDir::toNativeSeparators(patch));
         Save(dialog, run);
     });
     QCOMPARE(run.boxes, QStringList{QStringLiteral("message: Black palette saved as patch %1\n\n%2")
@@ -380,8 +380,8 @@ void TestSavePatchWindow::layoutIsSaidAndPatchIsInGameOrder()
     const QByteArray game = SyntheticRom::FromLayout(rom, layout);
     PatchRun run;
     InDialog([&](SavePatchDialog *dialog) {
-        dialog->Edit1->setText(QDir::toNativeSeparators(romPath));
-        dialog->Edit2->setText(QDir::toNativeSeparators(patch));
+        dialog->RomPathEdit->setText(QDir::toNativeSeparators(romPath));
+        dialog->PatchPathEdit->setText(QDir::toNativeSeparators(patch));
         Save(dialog, run);
     });
     note.replace(QLatin1String("%ROM%"), QDir::toNativeSeparators(romPath));
@@ -401,8 +401,8 @@ void TestSavePatchWindow::asksBeforeReplacingAFileNotChosenInBrowse()
     const QString question = QStringLiteral("question: \"%1\" already exists.\n\nDo you want to replace it?")
                                  .arg(QDir::toNativeSeparators(patch));
     InDialog([&](SavePatchDialog *dialog) {
-        dialog->Edit1->setText(QDir::toNativeSeparators(rom));
-        dialog->Edit2->setText(QDir::toNativeSeparators(patch));
+        dialog->RomPathEdit->setText(QDir::toNativeSeparators(rom));
+        dialog->PatchPathEdit->setText(QDir::toNativeSeparators(patch));
         // No: nothing written, the dialog stays open.
         PatchRun declined;
         Save(dialog, declined, {QMessageBox::No});
@@ -430,7 +430,7 @@ void TestSavePatchWindow::asksBeforeReplacingAFileNotChosenInBrowse()
             });
             ModalDriver::AnswerFileDialog(modal, patch);
         });
-        QTest::mouseClick(dialog->Button2, Qt::LeftButton);
+        QTest::mouseClick(dialog->PatchBrowseButton, Qt::LeftButton);
         Save(dialog, browsed);
     });
     QCOMPARE(browsed.boxes, QStringList{QStringLiteral("message: Black palette saved as patch %1")
@@ -452,9 +452,9 @@ void TestSavePatchWindow::warnsBeforeLengtheningTheRom()
                        "the same?")
             .arg(QDir::toNativeSeparators(rom));
     InDialog([&](SavePatchDialog *dialog) {
-        dialog->ComboBox1->setCurrentIndex(8);
-        dialog->Edit1->setText(QDir::toNativeSeparators(rom));
-        dialog->Edit2->setText(QDir::toNativeSeparators(patch));
+        dialog->SlotCombo->setCurrentIndex(8);
+        dialog->RomPathEdit->setText(QDir::toNativeSeparators(rom));
+        dialog->PatchPathEdit->setText(QDir::toNativeSeparators(patch));
         PatchRun declined;
         Save(dialog, declined, {QMessageBox::No});
         QCOMPARE(declined.boxes, QStringList{question});
@@ -498,8 +498,8 @@ void TestSavePatchWindow::failuresShowPathAndReason()
     const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     PatchRun run;
     InDialog([&](SavePatchDialog *dialog) {
-        dialog->Edit1->setText(expand(rom));
-        dialog->Edit2->setText(expand(patch));
+        dialog->RomPathEdit->setText(expand(rom));
+        dialog->PatchPathEdit->setText(expand(patch));
         Save(dialog, run);
     });
     QCOMPARE(run.boxes.size(), 1);
@@ -514,9 +514,9 @@ void TestSavePatchWindow::cancelWritesNothing()
 {
     const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     InDialog([&](SavePatchDialog *dialog) {
-        dialog->Edit1->setText(path(QStringLiteral("Kavazor.bin")));
-        dialog->Edit2->setText(path(QStringLiteral("out.ips")));
-        QTest::mouseClick(dialog->ButtonBox1->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        dialog->RomPathEdit->setText(path(QStringLiteral("Kavazor.bin")));
+        dialog->PatchPathEdit->setText(path(QStringLiteral("out.ips")));
+        QTest::mouseClick(dialog->ButtonBox->button(QDialogButtonBox::Cancel), Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
     });
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
@@ -538,8 +538,8 @@ void TestSavePatchWindow::replacesTheLinkedFileByItsBytes()
     QVERIFY(::symlink("mine\xFF.ips", (folder + "/link.ips").constData()) == 0);
     PatchRun run;
     InDialog([&](SavePatchDialog *dialog) {
-        dialog->Edit1->setText(path(QStringLiteral("Kavazor.bin")));
-        dialog->Edit2->setText(path(QStringLiteral("link.ips")));
+        dialog->RomPathEdit->setText(path(QStringLiteral("Kavazor.bin")));
+        dialog->PatchPathEdit->setText(path(QStringLiteral("link.ips")));
         Save(dialog, run, {QMessageBox::Yes}); // the typed name exists: replace it
     });
     QCOMPARE(run.boxes.size(), 2);

@@ -1,19 +1,20 @@
-#include "platform/Resources.h"
 #include "model/IndexedImage.h"
-#include "widgets/ResourceImage.h"
-#include "widgets/BitmapImage.h"
+#include "platform/Resources.h"
 #include "platform/TBitmap.h"
 #include "templateart/BmpEncoder.h"
 #include "templateart/PixelCanvas.h"
 #include "templateart/TemplateArt.h"
+#include "widgets/BitmapImage.h"
+#include "widgets/ResourceImage.h"
 
 #include <QColor>
 #include <QFile>
+#include <QRect>
 #include <QRegularExpression>
 #include <QSet>
-#include <QRect>
-#include <QXmlStreamReader>
 #include <QTest>
+#include <QXmlStreamReader>
+#include <QtEndian>
 
 #include <algorithm>
 #include <array>
@@ -32,10 +33,8 @@ QByteArray ReadSourceFile(const QString &relativePath)
 
 quint32 LittleEndian(const QByteArray &bytes, int offset, int size)
 {
-    quint32 value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = (value << 8) | static_cast<quint8>(bytes.at(offset + i));
-    return value;
+    const char *at = bytes.constData() + offset;
+    return size == 2 ? qFromLittleEndian<quint16>(at) : qFromLittleEndian<quint32>(at);
 }
 
 // The template's colours in the order the picture must first show them.

@@ -3,10 +3,11 @@
 #include "editor/Editor.h"
 #include "model/ConsoleWords.h"
 #include "platform/Dialogs.h"
-#include "widgets/Fonts.h"
-#include "widgets/MessageBoxes.h"
+#include "platform/HexText.h"
 #include "rom/RomImage.h"
 #include "ui/SwatchDelegate.h"
+#include "widgets/Fonts.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,7 +27,7 @@ QTreeWidgetItem *MakeItem(const SlotRecord &record, int index, ConsoleLevels lev
 {
     auto *item = new QTreeWidgetItem;
     item->setText(NameColumn, record.slot.MenuName());
-    item->setText(OffsetColumn, OffsetText(record.slot.Offset()));
+    item->setText(OffsetColumn, HexText(record.slot.Offset()));
     item->setData(NameColumn, Qt::UserRole, index);
     if (record.status == SlotRecord::Status::Colors) {
         const auto codes = record.Codes();

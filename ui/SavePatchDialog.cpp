@@ -1,15 +1,16 @@
 #include "ui/SavePatchDialog.h"
 
-#include "platform/WholeFile.h"
 #include "platform/Exception.h"
-#include "widgets/FileDialogIcons.h"
-#include "widgets/Fonts.h"
-#include "widgets/MessageBoxes.h"
 #include "platform/Messages.h"
-#include "widgets/TApplication.h"
+#include "platform/ShownPath.h"
+#include "platform/WholeFile.h"
 #include "rom/PalettePatch.h"
 #include "rom/PatchFiles.h"
 #include "rom/PatchFormat.h"
+#include "widgets/FileDialogIcons.h"
+#include "widgets/Fonts.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/TApplication.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -45,18 +46,18 @@ SavePatchDialog::SavePatchDialog(QWidget *Owner) : QDialog(Owner)
     setFont(FormFont());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     for (const RomSlot &slot : AllSlots())
-        ComboBox1->addItem(slot.MenuName());
-    ComboBox1->setMaxVisibleItems(16);
+        SlotCombo->addItem(slot.MenuName());
+    SlotCombo->setMaxVisibleItems(16);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     auto guarded = [this](void (SavePatchDialog::*handler)(QObject *), QObject *sender) {
         return [this, handler, sender] { TApplication::Guard([&] { (this->*handler)(sender); }); };
     };
-    connect(Button1, &QPushButton::clicked, this, guarded(&SavePatchDialog::Button1Click, Button1));
-    connect(Button2, &QPushButton::clicked, this, guarded(&SavePatchDialog::Button2Click, Button2));
-    QPushButton *save = ButtonBox1->button(QDialogButtonBox::Save);
+    connect(RomBrowseButton, &QPushButton::clicked, this, guarded(&SavePatchDialog::BrowseRomClick, RomBrowseButton));
+    connect(PatchBrowseButton, &QPushButton::clicked, this, guarded(&SavePatchDialog::BrowsePatchClick, PatchBrowseButton));
+    QPushButton *save = ButtonBox->button(QDialogButtonBox::Save);
     connect(save, &QPushButton::clicked, this, guarded(&SavePatchDialog::SaveClick, save));
-    connect(ButtonBox1, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(ButtonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
 bool SavePatchDialog::Execute(const std::array<TColor, 3> &colors, const QString &romProposal, bool fixChecksum)
@@ -64,20 +65,20 @@ bool SavePatchDialog::Execute(const std::array<TColor, 3> &colors, const QString
     m_colors = colors;
     m_fixChecksum = fixChecksum;
     m_written = false;
-    if (Edit1->text().isEmpty() && QFileInfo(romProposal).isAbsolute())
-        Edit1->setText(Native(romProposal));
-    if (Edit2->text().isEmpty() && !Edit1->text().isEmpty()) {
-        m_proposedPatch = ProposedPatchPath(Edit1->text(), PatchExtension(PatchFormat::Ips));
-        Edit2->setText(m_proposedPatch);
+    if (RomPathEdit->text().isEmpty() && QFileInfo(romProposal).isAbsolute())
+        RomPathEdit->setText(Native(romProposal));
+    if (PatchPathEdit->text().isEmpty() && !RomPathEdit->text().isEmpty()) {
+        m_proposedPatch = ProposedPatchPath(RomPathEdit->text(), PatchExtension(PatchFormat::Ips));
+        PatchPathEdit->setText(m_proposedPatch);
     }
-    ComboBox1->setFocus();
+    SlotCombo->setFocus();
     exec();
     return m_written;
 }
 
 RomSlot SavePatchDialog::SelectedSlot() const
 {
-    return AllSlots().at(static_cast<std::size_t>(std::max(ComboBox1->currentIndex(), 0)));
+    return AllSlots().at(static_cast<std::size_t>(std::max(SlotCombo->currentIndex(), 0)));
 }
 
 QString SavePatchDialog::ProposedPatchPath(const QString &romPath, const QString &extension)
@@ -86,7 +87,7 @@ QString SavePatchDialog::ProposedPatchPath(const QString &romPath, const QString
     return Native(rom.dir().filePath(rom.completeBaseName() + QLatin1Char('.') + extension));
 }
 
-void SavePatchDialog::Button1Click(QObject *)
+void SavePatchDialog::BrowseRomClick(QObject *)
 {
     QFileDialog dialog(this, tr("Original ROM"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -94,24 +95,24 @@ void SavePatchDialog::Button1Click(QObject *)
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({QStringLiteral("ROM images (*.bin *.gen *.md *.smd)"), QStringLiteral("All files (*)")});
-    const QFileInfo current(QDir::fromNativeSeparators(Edit1->text()));
-    if (!Edit1->text().isEmpty()) {
+    const QFileInfo current(QDir::fromNativeSeparators(RomPathEdit->text()));
+    if (!RomPathEdit->text().isEmpty()) {
         dialog.setDirectory(current.absolutePath());
         dialog.selectFile(current.fileName());
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString rom = dialog.selectedFiles().constFirst();
-    Edit1->setText(Native(rom));
+    RomPathEdit->setText(Native(rom));
     // A patch name the user typed stays; one proposed for the last ROM follows the new one.
-    if (Edit2->text().isEmpty() || Edit2->text() == m_proposedPatch) {
-        const std::optional<PatchFormat> format = PatchFormatOfName(Edit2->text());
+    if (PatchPathEdit->text().isEmpty() || PatchPathEdit->text() == m_proposedPatch) {
+        const std::optional<PatchFormat> format = PatchFormatOfName(PatchPathEdit->text());
         m_proposedPatch = ProposedPatchPath(rom, PatchExtension(format.value_or(PatchFormat::Ips)));
-        Edit2->setText(m_proposedPatch);
+        PatchPathEdit->setText(m_proposedPatch);
     }
 }
 
-void SavePatchDialog::Button2Click(QObject *)
+void SavePatchDialog::BrowsePatchClick(QObject *)
 {
     QFileDialog dialog(this, tr("Save patch as"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -123,9 +124,9 @@ void SavePatchDialog::Button2Click(QObject *)
         filters << QLatin1String(filter.text);
     dialog.setNameFilters(filters);
 
-    QString proposed = QDir::fromNativeSeparators(Edit2->text());
-    if (proposed.isEmpty() && !Edit1->text().isEmpty())
-        proposed = ProposedPatchPath(QDir::fromNativeSeparators(Edit1->text()), PatchExtension(PatchFormat::Ips));
+    QString proposed = QDir::fromNativeSeparators(PatchPathEdit->text());
+    if (proposed.isEmpty() && !RomPathEdit->text().isEmpty())
+        proposed = ProposedPatchPath(QDir::fromNativeSeparators(RomPathEdit->text()), PatchExtension(PatchFormat::Ips));
     const PatchFormat proposedFormat = PatchFormatOfName(proposed).value_or(PatchFormat::Ips);
     auto filterOf = [](PatchFormat format) {
         for (const PatchFilter &filter : kPatchFilters)
@@ -157,26 +158,26 @@ void SavePatchDialog::Button2Click(QObject *)
             if (dialog.selectedNameFilter() == QLatin1String(filter.text))
                 chosen += QLatin1Char('.') + PatchExtension(filter.format);
     }
-    Edit2->setText(Native(chosen));
+    PatchPathEdit->setText(Native(chosen));
 }
 
 void SavePatchDialog::SaveClick(QObject *)
 {
-    const QString rom = QDir::fromNativeSeparators(Edit1->text().trimmed());
-    const QString patch = QDir::fromNativeSeparators(Edit2->text().trimmed());
+    const QString rom = QDir::fromNativeSeparators(RomPathEdit->text().trimmed());
+    const QString patch = QDir::fromNativeSeparators(PatchPathEdit->text().trimmed());
     if (rom.isEmpty()) {
         ShowErrorBox(QStringLiteral("Choose the original ROM the patch is made against."));
-        Edit1->setFocus();
+        RomPathEdit->setFocus();
         return;
     }
     if (patch.isEmpty()) {
         ShowErrorBox(QStringLiteral("Choose the patch file to write (.ips or .bps)."));
-        Edit2->setFocus();
+        PatchPathEdit->setFocus();
         return;
     }
     const RomSlot slot = SelectedSlot();
-    const QString shownRom = Native(QFileInfo(rom).absoluteFilePath());
-    const QString shownPatch = Native(QFileInfo(patch).absoluteFilePath());
+    const QString shownRom = ShownPath(rom);
+    const QString shownPatch = ShownPath(patch);
     PalettePatch made;
     try {
         RequireNameAsShown(patch);

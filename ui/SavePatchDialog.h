@@ -24,12 +24,12 @@ public:
     // still empty. True when a patch was written.
     bool Execute(const std::array<TColor, 3> &colors, const QString &romProposal, bool fixChecksum);
 
-    // The palette chosen in ComboBox1: the eight of the patch menu, then the 24 extended ones.
+    // The palette chosen in SlotCombo: the eight of the patch menu, then the 24 extended ones.
     RomSlot SelectedSlot() const;
 
-    void Button1Click(QObject *Sender); // Browse for the ROM
-    void Button2Click(QObject *Sender); // Browse for the patch file
-    void SaveClick(QObject *Sender);
+    void BrowseRomClick(QObject *sender);   // Browse... beside the ROM
+    void BrowsePatchClick(QObject *sender); // Browse... beside the patch file
+    void SaveClick(QObject *sender);
 
 private:
     // The patch file proposed for a ROM: its name with the extension of the format.

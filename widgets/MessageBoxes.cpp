@@ -1,6 +1,6 @@
 #include "widgets/MessageBoxes.h"
 
-#include "widgets/TApplication.h"
+#include "widgets/ProgramTitle.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -10,7 +10,7 @@
 namespace {
 void ShowBox(QMessageBox::Icon icon, const QString &text, Qt::TextFormat format = Qt::PlainText)
 {
-    QMessageBox box(icon, TApplication::Title(), text, QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(icon, ProgramTitle(), text, QMessageBox::Ok, QApplication::activeWindow());
     box.setTextFormat(format);
     if (format == Qt::RichText)
         box.setTextInteractionFlags(Qt::TextBrowserInteraction);

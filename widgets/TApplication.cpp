@@ -1,19 +1,15 @@
 #include "widgets/TApplication.h"
 
-#include "platform/Exception.h"
-#include "widgets/MessageBoxes.h"
-#include "platform/Messages.h"
-#include "widgets/SharedIconsStyle.h"
-
 #include "Version.h"
+#include "platform/Exception.h"
+#include "platform/Messages.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/ProgramTitle.h"
+#include "widgets/SharedIconsStyle.h"
 
 #include <QWidget>
 
 TApplication *Application = nullptr;
-
-namespace {
-const QString kTitle = QStringLiteral("KVZ [SMD] car color editor");
-}
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -87,7 +83,7 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
 
 QString TApplication::Title()
 {
-    return kTitle;
+    return ProgramTitle();
 }
 
 int RunGuarded(const std::function<void()> &body)

@@ -29,7 +29,8 @@ public:
     ~TApplication() override;
 
     void Initialize();
-    // Kept for the shape of the start-up sequence; every Qt top-level window has its own taskbar entry.
+    // Set at start-up so that the main window owns the taskbar button. Nothing reads it:
+    // under Qt every top-level window has its own taskbar entry anyway.
     bool MainFormOnTaskBar = false;
 
     // Creates a window (with any arguments after its owner); the first one created is

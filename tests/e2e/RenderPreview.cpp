@@ -2,27 +2,12 @@
 // for the end-to-end test to hold against what the real window shows. PRESET is
 // 1-8 for a preset palette, 0 for the start-up colours.
 
-#include "editor/Editor.h"
+#include "support/EditorFixtures.h"
 #include "widgets/BitmapImage.h"
 
 #include <QGuiApplication>
 
 #include <cstdio>
-
-namespace {
-class KeepPicture : public EditorViewSink
-{
-public:
-    void ShowView(const EditorView &view) override { picture = ImageOf(view.picture).copy(); }
-    QImage picture;
-};
-
-class NoColorDialog : public ColorDialog
-{
-public:
-    bool Execute() override { return false; }
-};
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -36,14 +21,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: kvz-render-preview PRESET(0-8) OUT.png\n");
         return 2;
     }
-    KeepPicture view;
-    NoColorDialog dialog;
-    StandardRandom random;
-    Editor editor(view, dialog, random);
-    editor.InitEditor();
+    StartedEditor<LastView> started;
     if (preset > 0)
-        editor.LoadPreset(preset);
-    if (!view.picture.save(args[2], "PNG")) {
+        started.editor.LoadPreset(preset);
+    if (!ImageOf(started.view.last.picture).save(args[2], "PNG")) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(args[2]));
         return 1;
     }

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
 
-// Runs part of a test in a forked copy of the test process, so that it can give up
-// root or cap its file sizes without touching the test itself. POSIX only.
+// Runs part of a test in a forked copy of the test process, or a program, so that it
+// can give up root or cap its file sizes without touching the test itself. POSIX only.
 namespace ChildProcess {
 
 constexpr bool Supported =
@@ -30,5 +33,43 @@ bool BecomeNobody();
 // Caps the size of every file the calling process writes: a write past it fails
 // with EFBIG instead of ending the process.
 bool LimitFileSize(qint64 bytes);
+
+// Caps the calling process's address space: allocations past it fail.
+bool LimitAddressSpace(qint64 bytes);
+
+// How RunProgram starts a program.
+struct ProgramOptions
+{
+    QString workingDirectory;
+    // Run as the user nobody when the test runs as root.
+    bool asNobody = false;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // When not 0, no file the program writes can grow past this size: a write past
+    // it fails the way a full disk fails it.
+    qint64 fileSizeCap = 0;
+    // The cap's signal left at its default, which ends a program that does not ignore it.
+    bool fileSizeSignalDefault = false;
+    // When not 0, the program's address space is capped: allocations past it fail.
+    qint64 addressSpaceCap = 0;
+    // A working folder given as bytes, for names that are not UTF-8.
+    QByteArray nativeWorkingDirectory;
+    // Where standard output goes, when not to the test.
+    QString standardOutputFile;
+    // A run that takes longer counts as hanging: it is killed, and the outcome says so.
+    int timeoutMs = 120000;
+};
+
+// The exit status of a program whose child could not be set up as asked.
+constexpr int kSetupFailed = 125;
+
+struct ProgramOutcome
+{
+    int exitCode = -1; // -1: it crashed or hung
+    QString out;
+    QString err;
+};
+
+// Runs program with arguments and waits for it; its output as local 8-bit text.
+ProgramOutcome RunProgram(const QString &program, const QStringList &arguments, const ProgramOptions &options = {});
 
 } // namespace ChildProcess

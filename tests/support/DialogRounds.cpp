@@ -86,7 +86,7 @@ bool DialogRounds::Run(const QString &name)
                     expect([](QWidget *m) { return qobject_cast<QFileDialog *>(m); })(chooser);
                     ModalDriver::CancelDialog(chooser);
                 });
-                dialog->Button1->click();
+                dialog->RomBrowseButton->click();
             }
             ModalDriver::CancelDialog(modal);
         });

@@ -1,16 +1,18 @@
 #pragma once
 
+#include "editor/Editor.h"
 #include "editor/EditorState.h"
 #include "editor/RandomGenerator.h"
 #include "widgets/BitmapImage.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 
+#include <ctime>
 #include <deque>
 #include <optional>
 #include <vector>
 
-// Stand-ins for the editor's collaborators in tests without windows.
+// Stand-ins for the editor's collaborators, for the tests and the benchmarks alike.
 
 // Keeps every view the editor delivered.
 class RecordingView : public EditorViewSink
@@ -25,6 +27,23 @@ public:
     }
     const EditorView &Last() const { return views.back(); }
     std::vector<EditorView> views;
+};
+
+// Keeps the last view as it was delivered, its pictures shared with the editor, as a
+// window showing them does: the next render cannot reuse those pixels.
+class LastView : public EditorViewSink
+{
+public:
+    void ShowView(const EditorView &view) override { last = view; }
+    EditorView last;
+};
+
+// Counts the views and keeps nothing: what the editor does costs the editor alone.
+class CountingView : public EditorViewSink
+{
+public:
+    void ShowView(const EditorView &) override { ++shown; }
+    int shown = 0;
 };
 
 // Answers the colour dialog from a script: a colour means OK with it, nothing means Cancel.
@@ -67,4 +86,19 @@ public:
     std::uint32_t seed = 0;
     int drawn = 0;
     const char *failure = nullptr;
+};
+
+// An editor on scripted collaborators, started up on the shipped template, its views
+// going to a View; now is what the editor's clock says.
+template <class View = RecordingView>
+struct StartedEditor
+{
+    explicit StartedEditor(std::time_t now = 1'700'000'000) : editor(view, dialog, random, [now] { return now; })
+    {
+        editor.InitEditor();
+    }
+    View view;
+    ScriptedColorDialog dialog;
+    ScriptedRandom random;
+    Editor editor;
 };

@@ -2,6 +2,8 @@
 
 #include "support/ScratchFiles.h"
 
+#include <QtEndian>
+
 namespace SyntheticRom {
 
 namespace {
@@ -40,9 +42,7 @@ QByteArray Make(qint64 size, int storedChecksum)
     PutText(raw, 0x100, 16, "SEGA MEGA DRIVE");
     PutText(raw, 0x120, 48, "KAVAZOR TEST");
     PutText(raw, 0x150, 48, "KAVAZOR OVERSEAS");
-    const auto end = static_cast<std::uint32_t>(size - 1);
-    const char endBytes[] = {char(end >> 24), char(end >> 16), char(end >> 8), char(end)};
-    raw.replace(0x1A4, 4, QByteArray(endBytes, 4));
+    qToBigEndian<quint32>(static_cast<quint32>(size - 1), raw.data() + 0x1A4);
     // Only the records a ROM of this size has room for.
     const auto putInside = [&raw](qint64 offset, const char *hex) {
         if (offset + 6 <= raw.size())
@@ -53,8 +53,7 @@ QByteArray Make(qint64 size, int storedChecksum)
     putInside(0x6798, "FFFFFFFFFFFF");
     putInside(0x10F012, "0EEE02220444");
     const int checksum = storedChecksum >= 0 ? storedChecksum : Checksum(raw);
-    const char sumBytes[] = {char(checksum >> 8), char(checksum & 0xFF)};
-    raw.replace(0x18E, 2, QByteArray(sumBytes, 2));
+    qToBigEndian<quint16>(static_cast<quint16>(checksum), raw.data() + 0x18E);
     return raw;
 }
 

@@ -1,0 +1,6 @@
+#include "widgets/ProgramTitle.h"
+
+QString ProgramTitle()
+{
+    return QStringLiteral("KVZ [SMD] car color editor");
+}
