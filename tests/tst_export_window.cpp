@@ -215,6 +215,9 @@ void TestExportWindow::replacingAFileAsksFirst()
 
 void TestExportWindow::folderWithoutWritePermission()
 {
+#ifdef Q_OS_WIN
+    QSKIP("/proc is Linux's (under Wine it shows as Z:\\proc)");
+#else
     // A folder that nobody, root included, can create files in.
     const QString path = QStringLiteral("/proc/kvz-export.png");
     if (!QFileInfo(QStringLiteral("/proc")).isDir())
@@ -228,6 +231,7 @@ void TestExportWindow::folderWithoutWritePermission()
     QVERIFY(!QFileInfo::exists(path));
     QCOMPARE(m_form->Image1->Picture(), preview);
     QVERIFY(m_form->isVisible());
+#endif
 }
 
 void TestExportWindow::fullDiskLeavesNoPartialFile()
@@ -241,7 +245,8 @@ void TestExportWindow::fullDiskLeavesNoPartialFile()
         exportTo(path, run);
     }
     QCOMPARE(run.boxes.size(), 2); // replace it? yes; then the failure
-    QVERIFY2(run.boxes.last().startsWith(QStringLiteral("error: Cannot write file \"%1\". ").arg(path)),
+    const QString shown = QDir::toNativeSeparators(path);
+    QVERIFY2(run.boxes.last().startsWith(QStringLiteral("error: Cannot write file \"%1\". ").arg(shown)),
              qPrintable(run.boxes.last()));
     QCOMPARE(ScratchFiles::ReadFile(path), QByteArray("an older picture"));
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"kept.png"});
