@@ -11,6 +11,7 @@
 #include "support/ScratchFiles.h"
 #include "rom/Crc32.h"
 #include "support/SyntheticRom.h"
+#include "support/SystemWords.h"
 #include "ui/Unit1.h"
 
 #include <QCryptographicHash>
@@ -66,7 +67,7 @@ Outcome Run(const QStringList &arguments, const RunOptions &options = {})
 
 // The program run by the shell, for arguments that QProcess cannot pass: script may
 // use printf to make bytes that are not UTF-8, and "$0" is the program.
-Outcome RunInShell(const QString &script, const RunOptions &options)
+[[maybe_unused]] Outcome RunInShell(const QString &script, const RunOptions &options)
 {
     return ChildProcess::RunProgram(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, kProgram}, options);
 }
@@ -239,6 +240,8 @@ private slots:
     void patchEverySlotKind();
     void patchLengthensAShortFileAsTheEditorDoes();
     void patchReportsTheWritersFailure();
+    void anyUnicodeName_data();
+    void anyUnicodeName();
 
     void exportMatchesTheEditor_data();
     void exportMatchesTheEditor();
@@ -543,8 +546,50 @@ void TestCli::patchLengthensAShortFileAsTheEditorDoes()
     QCOMPARE(ReadFile(romPath()), Overlaid(original, 0x67B8, QByteArray::fromHex("042C000A0008")));
 }
 
+void TestCli::anyUnicodeName_data()
+{
+    QTest::addColumn<QString>("rom");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("Latin letters") << QStringLiteral("Kavaz\u00F6r \u00DF.bin") << QStringLiteral("Bild \u00F6.png");
+    QTest::newRow("Cyrillic and Greek") << QStringLiteral("\u043C\u0430\u0448\u0438\u043D\u044B.bin")
+                                        << QStringLiteral("\u03B1\u03C5\u03C4\u03BF.png");
+    // Beyond the 16-bit plane: two UTF-16 units each, which Windows' ANSI code page cannot hold.
+    QTest::newRow("beyond the 16-bit plane") << QStringLiteral("car \U0001F697.bin")
+                                             << QStringLiteral("\U0001F3CE race.png");
+}
+
+void TestCli::anyUnicodeName()
+{
+    // The names reach the program whole, as typed: the ROM of that name is patched and
+    // named in the report, and the picture is made under its name.
+    QFETCH(QString, rom);
+    QFETCH(QString, picture);
+    const QString romFile = m_dir->filePath(rom);
+    const QByteArray original = SyntheticRom::Make(0x20000);
+    QVERIFY(WriteFile(romFile, original));
+    const Outcome patched = Run({"patch", romFile, "black", "--preset", "red"});
+    QVERIFY2(patched.exitCode == 0, qPrintable(Describe(patched)));
+    QCOMPARE(patched.out, QStringLiteral("Black palette (black) at 0x67B8: 04 2C 00 0A 00 08\n"));
+    QCOMPARE(ReadFile(romFile), Overlaid(original, 0x67B8, QByteArray::fromHex("042C000A0008")));
+    const Outcome shown = Run({"show", romFile});
+    QVERIFY2(shown.exitCode == 0 && shown.out.startsWith(romFile + QLatin1Char(':')), qPrintable(Describe(shown)));
+
+    const QString pictureFile = m_dir->filePath(picture);
+    const Outcome exported = Run({"export", pictureFile, "--preset", "red"});
+    QVERIFY2(exported.exitCode == 0, qPrintable(Describe(exported)));
+    QVERIFY(ReadFile(pictureFile).startsWith("\x89PNG\r\n\x1A\n"));
+    QStringList made = QDir(m_dir->path()).entryList(QDir::Files);
+    made.sort();
+    QStringList expected{picture, rom};
+    expected.sort();
+    QCOMPARE(made, expected);
+}
+
 void TestCli::patchReportsTheWritersFailure()
 {
+#ifdef Q_OS_WIN
+    QSKIP("needs a file size limit for another process (ulimit -f, Unix)");
+#else
     // The file can be opened for update, but the disk fills up while the writer
     // lengthens it: the system's reason ends as the error line, and the file is put
     // back to its old length, as if nothing had been tried.
@@ -558,6 +603,7 @@ void TestCli::patchReportsTheWritersFailure()
                           .arg(romPath(), QString::fromLocal8Bit(std::strerror(EFBIG))));
     QCOMPARE(run.out, QString());
     QCOMPARE(ReadFile(romPath()), original);
+#endif
 }
 
 void TestCli::exportMatchesTheEditor_data()
@@ -621,6 +667,9 @@ void TestCli::exportMatchesTheEditor()
 // memory and start-up than the export itself needs. Read from the program's dynamic section.
 void TestCli::linksNoGuiLibrary()
 {
+#ifdef Q_OS_WIN
+    QSKIP("reads the ELF program with readelf (Linux)");
+#else
     QProcess readelf;
     // Its labels in English, whatever the machine's language.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -641,6 +690,7 @@ void TestCli::linksNoGuiLibrary()
     for (const QString &library : needed)
         QVERIFY2(!library.startsWith(QStringLiteral("libQt6Gui")) && !library.startsWith(QStringLiteral("libQt6Widgets")),
                  qPrintable(library));
+#endif
 }
 
 void TestCli::exportWithoutDisplay()
@@ -678,6 +728,9 @@ void TestCli::exportWithoutDisplay()
 
 void TestCli::exportRefusesAPipe()
 {
+#ifdef Q_OS_WIN
+    QSKIP("named pipes in a folder exist on Unix only");
+#else
     // Opening a named pipe for writing waits for a reader that never comes; the
     // program refuses it at once. The run is bounded: a hang fails the test.
     const QString pipe = m_dir->filePath(QStringLiteral("pipe.png"));
@@ -690,6 +743,7 @@ void TestCli::exportRefusesAPipe()
     QCOMPARE(run.out, QString());
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
              QStringList{"pipe.png"});
+#endif
 }
 
 void TestCli::namesThatAreNotUtf8_data()
@@ -710,6 +764,9 @@ void TestCli::namesThatAreNotUtf8_data()
 
 void TestCli::namesThatAreNotUtf8()
 {
+#ifdef Q_OS_WIN
+    QSKIP("names that are not UTF-8 exist on Unix only: Windows hands programs their arguments in UTF-16");
+#else
     QFETCH(QString, arguments);
     QFETCH(QString, shown);
     // Both files exist: the one named, and the one Qt would reach instead.
@@ -741,6 +798,7 @@ void TestCli::namesThatAreNotUtf8()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     for (const QString &name : before)
         QCOMPARE(ReadFile(m_dir->filePath(name)), original);
+#endif
 }
 
 void TestCli::outputThatCannotBeWritten_data()
@@ -951,6 +1009,12 @@ void TestCli::errors()
     QFETCH(int, exitCode);
     QFETCH(QString, named);
     QFETCH(QString, reason);
+#ifdef Q_OS_WIN
+    if (rom == QLatin1String("read-only") || rom == QLatin1String("unreadable"))
+        QSKIP("file permissions are Unix's; Windows enforces the read-only attribute itself, Wine run as root does not");
+    if (arguments.join(u' ').contains(QLatin1String("/proc/")) || arguments.join(u' ').contains(QLatin1String("/dev/")))
+        QSKIP("/proc and /dev are Linux's");
+#endif
 
     QByteArray content = Pattern(rom == QLatin1String("short") ? 0x1FF : 0x110000);
     // A wrong checksum, so that checksum --fix has something to write.
@@ -989,8 +1053,9 @@ void TestCli::errors()
     QVERIFY2(run.exitCode != ChildProcess::kSetupFailed, "could not run the program as nobody");
     QVERIFY2(run.exitCode == exitCode, qPrintable(Describe(run)));
     QVERIFY2(IsOneErrorLine(run.err), qPrintable(Describe(run)));
-    QVERIFY2(run.err.contains(named), qPrintable(Describe(run)));
-    QVERIFY2(run.err.contains(reason), qPrintable(Describe(run)));
+    // A written file is named in the system's own manner (C:\\... on Windows).
+    QVERIFY2(run.err.contains(named) || run.err.contains(QDir::toNativeSeparators(named)), qPrintable(Describe(run)));
+    QVERIFY2(SaysReason(run.err, reason), qPrintable(Describe(run)));
     QCOMPARE(run.out, QString());
     // Nothing was written or made. The test's own user may have to read the file back first.
     QVERIFY(QFile::setPermissions(romPath(), QFile::ReadOwner | QFile::WriteOwner));
@@ -1025,6 +1090,9 @@ void TestCli::outputsNamedAsBytes_data()
 
 void TestCli::outputsNamedAsBytes()
 {
+#ifdef Q_OS_WIN
+    QSKIP("names that are not UTF-8 exist on Unix only: Windows names files in UTF-16");
+#else
     // Replacing an existing output: the file named is written, byte for byte, and the
     // one whose name only reads the same is not touched.
     QFETCH(QStringList, arguments);
@@ -1080,6 +1148,7 @@ void TestCli::outputsNamedAsBytes()
         QCOMPARE(written, Overlaid(rom, 0x6800, QByteArray(1, '\x0F')));
     if (withTwin)
         QCOMPARE(ReadNative(twin), unrelated);
+#endif
 }
 
 void TestCli::fileSizeLimitFailsCleanly_data()
@@ -1099,6 +1168,9 @@ void TestCli::fileSizeLimitFailsCleanly_data()
 
 void TestCli::fileSizeLimitFailsCleanly()
 {
+#ifdef Q_OS_WIN
+    QSKIP("needs a file size limit for another process (ulimit -f, Unix)");
+#else
     // ulimit -f in a shell that does not ignore SIGXFSZ: the write past the limit fails
     // with EFBIG, the patch is rolled back, and the user reads why, instead of the
     // signal ending the program halfway.
@@ -1121,6 +1193,7 @@ void TestCli::fileSizeLimitFailsCleanly()
     QCOMPARE(ReadFile(romPath()), rom);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"rom.bin"});
+#endif
 }
 
 void TestCli::exportToStandardOutput()
@@ -1163,6 +1236,9 @@ void TestCli::infoShowsControlCharactersEscaped()
 
 void TestCli::outOfMemoryIsAPlainMessage()
 {
+#ifdef Q_OS_WIN
+    QSKIP("needs an address space limit for another process (Unix)");
+#else
     // A 30-byte BPS patch that makes a 1 GiB result, applied with half that address
     // space: the user reads what failed, not "std::bad_alloc", and nothing is written.
 #if defined(__SANITIZE_ADDRESS__)
@@ -1189,6 +1265,7 @@ void TestCli::outOfMemoryIsAPlainMessage()
     QVERIFY2(run.exitCode == 1, qPrintable(Describe(run)));
     QCOMPARE(run.err, QStringLiteral("kvz-color: not enough memory to apply the patch\n"));
     QVERIFY(!QFileInfo::exists(out));
+#endif
 }
 
 int main(int argc, char *argv[])

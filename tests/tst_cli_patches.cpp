@@ -4,6 +4,7 @@
 #include "rom/IpsPatch.h"
 #include "support/ChildProcess.h"
 #include "support/ScratchFiles.h"
+#include "support/SystemWords.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <unistd.h>
 
 // kvz-color diff, apply and patch --ips/--bps, run as a script runs them: a separate
 // process, its exit status and one error line, and the files it leaves behind.
@@ -289,6 +289,10 @@ void TestCliPatches::refusals()
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
     QFETCH(QString, words);
+#ifdef Q_OS_WIN
+    if (arguments.contains(QLatin1String("link.bin")))
+        QSKIP("QFile::link makes a shortcut file on Windows, not a link (the hard link row stands for it)");
+#endif
 
     QByteArray other = m_rom;
     other[0x100] = static_cast<char>(~other[0x100]);
@@ -316,9 +320,8 @@ void TestCliPatches::refusals()
     }
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
     QVERIFY(QFile::link(path(QStringLiteral("rom.bin")), path(QStringLiteral("link.bin"))));
-    QVERIFY(::link(QFile::encodeName(path(QStringLiteral("rom.bin"))).constData(),
-                   QFile::encodeName(path(QStringLiteral("hard.bin"))).constData())
-            == 0);
+    QVERIFY(ScratchFiles::HardLink(QFile::encodeName(path(QStringLiteral("rom.bin"))),
+                                   QFile::encodeName(path(QStringLiteral("hard.bin")))));
 
     const QMap<QString, QByteArray> before = Snapshot(m_dir->path());
     const Outcome outcome = Run(arguments, m_dir->path());
@@ -326,7 +329,7 @@ void TestCliPatches::refusals()
     QVERIFY2(outcome.out.isEmpty() && outcome.err.startsWith(QLatin1String("kvz-color: "))
                  && outcome.err.count(QLatin1Char('\n')) == 1,
              qPrintable(Describe(outcome)));
-    QVERIFY2(outcome.err.contains(words), qPrintable(Describe(outcome)));
+    QVERIFY2(SaysReason(outcome.err, words), qPrintable(Describe(outcome)));
     QCOMPARE(Snapshot(m_dir->path()), before);
 }
 
@@ -539,7 +542,7 @@ void TestCliPatches::patchFileRefusals()
     const QMap<QString, QByteArray> before = Snapshot(m_dir->path());
     const Outcome outcome = Run(arguments, m_dir->path());
     QVERIFY2(outcome.exitCode == exitCode && outcome.err.count(QLatin1Char('\n')) == 1
-                 && outcome.err.contains(words) && outcome.out.isEmpty(),
+                 && SaysReason(outcome.err, words) && outcome.out.isEmpty(),
              qPrintable(Describe(outcome)));
     QCOMPARE(Snapshot(m_dir->path()), before);
 }

@@ -18,8 +18,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -213,6 +215,9 @@ void TestExportWindow::replacingAFileAsksFirst()
 
 void TestExportWindow::folderWithoutWritePermission()
 {
+#ifdef Q_OS_WIN
+    QSKIP("/proc is Linux's (under Wine it shows as Z:\\proc)");
+#else
     // A folder that nobody, root included, can create files in.
     const QString path = QStringLiteral("/proc/kvz-export.png");
     if (!QFileInfo(QStringLiteral("/proc")).isDir())
@@ -226,6 +231,7 @@ void TestExportWindow::folderWithoutWritePermission()
     QVERIFY(!QFileInfo::exists(path));
     QCOMPARE(m_form->Image1->Picture(), preview);
     QVERIFY(m_form->isVisible());
+#endif
 }
 
 void TestExportWindow::fullDiskLeavesNoPartialFile()
@@ -239,7 +245,8 @@ void TestExportWindow::fullDiskLeavesNoPartialFile()
         exportTo(path, run);
     }
     QCOMPARE(run.boxes.size(), 2); // replace it? yes; then the failure
-    QVERIFY2(run.boxes.last().startsWith(QStringLiteral("error: Cannot write file \"%1\". ").arg(path)),
+    const QString shown = QDir::toNativeSeparators(path);
+    QVERIFY2(run.boxes.last().startsWith(QStringLiteral("error: Cannot write file \"%1\". ").arg(shown)),
              qPrintable(run.boxes.last()));
     QCOMPARE(ScratchFiles::ReadFile(path), QByteArray("an older picture"));
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"kept.png"});
@@ -247,6 +254,9 @@ void TestExportWindow::fullDiskLeavesNoPartialFile()
 
 void TestExportWindow::namedPipeRefusedWithoutWaiting()
 {
+#ifdef Q_OS_WIN
+    QSKIP("named pipes in a folder exist on Unix only");
+#else
     // Opening a named pipe waits for a reader; the window would freeze with it.
     const QString path = m_dir.filePath(QStringLiteral("pipe.png"));
     const QByteArray native = QFile::encodeName(path);
@@ -262,6 +272,7 @@ void TestExportWindow::namedPipeRefusedWithoutWaiting()
     QVERIFY(lstat(native.constData(), &status) == 0);
     QVERIFY(S_ISFIFO(status.st_mode));
     QVERIFY(m_form->isVisible());
+#endif
 }
 
 int main(int argc, char *argv[])

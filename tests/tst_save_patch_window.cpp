@@ -8,6 +8,7 @@
 #include "support/QuietOffscreen.h"
 #include "support/ScratchFiles.h"
 #include "support/SyntheticRom.h"
+#include "support/SystemWords.h"
 #include "ui/SavePatchDialog.h"
 #include "ui/Unit1.h"
 
@@ -21,7 +22,9 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 // Tools → "Save colours as patch..." through the real window: the menu item, the
 // dialog and the real file dialogs and message boxes it opens.
@@ -503,8 +506,14 @@ void TestSavePatchWindow::failuresShowPathAndReason()
         Save(dialog, run);
     });
     QCOMPARE(run.boxes.size(), 1);
-    QVERIFY2(run.boxes.first().startsWith(QLatin1String("error: ")) && run.boxes.first().contains(expand(error)),
-             qPrintable(run.boxes.first()));
+    // Paths as the system writes them; a missing file in the system's own words.
+    const QString expected = QDir::toNativeSeparators(expand(error));
+    const QString box = run.boxes.first();
+    const QString missing = QStringLiteral(" No such file or directory");
+    const bool told = expected.endsWith(missing)
+        ? box.contains(expected.chopped(missing.size())) && SaysReason(box, missing.trimmed())
+        : box.contains(expected);
+    QVERIFY2(box.startsWith(QLatin1String("error: ")) && told, qPrintable(box));
     QVERIFY(run.dialogOpenAfterSave); // open to try again
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QVERIFY(ScratchFiles::ReadFile(path(QStringLiteral("Kavazor.bin"))) == m_rom);
@@ -524,6 +533,9 @@ void TestSavePatchWindow::cancelWritesNothing()
 
 void TestSavePatchWindow::replacesTheLinkedFileByItsBytes()
 {
+#ifdef Q_OS_WIN
+    QSKIP("names that are not UTF-8 exist on Unix only: Windows names files in UTF-16");
+#else
     // The patch named through a symbolic link to a name that is not UTF-8 replaces that
     // file, not the one whose name only reads the same.
     const QByteArray folder = QFile::encodeName(m_dir.path());
@@ -547,6 +559,7 @@ void TestSavePatchWindow::replacesTheLinkedFileByItsBytes()
     QVERIFY2(run.boxes.last().startsWith(QLatin1String("message: ")), qPrintable(run.boxes.last()));
     QVERIFY(ScratchFiles::ReadNative(target).startsWith("PATCH"));
     QCOMPARE(ScratchFiles::ReadNative(twin), QByteArray("an unrelated file"));
+#endif
 }
 
 int main(int argc, char *argv[])

@@ -1,8 +1,5 @@
 #include "support/ChildProcess.h"
 
-#include <QProcess>
-
-#ifdef Q_OS_UNIX
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -11,11 +8,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#endif
 
 namespace ChildProcess {
-
-#ifdef Q_OS_UNIX
 
 namespace {
 
@@ -112,60 +106,6 @@ bool LimitAddressSpace(qint64 bytes)
 {
     const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
     return ::setrlimit(RLIMIT_AS, &limit) == 0;
-}
-
-#else
-
-std::optional<QByteArray> Run(const std::function<QByteArray()> &) { return std::nullopt; }
-bool IsRoot() { return false; }
-bool BecomeNobody() { return false; }
-bool LimitFileSize(qint64) { return false; }
-bool LimitAddressSpace(qint64)
-{
-    return false;
-}
-
-#endif
-
-ProgramOutcome RunProgram(const QString &program, const QStringList &arguments, const ProgramOptions &options)
-{
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setProcessEnvironment(options.environment);
-    if (!options.workingDirectory.isEmpty())
-        process.setWorkingDirectory(options.workingDirectory);
-    if (!options.standardOutputFile.isEmpty())
-        process.setStandardOutputFile(options.standardOutputFile);
-#ifdef Q_OS_UNIX
-    const bool becomeNobody = options.asNobody && IsRoot();
-    // Runs in the child between fork and exec; these settings outlive the exec.
-    process.setChildProcessModifier([becomeNobody, options] {
-        if (becomeNobody && !BecomeNobody())
-            ::_exit(kSetupFailed);
-        if (options.fileSizeCap != 0) {
-            if (!LimitFileSize(options.fileSizeCap))
-                ::_exit(kSetupFailed);
-            if (options.fileSizeSignalDefault)
-                std::signal(SIGXFSZ, SIG_DFL);
-        }
-        if (options.addressSpaceCap != 0 && !LimitAddressSpace(options.addressSpaceCap))
-            ::_exit(kSetupFailed);
-        if (!options.nativeWorkingDirectory.isEmpty() && ::chdir(options.nativeWorkingDirectory.constData()) != 0)
-            ::_exit(kSetupFailed);
-    });
-#endif
-    process.start();
-    ProgramOutcome outcome;
-    if (!process.waitForFinished(options.timeoutMs) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        return outcome;
-    }
-    outcome.exitCode = process.exitCode();
-    outcome.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    outcome.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return outcome;
 }
 
 } // namespace ChildProcess

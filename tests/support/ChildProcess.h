@@ -9,7 +9,8 @@
 #include <optional>
 
 // Runs part of a test in a forked copy of the test process, or a program, so that it
-// can give up root or cap its file sizes without touching the test itself. POSIX only.
+// can give up root or cap its file sizes without touching the test itself. Forking
+// and the child's settings are POSIX only; RunProgram starts a program anywhere.
 namespace ChildProcess {
 
 constexpr bool Supported =
@@ -69,7 +70,8 @@ struct ProgramOutcome
     QString err;
 };
 
-// Runs program with arguments and waits for it; its output as local 8-bit text.
+// Runs program with arguments and waits for it; its output read as UTF-8, which
+// kvz-color writes on every system.
 ProgramOutcome RunProgram(const QString &program, const QStringList &arguments, const ProgramOptions &options = {});
 
 } // namespace ChildProcess
