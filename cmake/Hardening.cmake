@@ -5,7 +5,8 @@
 option(KVZ_HARDENING "Build with Debian's hardening flags when dpkg-buildflags is installed" ON)
 find_program(KVZ_DPKG_BUILDFLAGS dpkg-buildflags)
 
-if(KVZ_HARDENING AND KVZ_DPKG_BUILDFLAGS AND NOT KVZ_SANITIZE)
+# They are glibc's and ELF's: a Windows build goes without them too.
+if(KVZ_HARDENING AND KVZ_DPKG_BUILDFLAGS AND NOT KVZ_SANITIZE AND NOT WIN32)
   # kvz_hardening_flags(<kind> <out>): the hardening part of `dpkg-buildflags --get <kind>`.
   function(kvz_hardening_flags kind out)
     execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
