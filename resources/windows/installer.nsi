@@ -4,7 +4,9 @@
 ; makensis -DVERSION=1.2.3.4 -DPAYLOAD=<packed folder> -DOUTFILE=<setup.exe> installer.nsi
 ; Unattended: setup.exe /S [/PATH] [/D=C:\folder]
 
-Unicode true
+; A 64-bit installer for 64-bit programs: it runs wherever they run, Wine without its
+; 32-bit half too, and "Program Files" and the registry are the 64-bit ones.
+Target amd64-unicode
 !include MUI2.nsh
 !include LogicLib.nsh
 !include FileFunc.nsh
@@ -18,6 +20,7 @@ RequestExecutionLevel user
 InstallDir "$LOCALAPPDATA\Programs\${PRODUCT}"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 SetCompressor /SOLID lzma
+BrandingText "${PRODUCT} ${VERSION}"
 VIProductVersion "${VERSION}"
 VIAddVersionKey "ProductName" "${PRODUCT}"
 VIAddVersionKey "FileDescription" "${PRODUCT} setup"
@@ -25,12 +28,12 @@ VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "ProductVersion" "${VERSION}"
 VIAddVersionKey "LegalCopyright" "Copyright (c) 2026 the KVZ car colour editor authors, MIT License"
 
-!define MUI_ICON "${PAYLOAD}\kvz-color-editor.ico"
-!define MUI_UNICON "${PAYLOAD}\kvz-color-editor.ico"
+!define MUI_ICON "${PAYLOAD}/kvz-color-editor.ico"
+!define MUI_UNICON "${PAYLOAD}/kvz-color-editor.ico"
 !define MUI_COMPONENTSPAGE_NODESC
 !define MUI_FINISHPAGE_RUN "$INSTDIR\kvz-color-editor.exe"
 !insertmacro MUI_PAGE_WELCOME
-!insertmacro MUI_PAGE_LICENSE "${PAYLOAD}\LICENSE.txt"
+!insertmacro MUI_PAGE_LICENSE "${PAYLOAD}/LICENSE.txt"
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
@@ -77,7 +80,7 @@ VIAddVersionKey "LegalCopyright" "Copyright (c) 2026 the KVZ car colour editor a
 Section "${PRODUCT}" SecProgram
   SectionIn RO
   SetOutPath "$INSTDIR"
-  File /r "${PAYLOAD}\*.*"
+  File /r "${PAYLOAD}/*.*"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -94,7 +97,7 @@ Section "Start menu entry" SecStartMenu
   CreateShortCut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\kvz-color-editor.exe" "" "$INSTDIR\kvz-color-editor.exe" 0
 SectionEnd
 
-Section /o "kvz-color on PATH (for scripts and the command prompt)" SecPath
+Section /o "kvz-color on PATH" SecPath
   ReadRegStr $R0 HKCU "Environment" "Path"
   !insertmacro PATH_WITHOUT $R0 $INSTDIR $R1
   ${If} $R1 == ""

@@ -22,24 +22,27 @@ for colours in "--preset opp3" "--preset 'Yellow palette'" "042C '#DB2449' 0x492
 done
 pass "export writes the Linux program's PNG, byte for byte"
 
-# patch: a 2 MiB ROM of bytes that are no console colour, under a name with letters
-# from three scripts; by a Unix path and by a Windows one.
+# patch: a 2 MiB ROM of bytes that are no console colour (taken as raw, with a warning),
+# under a name with letters from three scripts; by a Unix path and by a Windows one.
 rom="Kavazör ß 車.bin"
 head -c 2097152 /dev/zero | tr '\0' '\365' >"$rom"
 cp "$rom" original.bin
 cp "$rom" linux.bin
-windows patch "$rom" red --preset blue >/dev/null
-"$linux" patch linux.bin red --preset blue >/dev/null
+windows patch "$rom" red --preset blue >/dev/null 2>>warnings.txt
+"$linux" patch linux.bin red --preset blue >/dev/null 2>>warnings.txt
 cmp -s "$rom" original.bin && fail "patch left \"$rom\" as it was"
 cmp -s "$rom" linux.bin || fail "patch wrote other bytes into \"$rom\" than the Linux program"
-windows patch "$(windows_path "$rom")" green 042C 0EEE 0000 >/dev/null
-"$linux" patch linux.bin green 042C 0EEE 0000 >/dev/null
+windows patch "$(windows_path "$rom")" green 042C 0EEE 0000 >/dev/null 2>>warnings.txt
+"$linux" patch linux.bin green 042C 0EEE 0000 >/dev/null 2>>warnings.txt
 cmp -s "$rom" linux.bin || fail "patch by the Windows path wrote other bytes than the Linux program"
-[ "$(ls | wc -l)" -eq 3 ] || fail "patch left files behind: $(ls)"
+[ "$(ls | wc -l)" -eq 4 ] || fail "patch left files behind: $(ls)"
 pass "patch writes \"$rom\" in place, as the Linux program does"
 
-printf 'KVZ' >small.bin
-# Bad input: the same message on the error output and the same exit status.
+mkdir folder.bin
+# Bad input: the same message on the error output and the same exit status. Where the
+# message ends in the system's own reason (after a file's quoted name), each system
+# words that reason its own way: only that there is one is compared.
+reasonless() { tr -d '\r' | sed -E 's/(": ).+$/\1(reason)/'; }
 while IFS='|' read -r what command; do
   read -r -a args <<<"$command"
   set +e
@@ -51,16 +54,16 @@ while IFS='|' read -r what command; do
   [ "$linux_status" -ne 0 ] || fail "$what: the Linux program succeeded, the case is wrong"
   [ "$windows_status" -eq "$linux_status" ] ||
     fail "$what: exit status $windows_status on Windows, $linux_status on Linux"
-  tr -d '\r' <windows.err >windows.err.lf
-  cmp -s windows.err.lf linux.err ||
-    fail "$what: the messages differ: $(diff windows.err.lf linux.err | head -n 6)"
   [ -s linux.err ] || fail "$what: no message"
+  cmp -s <(reasonless <windows.err) <(reasonless <linux.err) ||
+    fail "$what: the messages differ: $(diff <(tr -d '\r' <windows.err) linux.err | head -n 6)"
 done <<'CASES'
 an unknown command|frobnicate x.bin
 an odd colour digit|export x.png 0431 0000 0000
 an unknown slot|patch original.bin magenta --preset blue
 an unknown preset|export x.png --preset purple
 a missing ROM|patch missing.bin red --preset blue
-a ROM too small to hold the palettes|patch small.bin red --preset blue
+a folder given as the ROM|patch folder.bin red --preset blue
+two colours instead of three|export x.png 042C 000A
 CASES
 pass "bad input gets the Linux program's message and exit status"

@@ -2,6 +2,7 @@
 set -euo pipefail
 
 KVZ_WINE_RUN=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts/windows.d" && pwd)/wine-run
+KVZ_WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 
 # The check's name and what went wrong; the check stops there.
 fail() {

@@ -13,13 +13,19 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 mkdir -p "$shots"
 work=$(mktemp -d)
 export KVZ_WINEPREFIX=$work/prefix
-trap 'WINEPREFIX=$KVZ_WINEPREFIX wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'WINEPREFIX=$KVZ_WINEPREFIX "$KVZ_WINESERVER" -k 2>/dev/null || true; rm -rf "$work"' EXIT
 cd "$work"
 wine() { KVZ_WINE_NO_DLL_PATH=1 "$KVZ_WINE_RUN" "$@"; }
-user_path() { wine reg query 'HKCU\Environment' /v Path 2>/dev/null | tr -d '\r' | sed -n 's/^ *Path *REG_[A-Z_]* *//p'; }
+# reg prints in the console's code page, 437 under Wine in a C or English locale.
+user_path() {
+  wine reg query 'HKCU\Environment' /v Path 2>/dev/null | iconv -f CP437 -t UTF-8 | tr -d '\r' |
+    sed -n 's/^ *Path *REG_[A-Z_]* *//p'
+}
 
 wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d 'C:\Some Tools' /f >/dev/null
-target="$work/Installed Programs ü"
+# No space in the folder's name: the installer takes /D= only unquoted, and Wine quotes
+# an argument that has one.
+target="$work/Installierte_Programme_ü"
 wine "$setup" /S /PATH "/D=$(windows_path "$target")"
 for file in kvz-color-editor.exe kvz-color.exe Qt6Widgets.dll platforms/qwindows.dll \
             styles/qwindowsvistastyle.dll libwinpthread-1.dll README.md LICENSE.txt uninstall.exe; do
@@ -43,7 +49,9 @@ wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\kvz-col
   fail "the uninstaller left its entry in the list of installed programs"
 pass "the uninstaller takes it all away and gives the user's PATH back"
 
-# The welcome page, then the licence and the choice of components.
+# The welcome page, then the licence and the choice of components. The prefix's Wine
+# server first ends, so the installer starts one on the X server it is to show on.
+WINEPREFIX=$KVZ_WINEPREFIX "$KVZ_WINESERVER" -w
 KVZ_SHOOT_KEYS="Return Return" xvfb-run -a -s "-screen 0 640x480x24" \
-  bash "$here/shoot.sh" "Setup$" "$shots/installer" wine "$setup" || fail "the installer showed no window"
+  bash "$here/shoot.sh" "Setup$" "$shots/installer" "$KVZ_WINE_RUN" "$setup" || fail "the installer showed no window"
 pass "the installer's pages: $shots/installer.png, installer-1.png, installer-2.png"

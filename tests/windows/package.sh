@@ -19,13 +19,15 @@ for file in kvz-color-editor.exe kvz-color.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets
 done
 
 # Every import of every program and library: one of the folder's own DLLs, or a DLL
-# that Windows has (Wine's system folder holds the same names).
+# that Windows has (Wine's system folder holds the same names; api-ms-win-* are
+# Windows' API set names, which its loader resolves without a file).
 system32="${WINEPREFIX:-$HOME/.cache/kvz-windows/wine}/drive_c/windows/system32"
 [ -d "$system32" ] || fail "no Wine prefix at ${system32%/drive_c/*}"
 shipped=$(find "$folder" -iname '*.dll' -printf '%f\n' | tr 'A-Z' 'a-z')
 while IFS= read -r binary; do
   for dll in $("$objdump" -p "$binary" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z'); do
     grep -qxF "$dll" <<<"$shipped" && continue
+    [[ $dll == api-ms-win-* ]] && continue
     [ -n "$(find "$system32" -maxdepth 1 -iname "$dll" -print -quit)" ] && continue
     fail "${binary#"$folder"/} loads $dll, which is neither in the folder nor part of Windows"
   done

@@ -14,7 +14,12 @@ id=""
 for _ in $(seq 300); do
   id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1) || true
   [ -n "$id" ] && break
-  kill -0 "$pid" 2>/dev/null || { echo "the program ended without a window: $(cat "$out.log")" >&2; exit 1; }
+  if ! kill -0 "$pid" 2>/dev/null; then
+    status=0
+    wait "$pid" || status=$?
+    echo "the program ended (status $status) without a window: $(cat "$out.log")" >&2
+    exit 1
+  fi
   sleep 0.1
 done
 [ -n "$id" ] || { echo "no window titled $title within 30 s" >&2; kill "$pid"; exit 1; }
@@ -26,7 +31,6 @@ import -window root -depth 8 "$out.png"
 step=0
 for key in ${KVZ_SHOOT_KEYS:-}; do
   step=$((step + 1))
-  xdotool windowactivate --sync "$id" 2>/dev/null || true
   xdotool key --window "$id" "$key"
   sleep 1.5
   import -window root -depth 8 "$out-$step.png"
