@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "cli/HelpTexts.h"
 #include "cli/Output.h"
+#include "platform/SameFile.h"
 #include "rom/PatchFiles.h"
 
 #include <QFileInfo>
@@ -25,11 +26,11 @@ int RunApply(const QStringList &arguments)
     const QString &out = given.at(2);
     if (out.isEmpty())
         throw UsageError(QStringLiteral("the output file name is empty"));
-    if (PatchFiles::SameFile(out, given.at(0)))
+    if (IsSameFile(out, given.at(0)))
         throw UsageError(QStringLiteral("OUT \"%1\" is the ROM itself: a patch is applied to a copy, "
                                         "the ROM stays as it is")
                              .arg(out));
-    if (PatchFiles::SameFile(out, given.at(1)))
+    if (IsSameFile(out, given.at(1)))
         throw UsageError(QStringLiteral("OUT \"%1\" is the patch being applied: the result goes to a file of "
                                         "its own")
                              .arg(out));

@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "cli/HelpTexts.h"
 #include "cli/Output.h"
+#include "platform/SameFile.h"
 #include "rom/PatchFiles.h"
 
 #include <QFileInfo>
@@ -41,7 +42,7 @@ int RunDiff(const QStringList &arguments)
     if (!format)
         throw UsageError(QStringLiteral("\"%1\" names no patch format: end it in .ips or .bps").arg(out));
     for (const QString &input : given.mid(0, 2))
-        if (PatchFiles::SameFile(out, input))
+        if (IsSameFile(out, input))
             throw UsageError(QStringLiteral("OUT \"%1\" is one of the files compared: the patch goes to a file "
                                             "of its own")
                                  .arg(out));

@@ -5,6 +5,7 @@
 #include "cli/HelpTexts.h"
 #include "cli/Output.h"
 #include "cli/RomFile.h"
+#include "platform/SameFile.h"
 #include "rom/PalettePatch.h"
 #include "rom/PaletteRecord.h"
 #include "rom/PatchFiles.h"
@@ -33,7 +34,7 @@ std::optional<PatchFileChoice> ParsePatchFileChoice(const CommandParser &command
     const PatchFileChoice choice{ipsPath ? PatchFormat::Ips : PatchFormat::Bps, ipsPath ? *ipsPath : *bpsPath};
     if (choice.path.isEmpty())
         throw UsageError(QStringLiteral("the patch file name is empty"));
-    if (PatchFiles::SameFile(choice.path, romPath))
+    if (IsSameFile(choice.path, romPath))
         throw UsageError(QStringLiteral("the patch file \"%1\" is the ROM itself: the ROM is only read")
                              .arg(choice.path));
     return choice;

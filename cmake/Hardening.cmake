@@ -2,10 +2,11 @@
 # stack protector, fortified libc calls and a read-only relocation table bound at
 # start (-z relro -z now). Only those: the build type keeps its own -O and -g.
 # The sanitizer build goes without them; AddressSanitizer does its own checking.
+# The Windows build too: they describe Debian's own programs, and MinGW's linker
+# already makes Windows programs with address randomisation and no-execute data.
 option(KVZ_HARDENING "Build with Debian's hardening flags when dpkg-buildflags is installed" ON)
 find_program(KVZ_DPKG_BUILDFLAGS dpkg-buildflags)
 
-# They are glibc's and ELF's: a Windows build goes without them too.
 if(KVZ_HARDENING AND KVZ_DPKG_BUILDFLAGS AND NOT KVZ_SANITIZE AND NOT WIN32)
   # kvz_hardening_flags(<kind> <out>): the hardening part of `dpkg-buildflags --get <kind>`.
   function(kvz_hardening_flags kind out)

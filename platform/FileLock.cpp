@@ -1,15 +1,13 @@
 #include "platform/FileLock.h"
 
+#include "platform/FileCalls.h"
+
 #include <QDeadlineTimer>
 #include <QFileDevice>
 #include <QThread>
 
-#ifdef Q_OS_UNIX
-#include <sys/file.h>
-
 #include <cerrno>
-#include <cstring>
-#endif
+#include <system_error>
 
 namespace {
 
@@ -17,29 +15,27 @@ namespace {
 // seconds is long enough, and a program that never lets go does not freeze ours.
 constexpr int kWaitMs = 10000;
 
+QString Reason(int error)
+{
+    return QString::fromStdString(std::generic_category().message(error));
+}
+
 } // namespace
 
 QString LockExclusively(QFileDevice &file)
 {
-#ifdef Q_OS_UNIX
     const int fd = file.handle();
     if (fd < 0)
-        return QString::fromLocal8Bit(std::strerror(EBADF));
+        return Reason(EBADF);
     const QDeadlineTimer deadline(kWaitMs);
     for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        const int error = FileCalls::TryLock(fd);
+        if (error == 0)
             return {};
-        const int error = errno;
-        if (error == EINTR)
-            continue;
         if (error != EWOULDBLOCK)
-            return QString::fromLocal8Bit(std::strerror(error));
+            return Reason(error);
         if (deadline.hasExpired())
             return QStringLiteral("it is being written by another program; try again");
         QThread::msleep(5);
     }
-#else
-    Q_UNUSED(file);
-    return {};
-#endif
 }

@@ -2,14 +2,11 @@
 
 #include <QFile>
 
-#ifdef Q_OS_LINUX
 #include <linux/magic.h>
 #include <sys/vfs.h>
-#endif
 
 bool IsKernelFile(const QString &path)
 {
-#ifdef Q_OS_LINUX
     struct statfs system{};
     if (::statfs(QFile::encodeName(path).constData(), &system) != 0)
         return false;
@@ -27,8 +24,4 @@ bool IsKernelFile(const QString &path)
     default:
         return false;
     }
-#else
-    Q_UNUSED(path);
-    return false;
-#endif
 }

@@ -1,16 +1,12 @@
 #include "platform/WholeFile.h"
 
-#include "platform/Exception.h"
 #include "platform/FileCalls.h"
-#include "platform/FileSync.h"
+#include "platform/WholeFileParts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QScopeGuard>
-
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,69 +15,21 @@
 #include <optional>
 #include <system_error>
 
-#ifdef Q_OS_UNIX
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace {
 
-[[noreturn]] void Fail(const char *what, const QString &path, const QString &reason)
-{
-    throw Exception(QStringLiteral("%1 \"%2\". %3").arg(QLatin1String(what), path, reason));
-}
-
-[[noreturn]] void CannotCreate(const QString &path, const QString &reason)
-{
-    Fail("Cannot create file", path, reason);
-}
-
-[[noreturn]] void CannotWrite(const QString &path, const QString &reason)
-{
-    Fail("Cannot write file", path, reason);
-}
+using WholeFileParts::CannotCreate;
+using WholeFileParts::CannotWrite;
 
 // The system's own words for an error number: "Read-only file system", never a guess.
 QString SystemReason(int error)
 {
     return QString::fromStdString(std::generic_category().message(error));
 }
-
-#ifndef Q_OS_UNIX
-
-// Qt reports a short write without a reason; writing on until the system refuses gives one.
-void WriteAll(QFileDevice &file, const QString &shownPath, const QByteArray &contents)
-{
-    for (qsizetype done = 0; done < contents.size();) {
-        const qint64 written = file.write(contents.constData() + done, contents.size() - done);
-        if (written <= 0)
-            CannotWrite(shownPath, file.errorString());
-        done += written;
-    }
-}
-
-// Writes a new file beside the final name and renames it over that name once every
-// byte is on disk: a failure keeps an older file of that name whole.
-void WriteByRename(const QString &path, const QString &shownPath, const QByteArray &contents)
-{
-    QSaveFile file(path);
-    // Unbuffered: commit() would rename the file even if flushing a buffer failed.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        CannotCreate(shownPath, file.errorString());
-    // Leaving by an exception, the QSaveFile removes its temporary file.
-    WriteAll(file, shownPath, contents);
-    // commit() syncs too, but goes on to rename whatever the sync reports.
-    if (!SyncToStorage(file))
-        CannotWrite(shownPath, SystemReason(errno));
-    if (!file.commit())
-        CannotWrite(shownPath, file.errorString());
-}
-
-#endif
-
-#ifdef Q_OS_UNIX
 
 // Why a target that is no regular file is not written. Only a folder has an error
 // number of its own; the others are named in the same manner.
@@ -132,10 +80,7 @@ QByteArray Resolved(const QByteArray &path)
 class OpenFolder
 {
 public:
-    explicit OpenFolder(const QByteArray &path)
-        : m_fd(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-    }
+    explicit OpenFolder(const QByteArray &path) : m_fd(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
     ~OpenFolder()
     {
         if (m_fd >= 0)
@@ -161,12 +106,9 @@ public:
         : m_folder(folder)
     {
         // The whole name must stay within the system's limit of 255 bytes.
-        const QByteArray stem = "." + finalName.left(NAME_MAX - 12) + ".kvz-";
-        static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        const QByteArray stem = "." + finalName.left(NAME_MAX - 12);
         for (int attempt = 0; attempt < 100; ++attempt) {
-            QByteArray name = stem;
-            for (int i = 0; i < 6; ++i)
-                name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
+            const QByteArray name = stem + WholeFileParts::RandomSuffix().toLatin1();
             const int error = FileCalls::Create(folder.fd(), name.constData(), mode, &m_fd);
             if (error == EEXIST)
                 continue;
@@ -345,8 +287,6 @@ void WriteNative(const QByteArray &path, const QString &shownPath, const QByteAr
     WriteByRename(folder, target.name, shownPath, contents, status.st_mode);
 }
 
-#endif
-
 } // namespace
 
 void WriteWholeFile(const QString &path, const QByteArray &contents)
@@ -354,22 +294,11 @@ void WriteWholeFile(const QString &path, const QByteArray &contents)
     const QFileInfo target(path); // follows symbolic links to what they name
     const QString shownPath = QDir::toNativeSeparators(target.absoluteFilePath());
 
-#ifdef Q_OS_UNIX
     WriteNative(QFile::encodeName(path), shownPath, contents);
-#else
-    if (target.isDir())
-        CannotCreate(shownPath, SystemReason(EISDIR));
-    if (target.exists() && !target.isFile())
-        CannotCreate(shownPath, QStringLiteral("Is not a regular file"));
-    if (target.exists() && !target.isWritable())
-        CannotCreate(shownPath, SystemReason(EACCES));
-    WriteByRename(path, shownPath, contents);
-#endif
 }
 
 void RequireNameAsShown(const QString &path)
 {
-#ifdef Q_OS_UNIX
     const QFileInfo info(path);
     const QString name = info.fileName();
     if (!name.contains(QChar::ReplacementCharacter) || info.exists() || info.isSymLink())
@@ -389,7 +318,4 @@ void RequireNameAsShown(const QString &path)
     ::closedir(folder);
     if (lost)
         CannotCreate(QDir::toNativeSeparators(info.absoluteFilePath()), SystemReason(EILSEQ));
-#else
-    Q_UNUSED(path);
-#endif
 }

@@ -1,7 +1,8 @@
 #include "rom/PalettePatch.h"
 
-#include "platform/WholeFile.h"
 #include "platform/Exception.h"
+#include "platform/SameFile.h"
+#include "platform/WholeFile.h"
 #include "rom/GameOrder.h"
 #include "rom/HeaderChecksum.h"
 #include "rom/IpsPatch.h"
@@ -54,7 +55,7 @@ PalettePatch MakePalettePatch(PatchFormat format, const QByteArray &rom, const R
 PalettePatch ReadAndMakePalettePatch(const QString &romPath, const QString &patchPath, PatchFormat format,
                                      const RomSlot &slot, const std::array<TColor, 3> &colors, bool fixChecksum)
 {
-    if (PatchFiles::SameFile(patchPath, romPath))
+    if (IsSameFile(patchPath, romPath))
         throw Exception(QStringLiteral("Cannot write patch \"%1\". It is the ROM itself").arg(Shown(patchPath)));
     const QByteArray rom = PatchFiles::Read(romPath);
     try {

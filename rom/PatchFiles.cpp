@@ -3,6 +3,7 @@
 #include "platform/WholeFile.h"
 #include "platform/Exception.h"
 #include "platform/KernelFiles.h"
+#include "platform/SameFile.h"
 #include "rom/GameOrder.h"
 #include "rom/PatchError.h"
 #include "rom/RomImage.h"
@@ -11,9 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 
 namespace PatchFiles {
 
@@ -57,26 +55,11 @@ QByteArray Read(const QString &path)
     return bytes;
 }
 
-bool SameFile(const QString &a, const QString &b)
-{
-#ifdef Q_OS_UNIX
-    struct stat first{};
-    struct stat second{};
-    if (::stat(QFile::encodeName(a).constData(), &first) != 0
-        || ::stat(QFile::encodeName(b).constData(), &second) != 0)
-        return false;
-    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-#else
-    const QString canonical = QFileInfo(a).canonicalFilePath();
-    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
-#endif
-}
-
 DiffLayouts Diff(const QString &originalPath, const QString &modifiedPath, const QString &patchPath, BpsMethod bps)
 {
     const PatchFormat format = FormatOf(patchPath);
     for (const QString &input : {originalPath, modifiedPath})
-        if (SameFile(patchPath, input))
+        if (IsSameFile(patchPath, input))
             throw Exception(QStringLiteral("Cannot write patch \"%1\". It is one of the files compared")
                                 .arg(Shown(patchPath)));
     const QByteArray original = Read(originalPath);
@@ -95,10 +78,10 @@ DiffLayouts Diff(const QString &originalPath, const QString &modifiedPath, const
 
 RomLayout Apply(const QString &romPath, const QString &patchPath, const QString &outPath)
 {
-    if (SameFile(outPath, romPath))
+    if (IsSameFile(outPath, romPath))
         throw Exception(QStringLiteral("Cannot write \"%1\". It is the ROM being patched, which stays as it is")
                             .arg(Shown(outPath)));
-    if (SameFile(outPath, patchPath))
+    if (IsSameFile(outPath, patchPath))
         throw Exception(QStringLiteral("Cannot write \"%1\". It is the patch being applied").arg(Shown(outPath)));
     const QByteArray rom = Read(romPath);
     const QByteArray patch = Read(patchPath);

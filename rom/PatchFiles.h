@@ -15,9 +15,6 @@ namespace PatchFiles {
 //   Cannot read file "<path>". No such file or directory
 QByteArray Read(const QString &path);
 
-// True when both paths name one file (the same inode, through any link or spelling).
-bool SameFile(const QString &a, const QString &b);
-
 // The format patchPath's extension names; any other name is refused.
 PatchFormat FormatOf(const QString &patchPath);
 

@@ -8,10 +8,7 @@
 #include <QFile>
 
 #include <algorithm>
-#include <cerrno>
 #include <system_error>
-
-#include <unistd.h>
 
 namespace {
 
@@ -36,17 +33,8 @@ void Check(int error)
 QByteArray ReadAt(int fd, qint64 position, qint64 count)
 {
     QByteArray bytes(static_cast<qsizetype>(count), Qt::Uninitialized);
-    for (qint64 done = 0; done < count;) {
-        const ssize_t got = ::pread(fd, bytes.data() + done, static_cast<std::size_t>(count - done),
-                                    static_cast<off_t>(position + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            Fail(errno);
-        if (got == 0)
-            Fail(EIO); // the file got shorter under the lock: someone ignores it
-        done += got;
-    }
+    // EIO when the file got shorter under the lock: someone ignores it.
+    Check(FileCalls::ReadAt(fd, bytes.data(), count, position));
     return bytes;
 }
 

@@ -69,11 +69,11 @@ struct RunOptions
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // When not 0, no file the program writes can grow past this size: a write past
     // it fails the way a full disk fails it.
-    rlim_t fileSizeCap = 0;
+    qint64 fileSizeCap = 0;
     // The cap's signal left at its default, which ends a program that does not ignore it.
     bool fileSizeSignalDefault = false;
     // When not 0, the program's address space is capped: allocations past it fail.
-    rlim_t addressSpaceCap = 0;
+    qint64 addressSpaceCap = 0;
     // A working folder given as bytes, for names that are not UTF-8.
     QByteArray nativeWorkingDirectory;
     // Where standard output goes, when not to the test.
@@ -99,9 +99,9 @@ Outcome RunProcess(const QString &program, const QStringList &arguments, const R
         process.setStandardOutputFile(options.standardOutputFile);
 #ifdef Q_OS_UNIX
     const bool dropRoot = options.as == As::Unprivileged && ChildProcess::IsRoot();
-    const rlim_t cap = options.fileSizeCap;
+    const auto cap = static_cast<rlim_t>(options.fileSizeCap);
     const bool signalDefault = options.fileSizeSignalDefault;
-    const rlim_t addressCap = options.addressSpaceCap;
+    const auto addressCap = static_cast<rlim_t>(options.addressSpaceCap);
     const QByteArray folder = options.nativeWorkingDirectory;
     // Runs in the child between fork and exec; these settings outlive the exec.
     process.setChildProcessModifier([dropRoot, cap, signalDefault, addressCap, folder] {
@@ -143,7 +143,7 @@ Outcome Run(const QStringList &arguments, const RunOptions &options = {})
 
 // The program run by the shell, for arguments that QProcess cannot pass: script may
 // use printf to make bytes that are not UTF-8, and "$0" is the program.
-Outcome RunInShell(const QString &script, const RunOptions &options)
+[[maybe_unused]] Outcome RunInShell(const QString &script, const RunOptions &options)
 {
     return RunProcess(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, kProgram}, options);
 }
@@ -622,6 +622,9 @@ void TestCli::patchLengthensAShortFileAsTheEditorDoes()
 
 void TestCli::patchReportsTheWritersFailure()
 {
+#ifdef Q_OS_WIN
+    QSKIP("needs a file size limit for another process (ulimit -f, Unix)");
+#else
     // The file can be opened for update, but the disk fills up while the writer
     // lengthens it: the system's reason ends as the error line, and the file is put
     // back to its old length, as if nothing had been tried.
@@ -635,6 +638,7 @@ void TestCli::patchReportsTheWritersFailure()
                           .arg(romPath(), QString::fromLocal8Bit(std::strerror(EFBIG))));
     QCOMPARE(run.out, QString());
     QCOMPARE(ReadFile(romPath()), original);
+#endif
 }
 
 void TestCli::exportMatchesTheEditor_data()
@@ -755,6 +759,9 @@ void TestCli::exportWithoutDisplay()
 
 void TestCli::exportRefusesAPipe()
 {
+#ifdef Q_OS_WIN
+    QSKIP("named pipes in a folder exist on Unix only");
+#else
     // Opening a named pipe for writing waits for a reader that never comes; the
     // program refuses it at once. The run is bounded: a hang fails the test.
     const QString pipe = m_dir->filePath(QStringLiteral("pipe.png"));
@@ -767,6 +774,7 @@ void TestCli::exportRefusesAPipe()
     QCOMPARE(run.out, QString());
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
              QStringList{"pipe.png"});
+#endif
 }
 
 void TestCli::namesThatAreNotUtf8_data()
@@ -787,6 +795,9 @@ void TestCli::namesThatAreNotUtf8_data()
 
 void TestCli::namesThatAreNotUtf8()
 {
+#ifdef Q_OS_WIN
+    QSKIP("names that are not UTF-8 exist on Unix only: Windows hands programs their arguments in UTF-16");
+#else
     QFETCH(QString, arguments);
     QFETCH(QString, shown);
     // Both files exist: the one named, and the one Qt would reach instead.
@@ -818,6 +829,7 @@ void TestCli::namesThatAreNotUtf8()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     for (const QString &name : before)
         QCOMPARE(ReadFile(m_dir->filePath(name)), original);
+#endif
 }
 
 void TestCli::outputThatCannotBeWritten_data()
@@ -1103,6 +1115,9 @@ void TestCli::outputsNamedAsBytes_data()
 
 void TestCli::outputsNamedAsBytes()
 {
+#ifdef Q_OS_WIN
+    QSKIP("names that are not UTF-8 exist on Unix only: Windows names files in UTF-16");
+#else
     // Replacing an existing output: the file named is written, byte for byte, and the
     // one whose name only reads the same is not touched.
     QFETCH(QStringList, arguments);
@@ -1158,6 +1173,7 @@ void TestCli::outputsNamedAsBytes()
         QCOMPARE(written, Overlaid(rom, 0x6800, QByteArray(1, '\x0F')));
     if (withTwin)
         QCOMPARE(ReadNative(twin), unrelated);
+#endif
 }
 
 void TestCli::fileSizeLimitFailsCleanly_data()
@@ -1177,6 +1193,9 @@ void TestCli::fileSizeLimitFailsCleanly_data()
 
 void TestCli::fileSizeLimitFailsCleanly()
 {
+#ifdef Q_OS_WIN
+    QSKIP("needs a file size limit for another process (ulimit -f, Unix)");
+#else
     // ulimit -f in a shell that does not ignore SIGXFSZ: the write past the limit fails
     // with EFBIG, the patch is rolled back, and the user reads why, instead of the
     // signal ending the program halfway.
@@ -1191,7 +1210,7 @@ void TestCli::fileSizeLimitFailsCleanly()
     arguments.replaceInStrings(QRegularExpression(QStringLiteral("^ROM$")), romPath());
     arguments.replaceInStrings(QRegularExpression(QStringLiteral("^OUT$")), out);
     RunOptions limited;
-    limited.fileSizeCap = static_cast<rlim_t>(limit);
+    limited.fileSizeCap = limit;
     limited.fileSizeSignalDefault = true;
     const Outcome run = Run(arguments, limited);
     QVERIFY2(run.exitCode == 1, qPrintable(Describe(run)));
@@ -1199,6 +1218,7 @@ void TestCli::fileSizeLimitFailsCleanly()
     QCOMPARE(ReadFile(romPath()), rom);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"rom.bin"});
+#endif
 }
 
 void TestCli::exportToStandardOutput()
@@ -1241,6 +1261,9 @@ void TestCli::infoShowsControlCharactersEscaped()
 
 void TestCli::outOfMemoryIsAPlainMessage()
 {
+#ifdef Q_OS_WIN
+    QSKIP("needs an address space limit for another process (Unix)");
+#else
     // A 30-byte BPS patch that makes a 1 GiB result, applied with half that address
     // space: the user reads what failed, not "std::bad_alloc", and nothing is written.
 #if defined(__SANITIZE_ADDRESS__)
@@ -1260,13 +1283,14 @@ void TestCli::outOfMemoryIsAPlainMessage()
     const QString patchPath = m_dir->filePath(QStringLiteral("huge.bps"));
     QVERIFY(WriteFile(patchPath, patch));
     RunOptions small;
-    small.addressSpaceCap = rlim_t{512} << 20;
+    small.addressSpaceCap = qint64{512} << 20;
     const QString out = m_dir->filePath(QStringLiteral("out.bin"));
     const Outcome run = Run({"apply", romPath(), patchPath, out}, small);
     QVERIFY2(run.exitCode != kDropRootFailed, "could not cap the address space");
     QVERIFY2(run.exitCode == 1, qPrintable(Describe(run)));
     QCOMPARE(run.err, QStringLiteral("kvz-color: not enough memory to apply the patch\n"));
     QVERIFY(!QFileInfo::exists(out));
+#endif
 }
 
 int main(int argc, char *argv[])

@@ -391,6 +391,9 @@ void TestCliArguments::nativeArguments_data()
 
 void TestCliArguments::nativeArguments()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows hands programs their arguments in UTF-16: there are no bytes to refuse (see tst_cli's Unicode names)");
+#else
     QFETCH(QByteArray, raw);
     QFETCH(QString, text);
     QFETCH(bool, accepted);
@@ -407,6 +410,7 @@ void TestCliArguments::nativeArguments()
                               .arg(text));
         QCOMPARE(ShownBytes(raw), text);
     }
+#endif
 }
 
 void TestCliArguments::everyFailureIsOneLineAndAStatus_data()

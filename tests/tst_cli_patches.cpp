@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <unistd.h>
 
 // kvz-color diff, apply and patch --ips/--bps, run as a script runs them: a separate
 // process, its exit status and one error line, and the files it leaves behind.
@@ -330,9 +329,8 @@ void TestCliPatches::refusals()
     }
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
     QVERIFY(QFile::link(path(QStringLiteral("rom.bin")), path(QStringLiteral("link.bin"))));
-    QVERIFY(::link(QFile::encodeName(path(QStringLiteral("rom.bin"))).constData(),
-                   QFile::encodeName(path(QStringLiteral("hard.bin"))).constData())
-            == 0);
+    QVERIFY(ScratchFiles::HardLink(QFile::encodeName(path(QStringLiteral("rom.bin"))),
+                                   QFile::encodeName(path(QStringLiteral("hard.bin")))));
 
     const QMap<QString, QByteArray> before = Snapshot(m_dir->path());
     const Outcome outcome = Run(arguments, m_dir->path());

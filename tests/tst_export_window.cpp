@@ -18,8 +18,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -247,6 +249,9 @@ void TestExportWindow::fullDiskLeavesNoPartialFile()
 
 void TestExportWindow::namedPipeRefusedWithoutWaiting()
 {
+#ifdef Q_OS_WIN
+    QSKIP("named pipes in a folder exist on Unix only");
+#else
     // Opening a named pipe waits for a reader; the window would freeze with it.
     const QString path = m_dir.filePath(QStringLiteral("pipe.png"));
     const QByteArray native = QFile::encodeName(path);
@@ -262,6 +267,7 @@ void TestExportWindow::namedPipeRefusedWithoutWaiting()
     QVERIFY(lstat(native.constData(), &status) == 0);
     QVERIFY(S_ISFIFO(status.st_mode));
     QVERIFY(m_form->isVisible());
+#endif
 }
 
 int main(int argc, char *argv[])

@@ -11,9 +11,11 @@
 
 #include <functional>
 
+#ifdef Q_OS_UNIX
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 // IPS and BPS as bytes: patches written out here byte by byte from the two formats'
 // definitions, round trips over large random files, and every refusal.
@@ -399,6 +401,9 @@ void TestPatchFormats::damagedPatchTakesNoMemory_data()
 
 void TestPatchFormats::damagedPatchTakesNoMemory()
 {
+#ifdef Q_OS_WIN
+    QSKIP("needs fork and an address space limit (Unix)");
+#else
     // 40 MB of one-byte actions, each promising a byte read from an 8-byte source: a
     // patcher that keeps what it parses needs a gigabyte before it sees anything wrong.
     // Under an address-space cap of 512 MiB it must still give its reason.
@@ -436,6 +441,7 @@ void TestPatchFormats::damagedPatchTakesNoMemory()
     QVERIFY(WIFEXITED(status));
     QVERIFY2(WEXITSTATUS(status) != 92, "ran out of memory");
     QCOMPARE(WEXITSTATUS(status), static_cast<int>(reason));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestPatchFormats)

@@ -6,6 +6,7 @@
 #include "widgets/BitmapImage.h"
 #include "platform/Exception.h"
 #include "support/ChildProcess.h"
+#include "support/FileSizeCap.h"
 #include "support/CodeArt.h"
 #include "support/EditorFixtures.h"
 #include "support/ScratchFiles.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cstring>
 
+#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -33,6 +35,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 using Colors = std::array<TColor, 3>;
 Q_DECLARE_METATYPE(Colors)
@@ -272,11 +275,7 @@ QImage RepeatedRows(QSize size, QImage::Format format)
 std::optional<QByteArray> ExportInChild(const QString &path, const QImage &shown, bool asNobody, int sizeLimit,
                                         const QByteArray &whenDone)
 {
-    return ChildProcess::Run([&]() -> QByteArray {
-        if (asNobody && !ChildProcess::BecomeNobody())
-            return "cannot become nobody";
-        if (sizeLimit != 0 && !ChildProcess::LimitFileSize(sizeLimit))
-            return "cannot limit the file size";
+    const auto exportPicture = [&]() -> QByteArray {
         ScriptedFileDialog dialog;
         dialog.answers = {path};
         try {
@@ -285,7 +284,23 @@ std::optional<QByteArray> ExportInChild(const QString &path, const QImage &shown
             return e.what();
         }
         return whenDone;
+    };
+#ifdef Q_OS_WIN
+    // No fork and no root there: in this process, the size limit through the file calls' seam.
+    Q_UNUSED(asNobody);
+    std::optional<FileSizeCap> cap;
+    if (sizeLimit != 0)
+        cap.emplace(sizeLimit);
+    return exportPicture();
+#else
+    return ChildProcess::Run([&]() -> QByteArray {
+        if (asNobody && !ChildProcess::BecomeNobody())
+            return "cannot become nobody";
+        if (sizeLimit != 0 && !ChildProcess::LimitFileSize(sizeLimit))
+            return "cannot limit the file size";
+        return exportPicture();
     });
+#endif
 }
 
 } // namespace
@@ -669,6 +684,10 @@ void TestPictureExport::failureKeepsFolderAsItWas()
     QFETCH(QByteArray, older);
     QFETCH(int, sizeLimit);
     QFETCH(QString, message);
+#ifdef Q_OS_WIN
+    if (readOnly)
+        QSKIP("folder permissions are Unix's: Windows' read-only attribute on a folder keeps no file out");
+#endif
 
     QTemporaryDir tmp;
     // "nobody" must reach the scratch folder to be refused inside it.
@@ -715,6 +734,9 @@ void TestPictureExport::nonFilesRefused_data()
 
 void TestPictureExport::nonFilesRefused()
 {
+#ifdef Q_OS_WIN
+    QSKIP("named pipes, sockets and /dev are Unix's");
+#else
     // Only a regular file is written: a pipe would wait for a reader that may never
     // come, and the editor would freeze with it.
     QFETCH(QString, kind);
@@ -777,6 +799,7 @@ void TestPictureExport::nonFilesRefused()
         QVERIFY(lstat(native.constData(), &status) == 0);
         QVERIFY(kind == "socket" ? S_ISSOCK(status.st_mode) : S_ISFIFO(status.st_mode));
     }
+#endif
 }
 
 void TestPictureExport::replacementKeepsTheFile_data()
@@ -804,6 +827,9 @@ void TestPictureExport::replacementKeepsTheFile_data()
 
 void TestPictureExport::replacementKeepsTheFile()
 {
+#ifdef Q_OS_WIN
+    QSKIP("owners, groups and inodes are Unix's; Windows replaces by a renamed file (tst_whole_file)");
+#else
     QFETCH(QString, setup);
     QFETCH(bool, inPlace);
     QFETCH(QByteArray, older);
@@ -867,6 +893,7 @@ void TestPictureExport::replacementKeepsTheFile()
     VerifyOnlyCodesAdded(png.image, shown);
     if (setup == "hard link")
         QCOMPARE(ScratchFiles::ReadFile(linked), ScratchFiles::ReadFile(path));
+#endif
 }
 
 void TestPictureExport::systemReasons_data()
@@ -887,6 +914,9 @@ void TestPictureExport::systemReasons_data()
 
 void TestPictureExport::systemReasons()
 {
+#ifdef Q_OS_WIN
+    QSKIP("needs a tmpfs in a mount namespace (Linux)");
+#else
     // The messages carry what the system says, on a real file system of each kind: a
     // small tmpfs, mounted in a mount namespace of the child's own.
     QFETCH(bool, readOnly);
@@ -931,10 +961,14 @@ void TestPictureExport::systemReasons()
     if (*report == "skip")
         QSKIP("no mount namespace here (needs root)");
     QCOMPARE(QString::fromUtf8(*report), message.arg(path));
+#endif
 }
 
 void TestPictureExport::nameNotUtf8OnDisk()
 {
+#ifdef Q_OS_WIN
+    QSKIP("names that are not UTF-8 exist on Unix only: Windows names files in UTF-16");
+#else
     // A file dialog shows the name pic\xFF.png as "pic\uFFFD.png"; written as text that
     // name is another file, pic\xEF\xBF\xBD.png. The picture is refused instead.
     QTemporaryDir tmp;
@@ -970,10 +1004,14 @@ void TestPictureExport::nameNotUtf8OnDisk()
     unlink(raw.constData());
     READ_PNG(png, ExportToFile(shown, SyntheticTemplate(), kStart));
     QVERIFY(QFileInfo::exists(shown));
+#endif
 }
 
 void TestPictureExport::linkToANameNotUtf8()
 {
+#ifdef Q_OS_WIN
+    QSKIP("names that are not UTF-8 exist on Unix only: Windows names files in UTF-16");
+#else
     // "Save Image As..." onto a symbolic link to shot\xFF.png replaces that picture, and
     // not shot\xEF\xBF\xBD.png, whose name reads the same.
     QTemporaryDir tmp;
@@ -992,6 +1030,7 @@ void TestPictureExport::linkToANameNotUtf8()
     ExportPicture(dialog, BitmapOf(SyntheticTemplate()), kStart);
     READ_PNG(png, ScratchFiles::ReadNative(target));
     QCOMPARE(ScratchFiles::ReadNative(twin), QByteArray("an unrelated file"));
+#endif
 }
 
 void TestPictureExport::shippedTemplate()

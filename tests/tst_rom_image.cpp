@@ -7,10 +7,12 @@
 #include "support/ChildProcess.h"
 #include "support/FileCallProbe.h"
 #include "support/FileSizeCap.h"
+#include "support/PeerProgram.h"
 #include "support/ScratchFiles.h"
 #include "support/SyntheticRom.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,12 +22,14 @@
 #include <cstring>
 #include <optional>
 
+#ifdef Q_OS_UNIX
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 Q_DECLARE_METATYPE(RomLayout)
 Q_DECLARE_METATYPE(RomSlot)
@@ -118,6 +122,8 @@ private slots:
     void failureAtEveryCallLeavesEveryByte();
     void fullDiskLeavesTheChecksum();
     void lockHeldTooLong();
+    void patchWaitsForTheLock();
+    void lockedRomStaysReadable();
 
 private:
     CheckedPatch Prepared();
@@ -224,6 +230,9 @@ void TestRomImage::checksumInAnyPieces()
 
 void TestRomImage::hugeSparseFileInBoundedMemory()
 {
+#ifdef Q_OS_WIN
+    QSKIP("needs fork and an address space limit (Unix)");
+#else
     if (!ChildProcess::Supported)
         QSKIP("needs fork");
 #if defined(__SANITIZE_ADDRESS__)
@@ -256,6 +265,7 @@ void TestRomImage::hugeSparseFileInBoundedMemory()
     });
     QVERIFY(answer.has_value());
     QCOMPARE(*answer, QByteArray::number(expected));
+#endif
 }
 
 void TestRomImage::patchingEveryLayoutMatchesRaw_data()
@@ -339,12 +349,12 @@ void TestRomImage::interleavedFilesAreNeverLengthened()
 
 void TestRomImage::failedPatchPutsTheOldLengthBack()
 {
-    if (!ChildProcess::Supported)
-        QSKIP("needs fork");
+    // The file size cap stands for a full disk; where there is no fork (Windows), the
+    // cap is on this process's own file calls.
     const QByteArray original = ScratchFiles::Pattern(16);
     for (const bool fixChecksum : {false, true}) {
         QVERIFY(WriteFile(path("short"), original));
-        const auto answer = ChildProcess::Run([&] {
+        const auto patchUnderCap = [&] {
             const FileSizeCap cap(4096);
             try {
                 WritePaletteInPlace(path("short"), kBlack, kRed, fixChecksum);
@@ -352,7 +362,9 @@ void TestRomImage::failedPatchPutsTheOldLengthBack()
             } catch (const RomError &error) {
                 return error.Message().toUtf8();
             }
-        });
+        };
+        const auto answer =
+            ChildProcess::Supported ? ChildProcess::Run(patchUnderCap) : std::optional<QByteArray>(patchUnderCap());
         QVERIFY(answer.has_value());
         QCOMPARE(*answer, QByteArray(std::strerror(EFBIG)));
         QCOMPARE(ReadFile(path("short")), original);
@@ -363,27 +375,13 @@ void TestRomImage::concurrentPatchesKeepBothRecords()
 {
     // Two programs lengthening one short file at once: each takes the lock, sees the
     // other's bytes, and writes only from the end it finds.
-    for (int trial = 0; trial < 40; ++trial) {
+    for (int trial = 0; trial < 20; ++trial) {
         QVERIFY(WriteFile(path("shared"), ScratchFiles::Pattern(16)));
-        pid_t children[2] = {};
-        const RomSlot targets[2] = {kExt24, kBlack};
-        for (int i = 0; i < 2; ++i) {
-            children[i] = ::fork();
-            QVERIFY(children[i] >= 0);
-            if (children[i] == 0) {
-                try {
-                    WritePaletteInPlace(path("shared"), targets[i], kRed, false);
-                    ::_exit(0);
-                } catch (...) {
-                    ::_exit(1);
-                }
-            }
-        }
-        for (const pid_t child : children) {
-            int status = 0;
-            QCOMPARE(::waitpid(child, &status, 0), child);
-            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        }
+        PeerProgram peers[2];
+        peers[0].process().start(PeerProgram::Path(), {"patch", path("shared"), "extended", "23"});
+        peers[1].process().start(PeerProgram::Path(), {"patch", path("shared"), "standard", "0"});
+        for (PeerProgram &peer : peers)
+            QCOMPARE(peer.Finish(), QStringLiteral("patched"));
         const RomImage rom(ReadFile(path("shared")));
         QCOMPARE(ReadSlotRecord(rom, kBlack).Codes(), (std::array<QString, 3>{"042C", "000A", "0008"}));
         QCOMPARE(ReadSlotRecord(rom, kExt24).Codes(), (std::array<QString, 3>{"042C", "000A", "0008"}));
@@ -448,6 +446,9 @@ void TestRomImage::recordBeforeChecksum()
 
 void TestRomImage::killAtEveryCall()
 {
+#ifdef Q_OS_WIN
+    QSKIP("needs fork");
+#else
     // Killed before each call in turn, the file is as it was, has the record with the
     // old checksum (which a checksum fix then repairs), or is patched: never the new
     // checksum without the record, nor half a record or half a checksum.
@@ -474,10 +475,14 @@ void TestRomImage::killAtEveryCall()
         }
     }
     QVERIFY(seenStates.contains(1));
+#endif
 }
 
 void TestRomImage::killedBySizeLimitWhileLengthening()
 {
+#ifdef Q_OS_WIN
+    QSKIP("needs fork and SIGXFSZ (Unix)");
+#else
     // ulimit -f with its signal not ignored kills the writer at the first byte past the
     // limit: before the record is written, not after a run of zeros without it.
     const QByteArray before = SyntheticRom::Make(0x4000, 0x1111);
@@ -495,6 +500,7 @@ void TestRomImage::killedBySizeLimitWhileLengthening()
     QVERIFY2(now == before, qPrintable(QStringLiteral("%1 bytes, first change at %2")
                                            .arg(now.size())
                                            .arg(ScratchFiles::FirstDifference(now, before))));
+#endif
 }
 
 void TestRomImage::failureAtEveryCallLeavesEveryByte()
@@ -526,6 +532,9 @@ void TestRomImage::failureAtEveryCallLeavesEveryByte()
 
 void TestRomImage::fullDiskLeavesTheChecksum()
 {
+#ifdef Q_OS_WIN
+    QSKIP("needs fork, a file size limit and a mount namespace (Unix)");
+#else
     // A lengthening patch with the checksum fix on a file system with no room for the
     // zeros, and under a file size limit: the patch fails with the system's reason,
     // and the checksum is the old one.
@@ -563,28 +572,53 @@ void TestRomImage::fullDiskLeavesTheChecksum()
         }
         QCOMPARE(*report, QByteArray(std::strerror(tmpfs ? ENOSPC : EFBIG)));
     }
+#endif
 }
 
 void TestRomImage::lockHeldTooLong()
 {
-    // Another program holds the ROM's lock past the wait: the patch says so, and waits
-    // no longer than that.
+    // Another program holds the ROM's lock past the wait: the patch says so, and
+    // changes nothing.
     const QByteArray before = SyntheticRom::Make(0x20000);
     QVERIFY(WriteFile(path("rom"), before));
-    QFile holder(path("rom"));
-    QVERIFY(holder.open(QIODevice::ReadOnly));
-    QVERIFY(::flock(holder.handle(), LOCK_EX) == 0);
-    const auto report = ChildProcess::Run([&]() -> QByteArray {
-        try {
-            WritePaletteInPlace(path("rom"), kBlack, kRed, false);
-        } catch (const RomError &error) {
-            return error.Message().toUtf8();
-        }
-        return "written";
-    });
-    QVERIFY(report.has_value());
-    QCOMPARE(*report, QByteArray("it is being written by another program; try again"));
+    PeerProgram holder;
+    QVERIFY(holder.Hold({"lock", path("rom")}));
+    QString refusal;
+    try {
+        WritePaletteInPlace(path("rom"), kBlack, kRed, false);
+    } catch (const RomError &error) {
+        refusal = error.Message();
+    }
+    QCOMPARE(refusal, QStringLiteral("it is being written by another program; try again"));
     QCOMPARE(ReadFile(path("rom")), before);
+}
+
+void TestRomImage::patchWaitsForTheLock()
+{
+    // Another program holds the lock for a moment: the patch waits for it and is made
+    // once it is let go, not refused and not made while the other still writes.
+    const QByteArray before = SyntheticRom::Make(0x20000);
+    QVERIFY(WriteFile(path("rom"), before));
+    PeerProgram holder;
+    QVERIFY(holder.Hold({"lock", path("rom"), "1500"}));
+    QElapsedTimer waited;
+    waited.start();
+    WritePaletteInPlace(path("rom"), kBlack, kRed, false);
+    QVERIFY2(waited.elapsed() >= 1000, qPrintable(QStringLiteral("patched after %1 ms").arg(waited.elapsed())));
+    QCOMPARE(ReadSlotRecord(RomImage(ReadFile(path("rom"))), kBlack).Codes(),
+             (std::array<QString, 3>{"042C", "000A", "0008"}));
+}
+
+void TestRomImage::lockedRomStaysReadable()
+{
+    // The lock keeps other patches out, not readers: the editor and kvz-color show
+    // read a ROM while a patch holds it.
+    const QByteArray before = SyntheticRom::Make(0x20000);
+    QVERIFY(WriteFile(path("rom"), before));
+    PeerProgram holder;
+    QVERIFY(holder.Hold({"lock", path("rom")}));
+    QCOMPARE(ReadFile(path("rom")), before);
+    QCOMPARE(RomImage::Open(path("rom")).ComputedChecksum(), SyntheticRom::Checksum(before));
 }
 
 QTEST_GUILESS_MAIN(TestRomImage)

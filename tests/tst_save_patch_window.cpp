@@ -21,7 +21,9 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 // Tools → "Save colours as patch..." through the real window: the menu item, the
 // dialog and the real file dialogs and message boxes it opens.
@@ -524,6 +526,9 @@ void TestSavePatchWindow::cancelWritesNothing()
 
 void TestSavePatchWindow::replacesTheLinkedFileByItsBytes()
 {
+#ifdef Q_OS_WIN
+    QSKIP("names that are not UTF-8 exist on Unix only: Windows names files in UTF-16");
+#else
     // The patch named through a symbolic link to a name that is not UTF-8 replaces that
     // file, not the one whose name only reads the same.
     const QByteArray folder = QFile::encodeName(m_dir.path());
@@ -547,6 +552,7 @@ void TestSavePatchWindow::replacesTheLinkedFileByItsBytes()
     QVERIFY2(run.boxes.last().startsWith(QLatin1String("message: ")), qPrintable(run.boxes.last()));
     QVERIFY(ScratchFiles::ReadNative(target).startsWith("PATCH"));
     QCOMPARE(ScratchFiles::ReadNative(twin), QByteArray("an unrelated file"));
+#endif
 }
 
 int main(int argc, char *argv[])

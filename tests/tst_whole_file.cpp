@@ -3,18 +3,26 @@
 #include "platform/FileCalls.h"
 #include "support/ChildProcess.h"
 #include "support/FileCallProbe.h"
+#include "support/PeerProgram.h"
 #include "support/ScratchFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+#ifdef Q_OS_UNIX
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 // WriteWholeFile, the one writer of every output (pictures, patches, patched copies):
 // the file it writes is the one named, byte for byte, and what a failure, a full disk
@@ -42,7 +50,7 @@ QByteArray NewContents(qsizetype size = 70000)
 }
 
 // Runs write in a child; returns its exception's message or "written".
-QByteArray WriteInChild(const std::function<void()> &write)
+[[maybe_unused]] QByteArray WriteInChild(const std::function<void()> &write)
 {
     const std::optional<QByteArray> report = ChildProcess::Run([&]() -> QByteArray {
         try {
@@ -55,7 +63,7 @@ QByteArray WriteInChild(const std::function<void()> &write)
     return report.value_or("the child did not finish");
 }
 
-bool IsTemporaryName(const QByteArray &name, const QByteArray &target)
+[[maybe_unused]] bool IsTemporaryName(const QByteArray &name, const QByteArray &target)
 {
     static const QRegularExpression suffix(QStringLiteral("^\\.kvz-[A-Za-z0-9]{6}$"));
     const QByteArray stem = "." + target;
@@ -73,10 +81,10 @@ struct LinkedTarget
 
     bool Make(const QByteArray &older, bool linked)
     {
-        ::unlink(other.constData());
+        QFile::remove(QFile::decodeName(other));
         if (!WriteNative(path, older))
             return false;
-        return !linked || ::link(path.constData(), other.constData()) == 0;
+        return !linked || ScratchFiles::HardLink(path, other);
     }
     QList<QByteArray> Leftovers() const
     {
@@ -88,7 +96,7 @@ struct LinkedTarget
     void RemoveLeftovers() const
     {
         for (const QByteArray &name : Leftovers())
-            ::unlink((folder + '/' + name).constData());
+            QFile::remove(QFile::decodeName(folder + '/' + name));
     }
 };
 
@@ -107,6 +115,11 @@ private slots:
     void killAtEveryCall();
     void killedBySizeLimit_data();
     void killedBySizeLimit();
+    void anyUnicodeName_data();
+    void anyUnicodeName();
+    void readOnlyTargetRefused();
+    void targetOpenInAnotherProgram();
+    void attributesKept();
 };
 
 void TestWholeFile::namesFollowedAsBytes_data()
@@ -125,6 +138,9 @@ void TestWholeFile::namesFollowedAsBytes_data()
 
 void TestWholeFile::namesFollowedAsBytes()
 {
+#ifdef Q_OS_WIN
+    QSKIP("names that are not UTF-8 exist on Unix only: Windows names files in UTF-16");
+#else
     // A name resolved as text turns the byte \xFF into U+FFFD, the name of another file:
     // that file must never be written, and the one named must be.
     QFETCH(QString, how);
@@ -189,10 +205,14 @@ void TestWholeFile::namesFollowedAsBytes()
         QVERIFY(::lstat((root + '/' + QFile::encodeName(named.section('/', 0, 0))).constData(), &status) == 0);
         QVERIFY(S_ISLNK(status.st_mode));
     }
+#endif
 }
 
 void TestWholeFile::nameWithReplacementCharacter()
 {
+#ifdef Q_OS_WIN
+    QSKIP("names that are not UTF-8 exist on Unix only: Windows names files in UTF-16");
+#else
     // A name that is valid UTF-8 and holds U+FFFD itself is a name like any other, even
     // beside one that only reads like it.
     QTemporaryDir tmp;
@@ -213,6 +233,7 @@ void TestWholeFile::nameWithReplacementCharacter()
     QVERIFY(QFile::remove(exact));
     QVERIFY_THROWS_EXCEPTION(Exception, RequireNameAsShown(exact));
     RequireNameAsShown(tmp.filePath(QStringLiteral("other\uFFFD.png")));
+#endif
 }
 
 void TestWholeFile::failureAtEveryCall_data()
@@ -229,6 +250,10 @@ void TestWholeFile::failureAtEveryCall()
     // fail: the error names the file, no temporary file stays, and the target is as
     // it was unless the failure came while its own bytes were being written.
     QFETCH(QString, setup);
+#ifdef Q_OS_WIN
+    if (setup == "linked")
+        QSKIP("Windows always replaces by a renamed file: a second hard link keeps the old contents");
+#endif
     LinkedTarget files;
     const QString path = QFile::decodeName(files.path);
     const QByteArray contents = NewContents(3 << 20); // several pieces of an in-place copy
@@ -264,7 +289,7 @@ void TestWholeFile::failureAtEveryCall()
             message = e.Message();
         }
         FileCalls::Observe({});
-        QVERIFY2(message.endsWith(QStringLiteral("file \"%1\". Input/output error").arg(path)),
+        QVERIFY2(message.endsWith(QStringLiteral("file \"%1\". Input/output error").arg(QDir::toNativeSeparators(path))),
                  qPrintable(row + ": " + message));
         QVERIFY2(files.Leftovers().isEmpty(), qPrintable(row));
         if (targetTouched)
@@ -285,6 +310,9 @@ void TestWholeFile::killAtEveryCall_data()
 
 void TestWholeFile::killAtEveryCall()
 {
+#ifdef Q_OS_WIN
+    QSKIP("needs fork");
+#else
     // The writer killed before each of its calls in turn: the target is wholly old or
     // wholly new, or, killed while its bytes were being copied in place, the whole new
     // file sits beside it under a name the user can tell.
@@ -321,6 +349,7 @@ void TestWholeFile::killAtEveryCall()
     }
     // Only the in-place copy can tear the target.
     QCOMPARE(sawTorn, linked);
+#endif
 }
 
 void TestWholeFile::killedBySizeLimit_data()
@@ -334,6 +363,9 @@ void TestWholeFile::killedBySizeLimit_data()
 
 void TestWholeFile::killedBySizeLimit()
 {
+#ifdef Q_OS_WIN
+    QSKIP("needs fork and SIGXFSZ (Unix)");
+#else
     // Without the seam: a size limit whose signal is not ignored kills the writer the
     // moment it writes past it, here in the middle of the new contents.
     QFETCH(QString, setup);
@@ -364,6 +396,109 @@ void TestWholeFile::killedBySizeLimit()
     QVERIFY2(now == older || now == contents || wholeCopyBeside,
              qPrintable(QStringLiteral("part new, part old from byte %1, and no whole copy beside it")
                             .arg(ScratchFiles::FirstDifference(now, contents))));
+#endif
+}
+
+void TestWholeFile::anyUnicodeName_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Latin letters") << "Bilder" << QStringLiteral("Kavaz\u00F6r \u00DF.png");
+    QTest::newRow("Cyrillic folder, Greek name") << QStringLiteral("\u043C\u0430\u0448\u0438\u043D\u044B")
+                                                 << QStringLiteral("\u03B1\u03C5\u03C4\u03BF\u03BA\u03AF\u03BD\u03B7\u03C4\u03BF.ips");
+    // A character beyond the 16-bit plane: two UTF-16 units, four UTF-8 bytes.
+    QTest::newRow("beyond the 16-bit plane") << QStringLiteral("car \U0001F697")
+                                             << QStringLiteral("\U0001F3CE\uFE0F race.bps");
+}
+
+void TestWholeFile::anyUnicodeName()
+{
+    // The file is made under exactly that name, then replaced under it, with no
+    // temporary file left beside it.
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QTemporaryDir tmp;
+    QVERIFY(QDir(tmp.path()).mkdir(folder));
+    const QString path = tmp.filePath(folder + QLatin1Char('/') + name);
+    for (const QByteArray &contents : {NewContents(), QByteArray("shorter")}) {
+        WriteWholeFile(path, contents);
+        QCOMPARE(ScratchFiles::ReadFile(path), contents);
+        QCOMPARE(QDir(tmp.filePath(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                      | QDir::NoDotAndDotDot),
+                 QStringList{name});
+    }
+}
+
+void TestWholeFile::readOnlyTargetRefused()
+{
+    // A file the user made read-only is not replaced: the user is told, and the file
+    // and its folder are as they were.
+    if (ChildProcess::IsRoot())
+        QSKIP("root may write any file");
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("KVZpal.png"));
+    QVERIFY(ScratchFiles::WriteFile(path, kOlder));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther));
+    const auto writable = qScopeGuard([&] { QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner); });
+    QString message;
+    try {
+        WriteWholeFile(path, NewContents());
+    } catch (const Exception &e) {
+        message = e.Message();
+    }
+    QCOMPARE(message, QStringLiteral("Cannot create file \"%1\". Permission denied").arg(QDir::toNativeSeparators(path)));
+    QCOMPARE(ScratchFiles::ReadFile(path), kOlder);
+    QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"KVZpal.png"});
+}
+
+void TestWholeFile::targetOpenInAnotherProgram()
+{
+    // Another program has the file open for reading, as a viewer would. Unix renames
+    // the new file over it and the viewer keeps the old one; Windows does not let a
+    // file that is open without sharing its deletion be replaced: the user is told,
+    // the old file stays whole and no temporary file is left.
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("KVZpal.png"));
+    QVERIFY(ScratchFiles::WriteFile(path, kOlder));
+    PeerProgram viewer;
+    QVERIFY(viewer.Hold({"open", path}));
+    const QByteArray contents = NewContents();
+    QString message;
+    try {
+        WriteWholeFile(path, contents);
+    } catch (const Exception &e) {
+        message = e.Message();
+    }
+#ifdef Q_OS_WIN
+    QCOMPARE(message, QStringLiteral("Cannot write file \"%1\". It is open in another program")
+                          .arg(QDir::toNativeSeparators(path)));
+    QCOMPARE(ScratchFiles::ReadFile(path), kOlder);
+#else
+    QCOMPARE(message, QString());
+    QCOMPARE(ScratchFiles::ReadFile(path), contents);
+#endif
+    QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"KVZpal.png"});
+}
+
+void TestWholeFile::attributesKept()
+{
+    // A file the user hid stays hidden once replaced by the new one.
+#ifndef Q_OS_WIN
+    QSKIP("file attributes are Windows'; Unix keeps the mode, owner and group (tst_picture_export)");
+#else
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("KVZpal.png"));
+    QVERIFY(ScratchFiles::WriteFile(path, kOlder));
+    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    QVERIFY(::SetFileAttributesW(native.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    WriteWholeFile(path, NewContents());
+    QCOMPARE(ScratchFiles::ReadFile(path), NewContents());
+    const DWORD attributes = ::GetFileAttributesW(native.c_str());
+    QVERIFY(attributes != INVALID_FILE_ATTRIBUTES);
+    QVERIFY((attributes & FILE_ATTRIBUTE_HIDDEN) != 0);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestWholeFile)

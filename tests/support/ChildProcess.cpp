@@ -1,6 +1,5 @@
 #include "support/ChildProcess.h"
 
-#ifdef Q_OS_UNIX
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -9,11 +8,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#endif
 
 namespace ChildProcess {
-
-#ifdef Q_OS_UNIX
 
 namespace {
 
@@ -105,14 +101,5 @@ bool LimitFileSize(qint64 bytes)
     const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
     return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
-
-#else
-
-std::optional<QByteArray> Run(const std::function<QByteArray()> &) { return std::nullopt; }
-bool IsRoot() { return false; }
-bool BecomeNobody() { return false; }
-bool LimitFileSize(qint64) { return false; }
-
-#endif
 
 } // namespace ChildProcess

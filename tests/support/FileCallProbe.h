@@ -3,6 +3,7 @@
 #include "platform/FileCalls.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -23,12 +24,18 @@ inline int Count(const std::function<void()> &write, std::optional<FileCalls::Ki
 }
 
 // For a child process: killed by SIGKILL just before its call number n (from 1), as
-// kill -9 at that moment would.
+// kill -9 at that moment would. Windows has no SIGKILL: the process ends there at
+// once, no handler or destructor run, which leaves the files the same.
 inline void KillBeforeCall(int n)
 {
     FileCalls::Observe([n, seen = 0](const FileCalls::Call &) mutable {
-        if (++seen == n)
+        if (++seen == n) {
+#ifdef SIGKILL
             std::raise(SIGKILL);
+#else
+            std::_Exit(137);
+#endif
+        }
         return 0;
     });
 }

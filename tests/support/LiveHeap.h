@@ -3,5 +3,6 @@
 #include <cstddef>
 
 // Bytes the program holds on the heap right now, as its allocator counts them
-// (glibc's, or the sanitizer's in a sanitizer build): what a long run must not grow.
+// (glibc's, the sanitizer's in a sanitizer build, the C runtime's on Windows): what a
+// long run must not grow.
 std::size_t LiveHeapBytes();

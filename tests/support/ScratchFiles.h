@@ -20,6 +20,8 @@ bool WriteNative(const QByteArray &path, const QByteArray &bytes);
 QByteArray ReadNative(const QByteArray &path);
 // The names in a folder, as bytes, sorted; "." and ".." left out.
 QList<QByteArray> NativeEntries(const QByteArray &folder);
+// A second name for the file at path (a hard link).
+bool HardLink(const QByteArray &path, const QByteArray &second);
 
 // content with bytes laid over it from offset on, zero-filled up to offset if it
 // is shorter: what a file should read after a patch.

@@ -1,0 +1,167 @@
+#include "platform/WholeFile.h"
+
+#include "platform/FileCalls.h"
+#include "platform/WholeFileParts.h"
+#include "platform/WindowsErrors.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <string>
+#include <utility>
+
+#include <io.h>
+#include <windows.h>
+
+// Windows: every file is written as a new file beside its name and renamed over it
+// with MoveFileExW (MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH), never by
+// ReplaceFileW. The rename is one step of the file system: until it is made, the old
+// file keeps its name and every byte. ReplaceFileW keeps more of the old file (its
+// access list, its creation time), but it is several steps, and without a backup
+// name a failure between them can leave no file of that name at all. A picture or a
+// patch in the user's own folder has the folder's access list anyway; its attributes
+// (hidden, archive ...) are carried over by hand. A second hard link to the old file,
+// rare on Windows, keeps the old contents.
+
+namespace {
+
+using WholeFileParts::CannotCreate;
+using WholeFileParts::CannotWrite;
+using WindowsErrors::Reason;
+
+// The attributes a user gives a file that the new one keeps; read-only is refused first.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE
+    | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// The longest name a folder entry can have, in UTF-16 units.
+constexpr int kNameMax = 255;
+
+std::wstring Wide(const QString &text)
+{
+    return QDir::toNativeSeparators(text).toStdWString();
+}
+
+// Windows refuses to rename over a file that another program holds open without
+// letting it be deleted, and calls that "access denied". Asking for the file's deletion
+// ourselves tells the two apart: a sharing violation means another program has it.
+bool OpenElsewhere(const std::wstring &path)
+{
+    const HANDLE file = ::CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(file);
+        return false;
+    }
+    return ::GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+// A new file beside the final name, ".<name>.kvz-XXXXXX", removed when this object
+// goes unless it was renamed into place.
+class TemporaryFile
+{
+public:
+    TemporaryFile(const std::wstring &folder, const QString &finalName, const QString &shownPath) : m_folder(folder)
+    {
+        const QString stem = QLatin1Char('.') + finalName.left(kNameMax - 12);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::wstring name = (stem + WholeFileParts::RandomSuffix()).toStdWString();
+            const int error = FileCalls::Create(m_folder.c_str(), name.c_str(), 0600, &m_fd);
+            if (error == EEXIST)
+                continue;
+            if (error != 0)
+                CannotCreate(shownPath, Reason(error));
+            m_name = name;
+            return;
+        }
+        CannotCreate(shownPath, Reason(EEXIST));
+    }
+    ~TemporaryFile()
+    {
+        Close();
+        if (!m_name.empty())
+            FileCalls::Remove(m_folder.c_str(), m_name.c_str());
+    }
+    TemporaryFile(const TemporaryFile &) = delete;
+    TemporaryFile &operator=(const TemporaryFile &) = delete;
+
+    // Every byte of contents, on the storage device, and the file closed: an open
+    // handle would keep it from being renamed where sharing is strict.
+    void Fill(const QByteArray &contents, const QString &shownPath)
+    {
+        int error = FileCalls::WriteAt(m_fd, contents.constData(), contents.size(), 0);
+        if (error == 0)
+            error = FileCalls::Sync(m_fd);
+        if (error == 0 && ::_close(std::exchange(m_fd, -1)) != 0)
+            error = EIO;
+        if (error != 0)
+            CannotWrite(shownPath, Reason(error));
+    }
+
+    void KeepAttributes(DWORD attributes, const QString &shownPath)
+    {
+        if ((attributes & kKeptAttributes) == 0)
+            return;
+        const std::wstring path = m_folder + L'\\' + m_name;
+        if (!::SetFileAttributesW(path.c_str(), attributes & kKeptAttributes))
+            CannotWrite(shownPath, Reason(WindowsErrors::LastErrno()));
+    }
+
+    // Renamed over target: from here on it is the file of that name.
+    void RenameOver(const std::wstring &target, const QString &shownPath)
+    {
+        if (const int error = FileCalls::Rename(m_folder.c_str(), m_name.c_str(), target.c_str()))
+            CannotWrite(shownPath, Reason(error == EACCES && OpenElsewhere(m_folder + L'\\' + target) ? EBUSY : error));
+        m_name.clear();
+    }
+
+private:
+    void Close()
+    {
+        if (m_fd >= 0)
+            ::_close(std::exchange(m_fd, -1));
+    }
+
+    std::wstring m_folder;
+    std::wstring m_name;
+    int m_fd = -1;
+};
+
+} // namespace
+
+void WriteWholeFile(const QString &path, const QByteArray &contents)
+{
+    const QFileInfo given(path);
+    const QString shownPath = QDir::toNativeSeparators(given.absoluteFilePath());
+    // The file itself, wherever a symbolic link leads.
+    const QFileInfo target(given.isSymLink() && given.exists() ? given.canonicalFilePath() : given.absoluteFilePath());
+    const DWORD attributes = ::GetFileAttributesW(Wide(target.absoluteFilePath()).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        // Nothing there yet; a folder on the way that is missing is reported as such.
+        const int error = WindowsErrors::LastErrno();
+        if (error != ENOENT)
+            CannotCreate(shownPath, Reason(error));
+    } else {
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            CannotCreate(shownPath, Reason(EISDIR));
+        if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0 || !target.isFile())
+            CannotCreate(shownPath, QStringLiteral("Is not a regular file"));
+        // A file the user marked read-only is not replaced behind its back.
+        if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
+            CannotCreate(shownPath, Reason(EACCES));
+    }
+    const std::wstring folder = Wide(target.absolutePath());
+    if (!QFileInfo(target.absolutePath()).isDir())
+        CannotCreate(shownPath, Reason(ENOENT));
+    TemporaryFile file(folder, target.fileName(), shownPath);
+    file.Fill(contents, shownPath);
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        file.KeepAttributes(attributes, shownPath);
+    file.RenameOver(target.fileName().toStdWString(), shownPath);
+}
+
+void RequireNameAsShown(const QString &path)
+{
+    // Windows names files in UTF-16, as Qt holds text: the name shown is the name on disk.
+    Q_UNUSED(path);
+}
