@@ -28,19 +28,28 @@ screen=(-s "-screen 0 640x480x24")
   fail "the Windows editor's title is \"$(cat "$shots/windows.title")\", not \"$title\""
 pass "the editor opens under Wine titled \"$title\""
 
-# The picture: 330 x 290 pixels at (8, 8) of the form, which fills the bottom 305
-# pixels of the client area below the menu bar.
-picture() {
+# The form fills the bottom 305 pixels of the client area, below the menu bar. Its
+# pictures, drawn by the program and not by the system: the five cars, 330 x 290 at
+# (8, 8), and the three colour swatches, 26 x 13 at (393, 8), (393, 23) and (393, 38).
+crop() {
   local X Y WIDTH HEIGHT SCREEN WINDOW
   eval "$(cat "$1.geometry")"
-  convert "$1.png" -crop "330x290+$((X + 8))+$((Y + HEIGHT - 305 + 8))" +repage "$2"
+  convert "$1.png" -crop "$3x$4+$((X + $2))+$((Y + HEIGHT - 305 + $5))" +repage "$6"
 }
-picture "$shots/windows" "$work/windows-picture.png"
-picture "$shots/linux" "$work/linux-picture.png"
-colours=$(identify -format '%k' "$work/linux-picture.png")
-[ "$colours" -gt 8 ] || fail "the Linux picture area holds $colours colours: no picture there to compare with"
-differing=$(compare -metric AE "$work/windows-picture.png" "$work/linux-picture.png" null: 2>&1) || true
 convert "$shots/windows.png" "$shots/linux.png" -background white -splice 8x0 +append "$shots/side-by-side.png"
-[ "$differing" = 0 ] ||
-  fail "the Windows editor's picture differs from the Linux one's in $differing pixels (see $shots)"
-pass "the five-car picture is the Linux editor's to the pixel (screens in $shots)"
+while read -r what x y width height; do
+  crop "$shots/windows" "$x" "$width" "$height" "$y" "$work/windows-$what.png"
+  crop "$shots/linux" "$x" "$width" "$height" "$y" "$work/linux-$what.png"
+  differing=$(compare -metric AE "$work/windows-$what.png" "$work/linux-$what.png" null: 2>&1) || true
+  [ "$differing" = 0 ] ||
+    fail "the Windows editor's picture $what (0 the cars, 1-3 the swatches) differs from the Linux one's in $differing pixels (see $shots)"
+done <<'PARTS'
+0 8 8 330 290
+1 393 8 26 13
+2 393 23 26 13
+3 393 38 26 13
+PARTS
+# The cars hold dozens of colours: a blank or misplaced crop on both sides would not.
+colours=$(identify -format '%k' "$work/linux-0.png")
+[ "$colours" -gt 8 ] || fail "the Linux window shows $colours colours where the cars should be"
+pass "the five cars and the three swatches are the Linux editor's to the pixel, in the same places (screens in $shots)"
