@@ -23,9 +23,11 @@ void WriteOut(const QByteArray &bytes)
     }
 }
 
+// Text goes out as UTF-8 on every system: what Qt's local encoding is on Linux, and
+// on Windows the one encoding that holds every file name (the ANSI code page does not).
 void PrintOut(const QString &text)
 {
-    WriteOut(text.toLocal8Bit());
+    WriteOut(text.toUtf8());
 }
 
 void PrintOutAfterWriting(const QString &written, const QString &text)
@@ -43,6 +45,6 @@ void PrintError(const QString &line)
     QString flat = line;
     flat.replace(QLatin1Char('\n'), QLatin1String("\\n"));
     const QString program = QCoreApplication::applicationName();
-    std::fprintf(stderr, "%s: %s\n", program.toLocal8Bit().constData(), flat.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s: %s\n", program.toUtf8().constData(), flat.toUtf8().constData());
     std::fflush(stderr);
 }

@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 #include "platform/FileCalls.h"
+#include "platform/StandardStreams.h"
 
 #include "Version.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     mallopt(M_TRIM_THRESHOLD, 32 << 20);
 #endif
     FileCalls::IgnoreFileSizeSignal();
+    KeepStandardStreamsAsBytes();
     // The application object sees only the program's name: Qt's own options
     // (-platform, -style ...) are no options of this program, and the arguments are
     // read below, byte for byte. No command draws with a font or shows anything:

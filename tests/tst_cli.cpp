@@ -10,6 +10,7 @@
 #include "support/ScratchFiles.h"
 #include "rom/Crc32.h"
 #include "support/SyntheticRom.h"
+#include "support/SystemWords.h"
 #include "ui/Unit1.h"
 
 #include <QCryptographicHash>
@@ -130,8 +131,8 @@ Outcome RunProcess(const QString &program, const QStringList &arguments, const R
         return outcome;
     }
     outcome.exitCode = process.exitCode();
-    outcome.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    outcome.err = QString::fromLocal8Bit(process.readAllStandardError());
+    outcome.out = QString::fromUtf8(process.readAllStandardOutput());
+    outcome.err = QString::fromUtf8(process.readAllStandardError());
     return outcome;
 }
 
@@ -316,6 +317,8 @@ private slots:
     void patchEverySlotKind();
     void patchLengthensAShortFileAsTheEditorDoes();
     void patchReportsTheWritersFailure();
+    void anyUnicodeName_data();
+    void anyUnicodeName();
 
     void exportMatchesTheEditor_data();
     void exportMatchesTheEditor();
@@ -620,6 +623,45 @@ void TestCli::patchLengthensAShortFileAsTheEditorDoes()
     QCOMPARE(ReadFile(romPath()), Overlaid(original, 0x67B8, QByteArray::fromHex("042C000A0008")));
 }
 
+void TestCli::anyUnicodeName_data()
+{
+    QTest::addColumn<QString>("rom");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("Latin letters") << QStringLiteral("Kavaz\u00F6r \u00DF.bin") << QStringLiteral("Bild \u00F6.png");
+    QTest::newRow("Cyrillic and Greek") << QStringLiteral("\u043C\u0430\u0448\u0438\u043D\u044B.bin")
+                                        << QStringLiteral("\u03B1\u03C5\u03C4\u03BF.png");
+    // Beyond the 16-bit plane: two UTF-16 units each, which Windows' ANSI code page cannot hold.
+    QTest::newRow("beyond the 16-bit plane") << QStringLiteral("car \U0001F697.bin")
+                                             << QStringLiteral("\U0001F3CE race.png");
+}
+
+void TestCli::anyUnicodeName()
+{
+    // The names reach the program whole, as typed: the ROM of that name is patched and
+    // named in the report, and the picture is made under its name.
+    QFETCH(QString, rom);
+    QFETCH(QString, picture);
+    const QString romFile = m_dir->filePath(rom);
+    const QByteArray original = SyntheticRom::Make(0x20000);
+    QVERIFY(WriteFile(romFile, original));
+    const Outcome patched = Run({"patch", romFile, "black", "--preset", "red"});
+    QVERIFY2(patched.exitCode == 0, qPrintable(Describe(patched)));
+    QCOMPARE(patched.out, QStringLiteral("Black palette (black) at 0x67B8: 04 2C 00 0A 00 08\n"));
+    QCOMPARE(ReadFile(romFile), Overlaid(original, 0x67B8, QByteArray::fromHex("042C000A0008")));
+    const Outcome shown = Run({"show", romFile});
+    QVERIFY2(shown.exitCode == 0 && shown.out.startsWith(romFile + QLatin1Char(':')), qPrintable(Describe(shown)));
+
+    const QString pictureFile = m_dir->filePath(picture);
+    const Outcome exported = Run({"export", pictureFile, "--preset", "red"});
+    QVERIFY2(exported.exitCode == 0, qPrintable(Describe(exported)));
+    QVERIFY(ReadFile(pictureFile).startsWith("\x89PNG\r\n\x1A\n"));
+    QStringList made = QDir(m_dir->path()).entryList(QDir::Files);
+    made.sort();
+    QStringList expected{picture, rom};
+    expected.sort();
+    QCOMPARE(made, expected);
+}
+
 void TestCli::patchReportsTheWritersFailure()
 {
 #ifdef Q_OS_WIN
@@ -702,6 +744,9 @@ void TestCli::exportMatchesTheEditor()
 // memory and start-up than the export itself needs. Read from the program's dynamic section.
 void TestCli::linksNoGuiLibrary()
 {
+#ifdef Q_OS_WIN
+    QSKIP("reads the ELF program with readelf (Linux)");
+#else
     QProcess readelf;
     // Its labels in English, whatever the machine's language.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -722,6 +767,7 @@ void TestCli::linksNoGuiLibrary()
     for (const QString &library : needed)
         QVERIFY2(!library.startsWith(QStringLiteral("libQt6Gui")) && !library.startsWith(QStringLiteral("libQt6Widgets")),
                  qPrintable(library));
+#endif
 }
 
 void TestCli::exportWithoutDisplay()
@@ -1041,6 +1087,12 @@ void TestCli::errors()
     QFETCH(int, exitCode);
     QFETCH(QString, named);
     QFETCH(QString, reason);
+#ifdef Q_OS_WIN
+    if (rom == QLatin1String("read-only") || rom == QLatin1String("unreadable"))
+        QSKIP("file permissions are Unix's; Windows enforces the read-only attribute itself, Wine run as root does not");
+    if (arguments.join(u' ').contains(QLatin1String("/proc/")) || arguments.join(u' ').contains(QLatin1String("/dev/")))
+        QSKIP("/proc and /dev are Linux's");
+#endif
 
     QByteArray content = Pattern(rom == QLatin1String("short") ? 0x1FF : 0x110000);
     // A wrong checksum, so that checksum --fix has something to write.
@@ -1079,8 +1131,9 @@ void TestCli::errors()
     QVERIFY2(run.exitCode != kDropRootFailed, "could not run the program as nobody");
     QVERIFY2(run.exitCode == exitCode, qPrintable(Describe(run)));
     QVERIFY2(IsOneErrorLine(run.err), qPrintable(Describe(run)));
-    QVERIFY2(run.err.contains(named), qPrintable(Describe(run)));
-    QVERIFY2(run.err.contains(reason), qPrintable(Describe(run)));
+    // A written file is named in the system's own manner (C:\\... on Windows).
+    QVERIFY2(run.err.contains(named) || run.err.contains(QDir::toNativeSeparators(named)), qPrintable(Describe(run)));
+    QVERIFY2(SaysReason(run.err, reason), qPrintable(Describe(run)));
     QCOMPARE(run.out, QString());
     // Nothing was written or made. The test's own user may have to read the file back first.
     QVERIFY(QFile::setPermissions(romPath(), QFile::ReadOwner | QFile::WriteOwner));

@@ -3,6 +3,7 @@
 #include "rom/Crc32.h"
 #include "rom/IpsPatch.h"
 #include "support/ScratchFiles.h"
+#include "support/SystemWords.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -41,8 +42,8 @@ Outcome Run(const QStringList &arguments, const QString &workingDirectory)
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
         return outcome;
     outcome.exitCode = process.exitCode();
-    outcome.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    outcome.err = QString::fromLocal8Bit(process.readAllStandardError());
+    outcome.out = QString::fromUtf8(process.readAllStandardOutput());
+    outcome.err = QString::fromUtf8(process.readAllStandardError());
     return outcome;
 }
 
@@ -302,6 +303,10 @@ void TestCliPatches::refusals()
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
     QFETCH(QString, words);
+#ifdef Q_OS_WIN
+    if (arguments.contains(QLatin1String("link.bin")))
+        QSKIP("QFile::link makes a shortcut file on Windows, not a link (the hard link row stands for it)");
+#endif
 
     QByteArray other = m_rom;
     other[0x100] = static_cast<char>(~other[0x100]);
@@ -338,7 +343,7 @@ void TestCliPatches::refusals()
     QVERIFY2(outcome.out.isEmpty() && outcome.err.startsWith(QLatin1String("kvz-color: "))
                  && outcome.err.count(QLatin1Char('\n')) == 1,
              qPrintable(Describe(outcome)));
-    QVERIFY2(outcome.err.contains(words), qPrintable(Describe(outcome)));
+    QVERIFY2(SaysReason(outcome.err, words), qPrintable(Describe(outcome)));
     QCOMPARE(Snapshot(m_dir->path()), before);
 }
 
@@ -551,7 +556,7 @@ void TestCliPatches::patchFileRefusals()
     const QMap<QString, QByteArray> before = Snapshot(m_dir->path());
     const Outcome outcome = Run(arguments, m_dir->path());
     QVERIFY2(outcome.exitCode == exitCode && outcome.err.count(QLatin1Char('\n')) == 1
-                 && outcome.err.contains(words) && outcome.out.isEmpty(),
+                 && SaysReason(outcome.err, words) && outcome.out.isEmpty(),
              qPrintable(Describe(outcome)));
     QCOMPARE(Snapshot(m_dir->path()), before);
 }

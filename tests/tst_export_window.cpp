@@ -215,6 +215,9 @@ void TestExportWindow::replacingAFileAsksFirst()
 
 void TestExportWindow::folderWithoutWritePermission()
 {
+#ifdef Q_OS_WIN
+    QSKIP("/proc is Linux's (under Wine it shows as Z:\\proc)");
+#else
     // A folder that nobody, root included, can create files in.
 #ifdef Q_OS_WIN
     QSKIP("/proc, a folder no one can create files in, is Linux's (under Wine it is a plain folder)");
@@ -231,6 +234,7 @@ void TestExportWindow::folderWithoutWritePermission()
     QVERIFY(!QFileInfo::exists(path));
     QCOMPARE(m_form->Image1->Picture(), preview);
     QVERIFY(m_form->isVisible());
+#endif
 }
 
 void TestExportWindow::fullDiskLeavesNoPartialFile()
@@ -244,7 +248,8 @@ void TestExportWindow::fullDiskLeavesNoPartialFile()
         exportTo(path, run);
     }
     QCOMPARE(run.boxes.size(), 2); // replace it? yes; then the failure
-    QVERIFY2(run.boxes.last().startsWith(QStringLiteral("error: Cannot write file \"%1\". ").arg(path)),
+    const QString shown = QDir::toNativeSeparators(path);
+    QVERIFY2(run.boxes.last().startsWith(QStringLiteral("error: Cannot write file \"%1\". ").arg(shown)),
              qPrintable(run.boxes.last()));
     QCOMPARE(ScratchFiles::ReadFile(path), QByteArray("an older picture"));
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"kept.png"});

@@ -713,7 +713,7 @@ void TestPictureExport::failureKeepsFolderAsItWas()
     const std::optional<QByteArray> report =
         ExportInChild(path, shown, readOnly && ChildProcess::IsRoot(), sizeLimit, "no exception");
     QVERIFY(report.has_value());
-    QCOMPARE(QString::fromUtf8(*report), message.arg(path));
+    QCOMPARE(QString::fromUtf8(*report), message.arg(QDir::toNativeSeparators(path)));
     // No file created, no temporary file left, an older picture intact.
     QCOMPARE(Tree(tmp.path()), before);
     if (!older.isEmpty())

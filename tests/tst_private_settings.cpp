@@ -12,6 +12,8 @@
 #include <QFileDialog>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,16 +21,17 @@
 
 // The editor keeps nothing between runs. Qt's own file and colour dialogs would keep
 // their recent places and custom colours in QtProject.conf under the user's
-// configuration folder and read them back at the next start. Each run here is a
-// child process (this program started again with --session) with the editor's
-// application object and main window, its dialogs driven as a user drives them.
+// configuration folder (on Windows in the registry) and read them back at the next
+// start. Each run here is a child process (this program started again with
+// --session) with the editor's application object and main window, its dialogs
+// driven as a user drives them.
 
 namespace {
 
 const QString kAddedColour = QStringLiteral("#db2449");
 
 // The configuration folder as it is: every file and folder, files with a digest.
-QMap<QString, QByteArray> Snapshot(const QString &folder)
+QMap<QString, QByteArray> FolderSnapshot(const QString &folder)
 {
     QMap<QString, QByteArray> entries;
     QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -41,6 +44,59 @@ QMap<QString, QByteArray> Snapshot(const QString &folder)
                                                                 QCryptographicHash::Sha256));
     }
     return entries;
+}
+
+#ifdef Q_OS_WIN
+// Windows: Qt keeps its settings in the registry. Its QtProject values as they are,
+// and whether a run left a private key of its own behind.
+QMap<QString, QByteArray> RegistrySnapshot()
+{
+    QMap<QString, QByteArray> entries;
+    const QSettings qt(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QtProject"));
+    for (const QString &key : qt.allKeys())
+        entries.insert(QStringLiteral("registry: ") + key, qt.value(key).toString().toUtf8());
+    const QSettings software(QStringLiteral("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat);
+    for (const QString &group : software.childGroups())
+        if (group.startsWith(QLatin1String("kvz-color-editor")))
+            entries.insert(QStringLiteral("registry key left: ") + group, QByteArray());
+    return entries;
+}
+#endif
+
+// The settings Qt would read at the start, as they are.
+QMap<QString, QByteArray> Snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> entries = FolderSnapshot(folder);
+#ifdef Q_OS_WIN
+    entries.insert(RegistrySnapshot());
+#endif
+    return entries;
+}
+
+// What another Qt program left where Qt reads its settings: a custom colour and a recent place.
+bool SeedQtSettings(const QString &config)
+{
+#ifdef Q_OS_WIN
+    QSettings qt(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QtProject"));
+    qt.setValue(QStringLiteral("FileDialog/history"), QStringList{QStringLiteral("file:///seed-place")});
+    qt.setValue(QStringLiteral("FileDialog/lastVisited"), QStringLiteral("file:///seed-place"));
+    qt.setValue(QStringLiteral("Qt/customColors/1"), 4278255360u);
+    qt.sync();
+    if (qt.status() != QSettings::NoError)
+        return false;
+#endif
+    return ScratchFiles::WriteFile(QDir(config).filePath(QStringLiteral("QtProject.conf")),
+                                   "[FileDialog]\nhistory=file:///seed-place\nlastVisited=file:///seed-place\n"
+                                   "[Qt]\ncustomColors\\1=4278255360\n");
+}
+
+void RemoveRegistrySeed()
+{
+#ifdef Q_OS_WIN
+    QSettings qt(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QtProject"));
+    qt.remove(QStringLiteral("FileDialog"));
+    qt.remove(QStringLiteral("Qt"));
+#endif
 }
 
 // --- the runs, in the child -------------------------------------------------
@@ -114,9 +170,9 @@ int RunSession(int argc, char *argv[])
                 TellWhatIsRemembered(window.Form());
         }
         // The dialogs were written out where Qt keeps its settings during the run.
-        Report(QStringLiteral("settings written in the run"),
-               QString::fromUtf8(ScratchFiles::ReadFile(QDir(settingsFolder).filePath(QStringLiteral("QtProject.conf")))
-                                     .simplified()));
+        const QSettings written(QSettings::UserScope, QStringLiteral("QtProject"));
+        Report(QStringLiteral("custom colour kept in the run"), written.value(QStringLiteral("Qt/customColors/0")).toString());
+        Report(QStringLiteral("folder kept in the run"), written.value(QStringLiteral("FileDialog/lastVisited")).toString());
     }
     Report(QStringLiteral("settings folder left"), QFileInfo::exists(settingsFolder) ? "yes" : "no");
     return 0;
@@ -153,7 +209,9 @@ QMap<QString, QString> TestPrivateSettings::RunEditor(const QString &mode, const
         qWarning("the %s run failed: %s", qPrintable(mode), child.readAllStandardError().constData());
         return reports;
     }
-    for (const QString &line : QString::fromUtf8(child.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+    // Windows' C runtime ends printed lines with "\r\n".
+    const QString output = QString::fromUtf8(child.readAllStandardOutput()).remove(u'\r');
+    for (const QString &line : output.split(u'\n', Qt::SkipEmptyParts)) {
         const qsizetype equals = line.indexOf(u'=');
         reports.insert(line.left(equals), line.mid(equals + 1));
     }
@@ -168,9 +226,8 @@ void TestPrivateSettings::nothingIsKeptBetweenRuns()
     QVERIFY(QDir(home.path()).mkpath(QStringLiteral("config/QtProject")));
     QVERIFY(QDir(home.path()).mkdir(QStringLiteral("tmp")));
     // What another Qt program left there: a custom colour and a recent place.
-    QVERIFY(ScratchFiles::WriteFile(QDir(config).filePath(QStringLiteral("QtProject.conf")),
-                                    "[FileDialog]\nhistory=file:///seed-place\nlastVisited=file:///seed-place\n"
-                                    "[Qt]\ncustomColors\\1=4278255360\n"));
+    QVERIFY(SeedQtSettings(config));
+    const auto removeSeed = qScopeGuard([] { RemoveRegistrySeed(); });
     const QMap<QString, QByteArray> before = Snapshot(config);
 
     const QMap<QString, QString> first = RunEditor(QStringLiteral("remember"), home.path(), config);
@@ -178,10 +235,11 @@ void TestPrivateSettings::nothingIsKeptBetweenRuns()
     QCOMPARE(Snapshot(config), before);
     // The dialogs did keep what they remember, only not in the configuration folder,
     // and the place they kept it in is gone with the run.
-    const QString written = first.value(QStringLiteral("settings written in the run"));
-    QVERIFY2(written.contains(QStringLiteral("customColors\\0=") + QString::number(QColor(kAddedColour).rgba()))
-                 && written.contains(QStringLiteral("lastVisited=file://") + home.filePath(QStringLiteral("remember"))),
-             qPrintable(written));
+    // The registry holds the colour as a signed number, a file as an unsigned one.
+    QCOMPARE(static_cast<QRgb>(first.value(QStringLiteral("custom colour kept in the run")).toLongLong()),
+             QColor(kAddedColour).rgba());
+    QCOMPARE(first.value(QStringLiteral("folder kept in the run")),
+             QUrl::fromLocalFile(home.filePath(QStringLiteral("remember"))).toString());
     QCOMPARE(first.value(QStringLiteral("settings folder left")), QStringLiteral("no"));
     QCOMPARE(QDir(home.filePath(QStringLiteral("tmp"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList());

@@ -8,6 +8,7 @@
 #include "support/QuietOffscreen.h"
 #include "support/ScratchFiles.h"
 #include "support/SyntheticRom.h"
+#include "support/SystemWords.h"
 #include "ui/RomPalettesDialog.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -291,8 +292,11 @@ void TestRomPalettesWindow::unreadableFileIsToldAndChangesNothing()
     });
     m_form->LoadcoloursfromROM1->trigger();
     ModalDriver::DropPendingAnswers();
-    QCOMPARE(run.messages,
-             QStringList{QStringLiteral("Cannot read file \"%1\". No such file or directory").arg(romPath())});
+    QCOMPARE(run.messages.size(), 1);
+    const QString told = run.messages.first();
+    QVERIFY2(told.startsWith(QStringLiteral("Cannot read file \"%1\". ").arg(QDir::toNativeSeparators(romPath())))
+                 && SaysReason(told, QStringLiteral("No such file or directory")),
+             qPrintable(told));
     QCOMPARE(icon, QMessageBox::Critical); // an error, as the patch dialog's are
     QCOMPARE(m_form->editor().state.currentColors, before.currentColors);
     QCOMPARE(m_form->editor().state.history.entries, before.history.entries);

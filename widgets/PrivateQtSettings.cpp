@@ -25,7 +25,7 @@ PrivateQtSettings::PrivateQtSettings()
     // Qt's dialogs open QSettings(UserScope, "QtProject"): the native format, which on
     // Unix is an INI file under the path set for it. The system scope is pointed there
     // as well, so no file of another program is read either. (On Windows the native
-    // format is the registry, which no path reaches.)
+    // format is the registry, which no path reaches: m_registry keeps that private.)
     for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
             QSettings::setPath(format, scope, m_path);

@@ -1,0 +1,6 @@
+#include "platform/StandardStreams.h"
+
+void KeepStandardStreamsAsBytes()
+{
+    // Unix streams are bytes already.
+}

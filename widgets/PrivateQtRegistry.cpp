@@ -1,0 +1,5 @@
+#include "widgets/PrivateQtRegistry.h"
+
+PrivateQtRegistry::PrivateQtRegistry() = default;
+
+PrivateQtRegistry::~PrivateQtRegistry() = default;
