@@ -219,9 +219,6 @@ void TestExportWindow::folderWithoutWritePermission()
     QSKIP("/proc is Linux's (under Wine it shows as Z:\\proc)");
 #else
     // A folder that nobody, root included, can create files in.
-#ifdef Q_OS_WIN
-    QSKIP("/proc, a folder no one can create files in, is Linux's (under Wine it is a plain folder)");
-#endif
     const QString path = QStringLiteral("/proc/kvz-export.png");
     if (!QFileInfo(QStringLiteral("/proc")).isDir())
         QSKIP("this system has no /proc");
