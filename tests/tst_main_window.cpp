@@ -528,6 +528,7 @@ void TestMainWindow::aboutAddressLeadsSomewhere_data()
     QTest::addColumn<QString>("readme"); // what lies at the README's installed place, below the scratch folder
     QTest::addColumn<bool>("shown");
     QTest::newRow("installed") << "file" << true;
+    QTest::newRow("beside the program (Windows zip and installer)") << "beside" << true;
     QTest::newRow("not installed") << "" << false;
     QTest::newRow("a folder in its place") << "folder" << false;
 }
@@ -541,8 +542,11 @@ void TestMainWindow::aboutAddressLeadsSomewhere()
     QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("bin")));
     QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("share/doc/kvz-color-editor")));
     const QString path = prefix.filePath(QStringLiteral("share/doc/kvz-color-editor/README.md"));
+    const QString beside = prefix.filePath(QStringLiteral("bin/README.md"));
     if (readme == QStringLiteral("file"))
         QVERIFY(ScratchFiles::WriteFile(path, "# KVZ car colour editor\n"));
+    if (readme == QStringLiteral("beside"))
+        QVERIFY(ScratchFiles::WriteFile(beside, "# KVZ car colour editor\n"));
     if (readme == QStringLiteral("folder"))
         QVERIFY(QDir().mkpath(path));
 
@@ -560,7 +564,8 @@ void TestMainWindow::aboutAddressLeadsSomewhere()
     // A file: address a browser opens: the README itself.
     const QUrl url(address);
     QVERIFY2(url.isLocalFile() && address.startsWith(QStringLiteral("file:///")), qPrintable(address));
-    QCOMPARE(QFileInfo(url.toLocalFile()).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+    const QString expected = readme == QStringLiteral("beside") ? beside : path;
+    QCOMPARE(QFileInfo(url.toLocalFile()).canonicalFilePath(), QFileInfo(expected).canonicalFilePath());
 }
 
 void TestMainWindow::consoleLevelsSign()

@@ -10,16 +10,23 @@ namespace AboutText {
 
 inline const QString Help = QStringLiteral("Click on colored rectangles to change colors");
 
-// Where the README is installed, seen from the folder the programs are installed in.
-inline const QString InstalledReadme = QStringLiteral("../share/doc/kvz-color-editor/README.md");
+// Where the README is installed, seen from the folder the programs are installed in:
+// the shared documentation folder of an installed tree first, then the program's own
+// folder, where the Windows zip and installer put it.
+inline const QStringList InstalledReadmes{QStringLiteral("../share/doc/kvz-color-editor/README.md"),
+                                          QStringLiteral("README.md")};
 
 // The file: address of the README installed beside the programs in programFolder,
 // or nothing when there is none there, as in a build run from its own folder: the
 // About box shows no address that leads nowhere.
 inline QString ReadmeAddress(const QString &programFolder)
 {
-    const QFileInfo readme(QDir(programFolder).filePath(InstalledReadme));
-    return readme.isFile() ? QUrl::fromLocalFile(readme.canonicalFilePath()).toString() : QString();
+    for (const QString &place : InstalledReadmes) {
+        const QFileInfo readme(QDir(programFolder).filePath(place));
+        if (readme.isFile())
+            return QUrl::fromLocalFile(readme.canonicalFilePath()).toString();
+    }
+    return QString();
 }
 
 // Seven lines. The program's own documentation stands on the maker's line; the
