@@ -1,9 +1,9 @@
 #include "platform/WholeFile.h"
 
 #include "platform/FileCalls.h"
+#include "platform/ShownPath.h"
 #include "platform/WholeFileParts.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -291,10 +291,7 @@ void WriteNative(const QByteArray &path, const QString &shownPath, const QByteAr
 
 void WriteWholeFile(const QString &path, const QByteArray &contents)
 {
-    const QFileInfo target(path); // follows symbolic links to what they name
-    const QString shownPath = QDir::toNativeSeparators(target.absoluteFilePath());
-
-    WriteNative(QFile::encodeName(path), shownPath, contents);
+    WriteNative(QFile::encodeName(path), ShownPath(path), contents);
 }
 
 void RequireNameAsShown(const QString &path)
@@ -317,5 +314,5 @@ void RequireNameAsShown(const QString &path)
     }
     ::closedir(folder);
     if (lost)
-        CannotCreate(QDir::toNativeSeparators(info.absoluteFilePath()), SystemReason(EILSEQ));
+        CannotCreate(ShownPath(path), SystemReason(EILSEQ));
 }

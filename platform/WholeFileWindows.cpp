@@ -1,6 +1,7 @@
 #include "platform/WholeFile.h"
 
 #include "platform/FileCalls.h"
+#include "platform/ShownPath.h"
 #include "platform/WholeFileParts.h"
 #include "platform/WindowsErrors.h"
 
@@ -132,7 +133,7 @@ private:
 void WriteWholeFile(const QString &path, const QByteArray &contents)
 {
     const QFileInfo given(path);
-    const QString shownPath = QDir::toNativeSeparators(given.absoluteFilePath());
+    const QString shownPath = ShownPath(path);
     // The file itself, wherever a symbolic link leads.
     const QFileInfo target(given.isSymLink() && given.exists() ? given.canonicalFilePath() : given.absoluteFilePath());
     const DWORD attributes = ::GetFileAttributesW(Wide(target.absoluteFilePath()).c_str());
