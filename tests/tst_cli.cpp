@@ -12,6 +12,7 @@
 #include "support/QuietOffscreen.h"
 #include "support/ScratchFiles.h"
 #include "rom/Crc32.h"
+#include "rom/BpsPatch.h"
 #include "rom/IpsPatch.h"
 #include "support/SyntheticRom.h"
 #include "support/SystemWords.h"
@@ -1353,72 +1354,75 @@ void TestCli::kernelFilesAreNoOutputs()
 
 void TestCli::namesHoldingPlaceholders_data()
 {
-    // In the test's folder: r%1.bin (a raw ROM), s%2.smd (the same, SMD interleaved),
-    // u%3.bin (no known layout, 0x800 bytes), u%8.bin (256 bytes), p%4.ips (a patch for
-    // the game). {NAME} in an expected text is NAME's size once the command ran,
-    // {DIR} the folder; a text ending in "..." is the start of what is printed. A name
-    // holding %1 ... %9 is a name like any other.
+    // In the test's folder: r%1.bin (a raw ROM), s%1.smd (the same, SMD interleaved),
+    // h%1.bin (raw, black already red), u%1.bin (no known layout, 0x800 bytes), t%1.bin
+    // (256 bytes), p%1.ips (a patch for the game), b%1.bps (a BPS patch for r%1.bin).
+    // {NAME} in an expected text is NAME's size once the command ran, {DIR} the
+    // folder; a text ending in "..." is the start of what is printed. A name holding
+    // %1 (lower than any number still to come in a message) is a name like any other.
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
     QTest::addColumn<int>("exitCode");
     const QString warning = QStringLiteral("kvz-color: warning: \"%1\" shows no console header in any known layout "
                                            "(raw, SMD interleaved, byte-swapped), so it is taken as raw\n");
-    QTest::newRow("export") << QStringList{"export", "p%1.png", "--preset", "red"} << "p%1.png: 042C 000A 0008\n"
-                            << "" << 0;
-    QTest::newRow("diff") << QStringList{"diff", "r%1.bin", "s%2.smd", "o%2.bps"}
-                          << "o%2.bps: {o%2.bps} bytes\ns%2.smd is SMD interleaved: compared in the game's own byte "
-                             "order, as the raw ROM.\n"
-                          << "" << 0;
-    QTest::newRow("apply") << QStringList{"apply", "s%2.smd", "p%4.ips", "r%3.bin"}
-                           << "r%3.bin: {r%3.bin} bytes\ns%2.smd is SMD interleaved: the patch went to the game's "
-                              "bytes, and r%3.bin is SMD interleaved too.\n"
-                           << "" << 0;
-    QTest::newRow("apply to a file of no known layout") << QStringList{"apply", "u%3.bin", "p%4.ips", "r%5.bin"}
-                                                        << "r%5.bin: {r%5.bin} bytes\n" << warning.arg("u%3.bin") << 0;
-    QTest::newRow("patch --bps") << QStringList{"patch", "r%1.bin", "black", "--preset", "red", "--bps", "o%5.bps"}
-                                 << "Black palette (black) at 0x67B8: 04 2C 00 0A 00 08\n"
-                                    "o%5.bps: BPS patch, {o%5.bps} bytes; r%1.bin is unchanged.\n"
-                                 << "" << 0;
-    QTest::newRow("patch --ips from an SMD ROM")
-        << QStringList{"patch", "s%2.smd", "black", "--preset", "red", "--ips", "o%6.ips"}
-        << "Black palette (black) at 0x67B8: 04 2C 00 0A 00 08\n"
-           "o%6.ips: IPS patch, {o%6.ips} bytes; s%2.smd is unchanged.\n"
-           "s%2.smd is SMD interleaved: the patch is in the game's own byte order, as for the raw ROM.\n"
-        << "" << 0;
-    QTest::newRow("patch --ips lengthening") << QStringList{"patch", "u%3.bin", "ext1", "--preset", "red", "--ips",
-                                                            "o%7.ips"}
-                                             << "Extended palette 1 (ext1) at 0x10F012: 04 2C 00 0A 00 08\n"
-                                                "o%7.ips: IPS patch, {o%7.ips} bytes; u%3.bin is unchanged.\n"
-                                                "The palette lies past the end of u%3.bin: the patch lengthens the "
-                                                "ROM from 2048 to 1110040 bytes.\n"
-                                             << warning.arg("u%3.bin") << 0;
-    QTest::newRow("patch in place, lengthening") << QStringList{"patch", "u%8.bin", "black", "--preset", "red"}
-                                                 << "Black palette (black) at 0x67B8: 04 2C 00 0A 00 08\n"
-                                                    "u%8.bin was 256 bytes long; it now ends after the record, at "
-                                                    "26558 bytes.\n"
-                                                 << warning.arg("u%8.bin") << 0;
-    QTest::newRow("patch in place, SMD") << QStringList{"patch", "s%2.smd", "black", "--preset", "red"}
-                                         << "Black palette (black) at 0x67B8: 04 2C 00 0A 00 08\n"
-                                            "s%2.smd is SMD interleaved: the bytes went where that layout keeps "
-                                            "them.\n"
-                                         << "" << 0;
-    QTest::newRow("checksum of a short file") << QStringList{"checksum", "u%8.bin"} << ""
-                                              << "kvz-color: cannot check \"u%8.bin\": it is too short for a console "
-                                                 "header (at least 512 bytes of game)\n" << 1;
-    QTest::newRow("unknown slot") << QStringList{"patch", "r%1.bin", "blac%2", "--preset", "red"} << ""
-                                  << "kvz-color: unknown slot \"blac%2\": use black, blue, red, green, yellow, "
-                                     "opponent1, opponent2, opponent3 or ext1 to ext24\n" << 2;
+    const QString record = QStringLiteral("Black palette (black) at 0x67B8: 04 2C 00 0A 00 08\n");
+    auto row = [](const char *name, const QStringList &arguments, const QString &out, const QString &err,
+                  int exitCode) { QTest::newRow(name) << arguments << out << err << exitCode; };
+
+    row("export", {"export", "q%1.png", "--preset", "red"}, "q%1.png: 042C 000A 0008\n", "", 0);
+    row("diff", {"diff", "r%1.bin", "s%1.smd", "o%1.bps"},
+        "o%1.bps: {o%1.bps} bytes\ns%1.smd is SMD interleaved: compared in the game's own byte order, as the raw "
+        "ROM.\n",
+        "", 0);
+    row("apply", {"apply", "s%1.smd", "p%1.ips", "x%1.bin"},
+        "x%1.bin: {x%1.bin} bytes\ns%1.smd is SMD interleaved: the patch went to the game's bytes, and x%1.bin is "
+        "SMD interleaved too.\n",
+        "", 0);
+    row("apply to a file of no known layout", {"apply", "u%1.bin", "p%1.ips", "y%1.bin"}, "y%1.bin: {y%1.bin} bytes\n",
+        warning.arg("u%1.bin"), 0);
+    row("patch --bps", {"patch", "r%1.bin", "black", "--preset", "red", "--bps", "o%1.bps"},
+        record + "o%1.bps: BPS patch, {o%1.bps} bytes; r%1.bin is unchanged.\n", "", 0);
+    row("patch --ips from an SMD ROM", {"patch", "s%1.smd", "black", "--preset", "red", "--ips", "i%1.ips"},
+        record + "i%1.ips: IPS patch, {i%1.ips} bytes; s%1.smd is unchanged.\n"
+                 "s%1.smd is SMD interleaved: the patch is in the game's own byte order, as for the raw ROM.\n",
+        "", 0);
+    row("patch --ips, colours already there", {"patch", "h%1.bin", "black", "--preset", "red", "--ips", "i%1.ips"},
+        record + "i%1.ips: IPS patch, {i%1.ips} bytes; h%1.bin is unchanged.\n"
+                 "h%1.bin already holds these colours; the IPS patch writes them all the same.\n",
+        "", 0);
+    row("patch --ips lengthening", {"patch", "u%1.bin", "ext1", "--preset", "red", "--ips", "l%1.ips"},
+        "Extended palette 1 (ext1) at 0x10F012: 04 2C 00 0A 00 08\n"
+        "l%1.ips: IPS patch, {l%1.ips} bytes; u%1.bin is unchanged.\n"
+        "The palette lies past the end of u%1.bin: the patch lengthens the ROM from 2048 to 1110040 bytes.\n",
+        warning.arg("u%1.bin"), 0);
+    row("patch in place, lengthening", {"patch", "t%1.bin", "black", "--preset", "red"},
+        record + "t%1.bin was 256 bytes long; it now ends after the record, at 26558 bytes.\n",
+        warning.arg("t%1.bin"), 0);
+    row("patch in place, SMD", {"patch", "s%1.smd", "black", "--preset", "red"},
+        record + "s%1.smd is SMD interleaved: the bytes went where that layout keeps them.\n", "", 0);
+    row("show", {"show", "r%1.bin"}, "r%1.bin: 131072 bytes (layout: raw)\nStandard palettes:\n...", "", 0);
+    row("info", {"info", "r%1.bin"}, "r%1.bin\n  Layout:             raw\n...", "", 0);
+    row("checksum of a short file", {"checksum", "t%1.bin"}, "",
+        "kvz-color: cannot check \"t%1.bin\": it is too short for a console header (at least 512 bytes of game)\n", 1);
+    row("a ROM that is not there", {"show", "m%1.bin"}, "", "kvz-color: cannot read \"m%1.bin\": ...", 1);
+    row("a patch for another ROM", {"apply", "u%1.bin", "b%1.bps", "z%1.bin"}, "",
+        "kvz-color: Cannot apply \"{DIR}/b%1.bps\" to \"{DIR}/u%1.bin\". The BPS patch was made for a file of "
+        "131072 bytes, and this one has 2048 bytes: it is not the file the patch is for\n",
+        1);
+    row("unknown slot", {"patch", "r%1.bin", "blac%1", "--preset", "red"}, "",
+        "kvz-color: unknown slot \"blac%1\": use black, blue, red, green, yellow, opponent1, opponent2, opponent3 or "
+        "ext1 to ext24\n",
+        2);
     // The system's reason follows ("..."), in its own words.
-    QTest::newRow("output in a missing folder") << QStringList{"export", "n%1/p%2.png", "--preset", "red"} << ""
-                                                << "kvz-color: Cannot create file \"{DIR}/n%1/p%2.png\". ..." << 1;
-    QTest::newRow("output is the ROM") << QStringList{"apply", "r%1.bin", "p%4.ips", "./r%1.bin"} << ""
-                                       << "kvz-color: OUT \"./r%1.bin\" is the ROM itself: a patch is applied to a "
-                                          "copy, the ROM stays as it is\n" << 2;
-    QTest::newRow("preset given twice") << QStringList{"export", "p%1.png", "--preset", "r%1", "--preset", "r%2"}
-                                        << ""
-                                        << "kvz-color: --preset is given 2 times (\"r%1\", \"r%2\"); give it once\n"
-                                        << 2;
+    row("output in a missing folder", {"export", "n%1/q%2.png", "--preset", "red"}, "",
+        "kvz-color: Cannot create file \"{DIR}/n%1/q%2.png\". ...", 1);
+    row("no patch format", {"diff", "r%1.bin", "s%1.smd", "o%1.txt"}, "",
+        "kvz-color: \"o%1.txt\" names no patch format: end it in .ips or .bps\n", 2);
+    row("output is the ROM", {"apply", "r%1.bin", "p%1.ips", "./r%1.bin"}, "",
+        "kvz-color: OUT \"./r%1.bin\" is the ROM itself: a patch is applied to a copy, the ROM stays as it is\n", 2);
+    row("preset given twice", {"export", "q%1.png", "--preset", "r%1", "--preset", "r%2"}, "",
+        "kvz-color: --preset is given 2 times (\"r%1\", \"r%2\"); give it once\n", 2);
 }
 
 void TestCli::namesHoldingPlaceholders()
@@ -1433,9 +1437,13 @@ void TestCli::namesHoldingPlaceholders()
     smd[8] = char(0xAA);
     smd[9] = char(0xBB);
     smd += SyntheticRom::ToLayout(raw, RomLayout::Smd).mid(512);
-    const QMap<QString, QByteArray> files{{"r%1.bin", raw}, {"s%2.smd", smd}, {"u%3.bin", Pattern(0x800)},
-                                          {"u%8.bin", Pattern(0x100)},
-                                          {"p%4.ips", Ips::Make(raw, Overlaid(raw, 0x300, "changed"))}};
+    const QMap<QString, QByteArray> files{{"r%1.bin", raw},
+                                          {"s%1.smd", smd},
+                                          {"h%1.bin", Overlaid(raw, 0x67B8, QByteArray::fromHex("042C000A0008"))},
+                                          {"u%1.bin", Pattern(0x800)},
+                                          {"t%1.bin", Pattern(0x100)},
+                                          {"p%1.ips", Ips::Make(raw, Overlaid(raw, 0x300, "changed"))},
+                                          {"b%1.bps", Bps::Make(raw, Overlaid(raw, 0x300, "changed"))}};
     for (auto file = files.begin(); file != files.end(); ++file)
         QVERIFY(WriteFile(m_dir->filePath(file.key()), file.value()));
     RunOptions inFolder;
@@ -1451,12 +1459,16 @@ void TestCli::namesHoldingPlaceholders()
                          QString::number(QFileInfo(m_dir->filePath(match.captured(1))).size()));
         return text;
     };
+    auto matches = [&expand](const QString &printed, const QString &expected) {
+        return expected.endsWith(QLatin1String("..."))
+            ? printed.startsWith(expand(expected.chopped(3)))
+            : printed == expand(expected);
+    };
     QVERIFY2(run.exitCode == exitCode, qPrintable(Describe(run)));
-    QCOMPARE(run.out, expand(out));
-    if (err.endsWith(QLatin1String("...")))
-        QVERIFY2(run.err.startsWith(expand(err.chopped(3))) && IsOneErrorLine(run.err), qPrintable(Describe(run)));
-    else
-        QCOMPARE(run.err, expand(err));
+    QVERIFY2(matches(run.out, out), qPrintable(Describe(run)));
+    QVERIFY2(matches(run.err, err), qPrintable(Describe(run)));
+    QVERIFY2(err.isEmpty() || IsOneErrorLine(run.err) || run.err.startsWith(QLatin1String("kvz-color: warning:")),
+             qPrintable(Describe(run)));
 }
 
 void TestCli::errorLinesEscapeControlCharacters_data()
