@@ -17,10 +17,15 @@ constexpr qint64 MaxTargetSize = qint64{1} << 30;
 // a patch of a few dozen bytes. Data that moved is carried again: Bps::MakeDelta.
 QByteArray Make(const QByteArray &source, const QByteArray &target);
 
-// source with patch applied. Throws PatchError: BadSignature, Truncated, PatchCrc,
+// source with patch applied. Throws PatchError: BadSignature, Truncated (too short
+// to hold a patch at all), PatchCrc (its own CRC-32 fails: damaged or cut short),
 // SourceSize, SourceCrc, Malformed, TooLarge, TargetCrc. A patch whose own CRC-32
-// matches is complete: its structure running past its end is Malformed, not
-// Truncated, and a result larger than MaxTargetSize is TooLarge before anything else.
+// matches is complete: its structure running past its end is Malformed, and a result
+// larger than MaxTargetSize is TooLarge before anything else.
 QByteArray Apply(const QByteArray &source, const QByteArray &patch);
+
+// The size of the file the patch was made for, as its header says; -1 when it says
+// none. Believed only of a patch that Apply refused for the size of its file.
+qint64 SourceSizeOf(const QByteArray &patch);
 
 } // namespace Bps

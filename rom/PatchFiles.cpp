@@ -5,6 +5,7 @@
 #include "platform/SameFile.h"
 #include "platform/ShownPath.h"
 #include "platform/WholeFile.h"
+#include "rom/BpsPatch.h"
 #include "rom/GameOrder.h"
 #include "rom/PatchError.h"
 #include "rom/RomImage.h"
@@ -20,6 +21,20 @@ namespace {
 [[noreturn]] void CannotRead(const QString &path, const QString &reason)
 {
     throw Exception(QStringLiteral("Cannot read file \"%1\". %2").arg(ShownPath(path), reason));
+}
+
+// Why a patch was refused. A BPS patch compares the game's bytes, which in an SMD or
+// byte-swapped file are not all of the file: a size that does not match says both.
+QString RefusalText(const PatchError &error, const QByteArray &patch, qint64 fileSize, RomLayout layout)
+{
+    const qint64 promised = Bps::SourceSizeOf(patch);
+    if (error.Kind() != PatchError::Reason::SourceSize || layout == RomLayout::Raw || layout == RomLayout::Unknown
+        || promised < 0)
+        return error.Message();
+    return QStringLiteral("The BPS patch was made for a ROM of %1 game bytes, and this %2 file holds %3 game bytes "
+                          "(%4 file bytes): it is not the ROM the patch is for")
+        .arg(QString::number(promised), RomLayouts::Name(layout),
+             QString::number(RomLayouts::GameSize(layout, fileSize)), QString::number(fileSize));
 }
 
 } // namespace
@@ -86,8 +101,9 @@ RomLayout Apply(const QString &romPath, const QString &patchPath, const QString 
         const QByteArray game = ApplyPatch(GameOrder::FromFile(rom, layout), patch, PatchFormatOfName(patchPath));
         result = GameOrder::ToFile(game, layout, rom);
     } catch (const PatchError &error) {
-        throw Exception(QStringLiteral("Cannot apply \"%1\" to \"%2\". %3")
-                            .arg(ShownPath(patchPath), ShownPath(romPath), error.Message()));
+        throw Exception(
+            QStringLiteral("Cannot apply \"%1\" to \"%2\". %3")
+                .arg(ShownPath(patchPath), ShownPath(romPath), RefusalText(error, patch, rom.size(), layout)));
     }
     WriteWholeFile(outPath, result);
     return layout;

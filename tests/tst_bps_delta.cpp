@@ -246,7 +246,7 @@ void TestBpsDelta::refusedLikeAnyBpsPatch()
     };
     QCOMPARE(reason(Changed(original, 5, 1), patch), PatchError::Reason::SourceCrc);
     QCOMPARE(reason(original.left(100), patch), PatchError::Reason::SourceSize);
-    QCOMPARE(reason(original, patch.chopped(1)), PatchError::Reason::Truncated);
+    QCOMPARE(reason(original, patch.chopped(1)), PatchError::Reason::PatchCrc);
     QByteArray damaged = patch;
     damaged[damaged.size() - 1] = static_cast<char>(damaged[damaged.size() - 1] ^ 1);
     QCOMPARE(reason(original, damaged), PatchError::Reason::PatchCrc);
