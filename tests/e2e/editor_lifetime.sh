@@ -71,22 +71,7 @@ command -v Xvfb >/dev/null && command -v xdotool >/dev/null || {
   [ $status -eq 0 ] && exit 77
   exit $status
 }
-start_x() {
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do
-      xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
-      kill -0 "$xvfb_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill "$xvfb_pid" 2>/dev/null
-    xvfb_pid=''
-  done
-  return 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/private_x_server.sh"
 
 # Starts the editor and waits for its window.
 start_editor() {
@@ -115,7 +100,7 @@ expect_end() { # how
 
 # Each way out: how the editor is ended while its window is open.
 for way in SIGTERM SIGKILL "the X server ending"; do
-  if [ -z "$xvfb_pid" ] && ! start_x; then
+  if [ -z "$xvfb_pid" ] && ! start_private_x "$work/xvfb.log"; then
     echo "SKIP: no X server can be started here: $(tail -n 1 "$work/xvfb.log" 2>/dev/null)"
     [ $status -eq 0 ] && exit 77
     exit $status

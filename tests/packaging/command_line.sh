@@ -10,6 +10,7 @@
 # - the editor's options, as its man page's OPTIONS section names them.
 # Exits 77 (skipped) when bash-completion is not installed.
 set -u
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 kvz_color=$1
 editor=$2
@@ -80,20 +81,8 @@ source "$completion" || { echo "FAIL: $completion does not load"; exit 1; }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch" || exit 1
-# offered LINE: what Tab offers at the end of LINE.
-offered() {
-  local line=$1
-  local -a words
-  read -r -a words <<<"$line"
-  [[ $line == *' ' ]] && words+=("")
-  COMP_WORDS=("${words[@]}")
-  COMP_CWORD=$((${#words[@]} - 1))
-  COMP_LINE=$line
-  COMP_POINT=${#line}
-  COMPREPLY=()
-  _kvz_color kvz-color "${words[COMP_CWORD]}" "${words[COMP_CWORD - 1]}"
-  printf '%s\n' "${COMPREPLY[@]}" | words
-}
+# shellcheck source=offered.sh
+source "$here/offered.sh"
 expect() { # what, line, expected
   local actual
   actual=$(offered "$2")
