@@ -2,7 +2,7 @@
 # configure.sh SOURCE_DIR SCRATCH_DIR: configures the tree as a user building by hand
 # does, in fresh build folders. With everything installed, configure speaks plainly: no
 # warning, no raw generator expression, no "Could NOT find" about what the build does
-# not use. With one dependency hidden from CMake, as if its package were not installed,
+# not use; with the default options the build makes the programs alone. With one dependency hidden from CMake, as if its package were not installed,
 # configure stops with a line naming the Debian package that brings it, one that
 # scripts/common.sh installs.
 set -u
@@ -37,6 +37,7 @@ cases=(
 )
 # Every configuration at once: each mostly waits for the compiler checks.
 configure plain -DKVZ_BUILD_TESTS=ON -DKVZ_BUILD_BENCHMARKS=ON -DKVZ_BUILD_TOOLS=ON &
+configure defaults &
 for case in "${cases[@]}"; do
   read -r package debian options <<<"$case"
   # shellcheck disable=SC2086
@@ -51,6 +52,19 @@ if [ "$(cat "$scratch/plain.status")" -eq 0 ]; then
   done
 else
   fail "configure fails with everything installed:"$'\n'"$(cat "$log")"
+fi
+
+# Unless asked, a build makes the programs and what they install, and the package
+# targets wait for nothing else: no test, no benchmark, no generator.
+if [ "$(cat "$scratch/defaults.status")" -eq 0 ]; then
+  targets=$(cmake --build "$scratch/defaults" --target help | sed -n 's/^\.\.\. \([^ ]*\).*/\1/p')
+  for wanted in kvz-color-editor kvz-color package package_source uninstall; do
+    grep -qxF "$wanted" <<<"$targets" || fail "a default build has no target $wanted"
+  done
+  extra=$(grep -E '^(tst_|e2e|kvz-bench|kvz-template-gen|kvz_test)' <<<"$targets" | paste -sd ' ')
+  [ -z "$extra" ] || fail "a default build makes more than the programs: $extra"
+else
+  fail "configure fails with the default options:"$'\n'"$(cat "$scratch/defaults.log")"
 fi
 
 for case in "${cases[@]}"; do
