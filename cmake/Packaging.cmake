@@ -115,7 +115,7 @@ save the recoloured preview as a PNG. kvz-color does the same from scripts.")
 # Sans, close enough in width, where Debian's base fonts (DejaVu) are too wide.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
-# The About box opens the README and the project's page with xdg-open.
+# The links in the About box (the README) open with xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 # Read by cpack itself: the files of the .deb and its own members dated from the
 # changelog (cmake/CPackProjectConfig.cmake.in, cmake/CPackDateFiles.cmake).

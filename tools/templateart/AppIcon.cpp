@@ -38,8 +38,7 @@ void drawSwatches(PixelCanvas &icon)
 
 void drawCarFront(PixelCanvas &icon)
 {
-    PixelCanvas car(IconSize, IconSize);
-    car.drawSprite(3, 13, {
+    icon.drawSprite(3, 13, {
         ".....llllllllllllllll.....",
         "....lggggggggggggggggm....",
         "...lgWgggggggggggggggGm...",
@@ -56,7 +55,6 @@ void drawCarFront(PixelCanvas &icon)
         "DDDD..................DDDD",
         "DGDD..................DGDD",
     });
-    icon.stamp(car, 0, 0);
 }
 
 // The same picture drawn from shapes for the other sizes and the scalable icon, on
