@@ -33,6 +33,7 @@ cases=(
   "ZLIB zlib1g-dev"
   "PNG libpng-dev"
   "Divsufsort libdivsufsort-dev"
+  "Qt6Test qt6-base-dev -DKVZ_BUILD_TESTS=ON"
   "benchmark libbenchmark-dev -DKVZ_BUILD_BENCHMARKS=ON"
 )
 # Every configuration at once: each mostly waits for the compiler checks.
