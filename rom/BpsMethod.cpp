@@ -35,7 +35,7 @@ QByteArray MakeBy(BpsMethod method, const QByteArray &source, const QByteArray &
     // in the rare case that it was the smaller.
     const qsizetype linearSize = linear.size();
     linear = QByteArray();
-    QByteArray delta = MakeDelta(source, target);
+    QByteArray delta = ParseDelta(source, target);
     return delta.size() < linearSize ? delta : Make(source, target);
 }
 

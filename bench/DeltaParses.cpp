@@ -1,0 +1,86 @@
+// kvz-bench-delta-parses ORIGINAL MODIFIED: writes the BPS patch from ORIGINAL to
+// MODIFIED each way tried, checks that each gives MODIFIED back, and prints one line
+// each:
+//   <way> size=<bytes of patch> cpu_ms=<CPU time of the writer>
+// The ways: `delta`, what `kvz-color diff --delta` writes (Bps::MakeDelta); `parse`,
+// the delta writer's own parse with its default search; `wider` and `widest`, the same
+// parse looking much further for copies and weighing much longer stretches; `linear`,
+// Bps::Make. The report compares the delta patch with the smallest of them.
+
+#include "rom/BpsDelta.h"
+#include "rom/BpsPatch.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+
+namespace {
+
+QByteArray Read(const char *path)
+{
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", path);
+        std::exit(1);
+    }
+    return file.readAll();
+}
+
+double CpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s ORIGINAL MODIFIED\n", argv[0]);
+        return 2;
+    }
+    const QByteArray original = Read(argv[1]);
+    const QByteArray modified = Read(argv[2]);
+
+    // Eight times the default search, and then as far as it goes: every search at every
+    // position, deep walks, copies taken whole only past 4 KiB.
+    Bps::DeltaSearch wider;
+    wider.sourceNeighbours = 16;
+    wider.targetWalk = 64;
+    wider.targetWalkLong = 512;
+    wider.longEnough = 1024;
+    wider.stretch = 16384;
+    Bps::DeltaSearch widest;
+    widest.sourceNeighbours = 64;
+    widest.targetWalk = 1024;
+    widest.targetWalkLong = 4096;
+    widest.followFound = widest.longEnough = 4096;
+    widest.stretch = 65536;
+
+    const std::pair<const char *, std::function<QByteArray()>> ways[] = {
+        {"delta", [&] { return Bps::MakeDelta(original, modified); }},
+        {"parse", [&] { return Bps::ParseDelta(original, modified); }},
+        {"wider", [&] { return Bps::ParseDelta(original, modified, wider); }},
+        {"widest", [&] { return Bps::ParseDelta(original, modified, widest); }},
+        {"linear", [&] { return Bps::Make(original, modified); }},
+    };
+    for (const auto &[name, write] : ways) {
+        const double start = CpuMs();
+        const QByteArray patch = write();
+        const double cpu = CpuMs() - start;
+        if (Bps::Apply(original, patch) != modified) {
+            std::fprintf(stderr, "the %s patch does not give MODIFIED back\n", name);
+            return 1;
+        }
+        std::printf("%s size=%lld cpu_ms=%.1f\n", name, static_cast<long long>(patch.size()), cpu);
+        std::fflush(stdout);
+    }
+    return 0;
+}
