@@ -4,7 +4,8 @@
 //   <way> size=<bytes of patch> cpu_ms=<CPU time of the writer>
 // The ways: `delta`, what `kvz-color diff --delta` writes (Bps::MakeDelta); `parse`,
 // the delta writer's own parse with its default search; `wider` and `widest`, the same
-// parse looking much further for copies and weighing much longer stretches; `linear`,
+// parse looking much further for copies and weighing much longer stretches (`widest`
+// only where MODIFIED is at most 1 MiB: it takes minutes on larger files); `linear`,
 // Bps::Make. The report compares the delta patch with the smallest of them.
 
 #include "rom/BpsDelta.h"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -49,14 +51,16 @@ int main(int argc, char *argv[])
     const QByteArray original = Read(argv[1]);
     const QByteArray modified = Read(argv[2]);
 
-    // Eight times the default search, and then as far as it goes: every search at every
-    // position, deep walks, copies taken whole only past 4 KiB.
-    Bps::DeltaSearch wider;
-    wider.sourceNeighbours = 16;
-    wider.targetWalk = 64;
-    wider.targetWalkLong = 512;
-    wider.longEnough = 1024;
-    wider.stretch = 16384;
+    // Eight times the search MakeDelta makes for this size, and then as far as it goes:
+    // every search at every position, deep walks, copies taken whole only past 4 KiB.
+    const Bps::DeltaSearch search = Bps::DeltaSearchFor(modified.size());
+    Bps::DeltaSearch wider = search;
+    wider.sourceNeighbours *= 8;
+    wider.targetWalk *= 8;
+    wider.targetWalkLong *= 8;
+    wider.followFound *= 8;
+    wider.longEnough *= 8;
+    wider.stretch *= 4;
     Bps::DeltaSearch widest;
     widest.sourceNeighbours = 64;
     widest.targetWalk = 1024;
@@ -64,14 +68,17 @@ int main(int argc, char *argv[])
     widest.followFound = widest.longEnough = 4096;
     widest.stretch = 65536;
 
-    const std::pair<const char *, std::function<QByteArray()>> ways[] = {
-        {"delta", [&] { return Bps::MakeDelta(original, modified); }},
-        {"parse", [&] { return Bps::ParseDelta(original, modified); }},
-        {"wider", [&] { return Bps::ParseDelta(original, modified, wider); }},
-        {"widest", [&] { return Bps::ParseDelta(original, modified, widest); }},
-        {"linear", [&] { return Bps::Make(original, modified); }},
+    const bool small = modified.size() <= 1024 * 1024;
+    const std::tuple<const char *, bool, std::function<QByteArray()>> ways[] = {
+        {"delta", true, [&] { return Bps::MakeDelta(original, modified); }},
+        {"parse", true, [&] { return Bps::ParseDelta(original, modified, search); }},
+        {"wider", true, [&] { return Bps::ParseDelta(original, modified, wider); }},
+        {"widest", small, [&] { return Bps::ParseDelta(original, modified, widest); }},
+        {"linear", true, [&] { return Bps::Make(original, modified); }},
     };
-    for (const auto &[name, write] : ways) {
+    for (const auto &[name, tried, write] : ways) {
+        if (!tried)
+            continue;
         const double start = CpuMs();
         const QByteArray patch = write();
         const double cpu = CpuMs() - start;

@@ -13,7 +13,8 @@
 namespace Bps {
 
 // How widely the delta writer looks for copies, and how far ahead it weighs them. The
-// defaults are Bps::MakeDelta's; the benchmarks compare wider searches with them.
+// defaults are Bps::MakeDelta's for a target of 4 MiB or more; the benchmarks compare
+// wider searches with them.
 struct DeltaSearch
 {
     // Copies from the source weighed at each position: those next to the longest one
@@ -35,14 +36,24 @@ struct DeltaSearch
     qint64 stretch = 4096;
 };
 
+// The search Bps::MakeDelta makes for a target of this size: the defaults for 4 MiB and
+// more, and for smaller targets as much wider as they are smaller (up to 64 times), so
+// that the writer takes about as long on any file and finds more where that costs little.
+DeltaSearch DeltaSearchFor(qint64 targetSize);
+
 // A patch that turns source into target, applied by Bps::Apply: the delta writer's
 // patch, or Bps::Make's where that is smaller, so never larger than Bps::Make's.
 // Sources too large for the suffix array (2 GiB) get Bps::Make's patch, and so do
 // targets as large.
 QByteArray MakeDelta(const QByteArray &source, const QByteArray &target);
 
+// A lower bound on the size of Bps::Make's patch, counted no further than `enough`: it
+// carries every byte of target that differs from source's at its place, or lies past
+// source's end, and does not repeat the byte before it.
+qint64 LinearCarriesAtLeast(const QByteArray &source, const QByteArray &target, qint64 enough);
+
 // The delta writer's patch alone, its copies looked for as search says (Bps::Make's
 // for files too large for it, as above).
-QByteArray ParseDelta(const QByteArray &source, const QByteArray &target, const DeltaSearch &search = {});
+QByteArray ParseDelta(const QByteArray &source, const QByteArray &target, const DeltaSearch &search);
 
 } // namespace Bps

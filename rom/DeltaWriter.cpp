@@ -14,6 +14,9 @@ constexpr qint64 kUnreached = std::numeric_limits<qint64>::max() / 4;
 // Copies found by searches followed at once: more than a few lines of copy seldom
 // overlap, and each costs time at every position it passes.
 constexpr std::size_t kMostFollowed = 16;
+// What a patch holds besides the target's bytes, when it carries them all: the header,
+// the actions and the footer.
+constexpr qint64 kPatchSlack = 4096;
 // How many positions ahead of the one weighed the memory the searches read is asked for.
 constexpr qint64 kAhead = 8;
 
@@ -39,6 +42,9 @@ DeltaWriter::DeltaWriter(const QByteArray &source, const QByteArray &target, con
 QByteArray DeltaWriter::Write()
 {
     m_out = Header(m_sourceSize, m_targetSize);
+    // Room for the patch at once, whose pages are used only as it is written: grown step
+    // by step, the steps left behind would still take memory at the peak.
+    m_out.reserve(static_cast<qsizetype>(std::min<qint64>(m_targetSize + kPatchSlack, SourceIndex::Largest)));
     for (qint64 at = 0; at < m_targetSize;)
         at = ParseFrom(at);
     AppendTargetRead(m_out, m_targetBytes, m_carriedFrom, m_targetSize);

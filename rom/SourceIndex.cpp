@@ -13,7 +13,7 @@ namespace {
 // Bits of filter for each 8-byte string of the file, two bits set for each, both in
 // one 64-bit word so that a lookup reads memory once: about one in six strings the
 // file lacks still goes on to the bisection.
-constexpr qint64 kFilterBitsPerString = 8;
+constexpr qint64 kFilterBitsPerString = 4;
 constexpr int kLargestFilterBits = 24; // 2 MiB
 constexpr int kSmallestFilterBits = 10;
 // Buckets of suffixes with the same first two bytes at least this large are split by

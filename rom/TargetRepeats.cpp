@@ -2,11 +2,12 @@
 
 #include "rom/CommonLength.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-constexpr int kKeyBits = 18;
+constexpr int kKeyBits = 17;
 // An entry's link holds how many entries back the previous one with its key is in its
 // low bits, and a hash of the four bytes after the key in the bits above: a walk
 // compares the bytes of a place only where they may go on beyond the key.
@@ -22,6 +23,9 @@ TargetRepeats::TargetRepeats(const QByteArray &target)
     : m_target(reinterpret_cast<const std::uint8_t *>(target.constData())), m_size(target.size()),
       m_newest(std::size_t{1} << kKeyBits, -1)
 {
+    // Room for the whole window at once: growing by steps would hold the old entries
+    // and the new ones together, more than the window, at the peak of the writer's memory.
+    m_entries.reserve(static_cast<std::size_t>(std::min(m_size, Window)));
 }
 
 std::uint32_t TargetRepeats::Key(qint64 at) const

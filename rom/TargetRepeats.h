@@ -14,7 +14,7 @@ class TargetRepeats
 {
 public:
     static constexpr qint64 Shortest = 4;
-    static constexpr qint64 Window = qint64{1} << 19;
+    static constexpr qint64 Window = qint64{1} << 18;
 
     struct Match
     {

@@ -482,6 +482,9 @@ void TestBpsDelta::neverLargerThanLinear_data()
     const QByteArray base = RandomBytes(64 * kKiB, 30);
     QTest::newRow("random, changed in place") << base << Changed(Changed(base, 1000, 3), 40000, 50);
     QTest::newRow("random, grown") << base << (base + RandomBytes(3000, 31));
+    QTest::newRow("random, grown by runs of one byte")
+        << base << (base + QByteArray(5000, '\x55') + "xyz" + QByteArray(9, 'q'));
+    QTest::newRow("random, shrunk and changed") << base << Changed(base.left(30000), 0, 20000);
 }
 
 void TestBpsDelta::neverLargerThanLinear()
@@ -489,11 +492,13 @@ void TestBpsDelta::neverLargerThanLinear()
     QFETCH(QByteArray, original);
     QFETCH(QByteArray, modified);
     const QByteArray linear = Bps::Make(original, modified);
-    const QByteArray parsed = Bps::ParseDelta(original, modified);
+    const QByteArray parsed = Bps::ParseDelta(original, modified, Bps::DeltaSearchFor(modified.size()));
     const QByteArray delta = Bps::MakeDelta(original, modified);
     QVERIFY2(delta.size() <= linear.size(),
              qPrintable(QStringLiteral("%1 bytes, the linear patch %2").arg(delta.size()).arg(linear.size())));
     QCOMPARE(delta, parsed.size() <= linear.size() ? parsed : linear);
+    // The bound that spares making the linear patch where it cannot be the smaller.
+    QVERIFY(Bps::LinearCarriesAtLeast(original, modified, std::numeric_limits<qint64>::max()) < linear.size());
     const QString fault = ApplyFault(original, delta, modified);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
