@@ -63,6 +63,7 @@ qint64 DeltaWriter::ParseFrom(qint64 start)
     // action so far, and the bytes, are counted before the stretch.
     const qint64 carried = start - m_carriedFrom;
     m_followed.clear();
+    m_followedMask = 0;
     m_readStarts.Clear();
     m_readStarts.Add(m_carriedFrom, -(carried > 0 ? ActionSize(carried) : 0) - carried);
 
@@ -129,7 +130,8 @@ qint64 DeltaWriter::Gather(qint64 index, qint64 start)
     const qint64 at = start + index;
 
     // Copies already found go on along their lines to where they end.
-    std::erase_if(m_followed, [at](const FollowedCopy &copy) { return copy.end <= at; });
+    if (std::erase_if(m_followed, [at](const FollowedCopy &copy) { return copy.end <= at; }) > 0)
+        MaskFollowed();
     // Along the lines of the way here: the source where it lines up, and each file from
     // where its last copy left off or on along that copy's line.
     const Positions &positions = m_positionsAt[static_cast<std::size_t>(index)];
@@ -209,8 +211,23 @@ void DeltaWriter::ReachAlongFollowed(qint64 index, qint64 start)
     }
 }
 
+std::uint64_t DeltaWriter::MaskBit(Command command, qint64 line)
+{
+    const auto key = static_cast<std::uint64_t>(line) * 4 + command;
+    return std::uint64_t{1} << ((key * 0x9E3779B97F4A7C15u) >> 58);
+}
+
+void DeltaWriter::MaskFollowed()
+{
+    m_followedMask = 0;
+    for (const FollowedCopy &copy : m_followed)
+        m_followedMask |= MaskBit(copy.command, copy.line);
+}
+
 bool DeltaWriter::Followed(Command command, qint64 line) const
 {
+    if ((m_followedMask & MaskBit(command, line)) == 0)
+        return false;
     return std::any_of(m_followed.cbegin(), m_followed.cend(),
                        [&](const FollowedCopy &copy) { return copy.command == command && copy.line == line; });
 }
@@ -226,13 +243,16 @@ void DeltaWriter::Follow(Command command, qint64 from, qint64 length, qint64 at)
     const FollowedCopy copy{command, line, at, at + length};
     if (m_followed.size() < kMostFollowed) {
         m_followed.push_back(copy);
+        m_followedMask |= MaskBit(command, line);
         return;
     }
     // The one that ends first makes room.
     const auto first = std::min_element(m_followed.begin(), m_followed.end(),
                                         [](const FollowedCopy &a, const FollowedCopy &b) { return a.end < b.end; });
-    if (first->end < copy.end)
+    if (first->end < copy.end) {
         *first = copy;
+        MaskFollowed();
+    }
 }
 
 void DeltaWriter::Relax(qint64 index, qint64 reach)

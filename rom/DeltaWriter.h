@@ -81,6 +81,10 @@ private:
     void FollowFromSource(qint64 from, qint64 at);
     void FollowFromTarget(qint64 from, qint64 at);
     bool Followed(Bps::Command command, qint64 line) const;
+    // One bit for each copy followed, by its command and line: most lookups of copies
+    // not followed end there.
+    static std::uint64_t MaskBit(Bps::Command command, qint64 line);
+    void MaskFollowed();
     void Follow(Bps::Command command, qint64 from, qint64 length, qint64 at);
     // Makes the node at index the cheapest way to it along a followed copy, where that is
     // cheaper: copies are offered only at some of their lengths.
@@ -114,6 +118,7 @@ private:
     std::vector<SourceIndex::Match> m_sourceMatches;
     std::vector<TargetRepeats::Match> m_targetMatches;
     std::vector<FollowedCopy> m_followed;
+    std::uint64_t m_followedMask = 0; // MaskBit of each followed copy
     std::vector<Action> m_way;
 
     QByteArray m_out;
