@@ -1,18 +1,20 @@
-// kvz-bench-data-pairs FOLDER CODE OTHER_CODE PICTURE TABLES OTHER_TABLES: writes pairs
+// kvz-bench-data-pairs FOLDER CODE OTHER_CODE PICTURE TABLES OTHER_TABLES TABLES_VARIANT: writes pairs
 // of files made of real, structured data, the kind a ROM hack changes, for measuring
 // `kvz-color diff` on: FOLDER/<pair>.original and FOLDER/<pair>.modified, and prints
 // one line a pair:
 //   <pair> original=<size> modified=<size>
 // CODE and OTHER_CODE are two compiled libraries (machine code, tables of symbols and
 // strings), PICTURE the editor's template picture, TABLES and OTHER_TABLES two
-// character-set modules (conversion tables) of the C library; records made here stand
-// for a game's tables of fixed-size entries. The edits are those of a ROM hack: data
-// inserted near the start, appended, a new block written at two places, an expansion
-// that relocates a block, and a new file made from nothing. What goes in comes from
-// the other file of its kind, so it is not random, and mostly not found in ORIGINAL.
+// character-set modules (conversion tables) of the C library, TABLES_VARIANT a module
+// made from the same source as TABLES with a few tables changed (a real pair of files
+// changed in place); records made here stand for a game's tables of fixed-size entries. The edits are those of a ROM
+// hack: data inserted near the start, appended, a new block written at two places, an expansion that relocates a block,
+// and a new file made from nothing. What goes in comes from the other file of its kind, so it is not random, and mostly
+// not found in ORIGINAL.
+
+#include "PairFiles.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 
 #include <cstdio>
@@ -22,16 +24,6 @@ namespace {
 
 constexpr qsizetype kKiB = 1024;
 constexpr qsizetype kMiB = 1024 * kKiB;
-
-QByteArray Read(const char *path)
-{
-    QFile file(QString::fromLocal8Bit(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot read %s\n", path);
-        std::exit(1);
-    }
-    return file.readAll();
-}
 
 // size bytes of bytes from `at`; the file must hold them.
 QByteArray Slice(const QByteArray &bytes, qsizetype at, qsizetype size, const char *what)
@@ -90,32 +82,27 @@ QByteArray PictureWithRows(const QByteArray &picture, int at, int rows)
     return result;
 }
 
-bool Write(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (argc != 7) {
-        std::fprintf(stderr, "usage: %s FOLDER CODE OTHER_CODE PICTURE TABLES OTHER_TABLES\n", argv[0]);
+    if (argc != 8) {
+        std::fprintf(stderr, "usage: %s FOLDER CODE OTHER_CODE PICTURE TABLES OTHER_TABLES TABLES_VARIANT\n", argv[0]);
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    const QByteArray code = Read(argv[2]);
-    const QByteArray otherCode = Read(argv[3]);
-    const QByteArray picture = Read(argv[4]);
-    const QByteArray tables = Read(argv[5]);
-    const QByteArray otherTables = Read(argv[6]);
+    const QByteArray code = PairFiles::ReadOrExit(argv[2]);
+    const QByteArray otherCode = PairFiles::ReadOrExit(argv[3]);
+    const QByteArray picture = PairFiles::ReadOrExit(argv[4]);
+    const QByteArray tables = PairFiles::ReadOrExit(argv[5]);
+    const QByteArray otherTables = PairFiles::ReadOrExit(argv[6]);
+    const QByteArray tablesVariant = PairFiles::ReadOrExit(argv[7]);
 
     bool written = true;
     auto pair = [&](const char *name, const QByteArray &original, const QByteArray &modified) {
         const QString stem = folder + QLatin1Char('/') + QLatin1String(name);
-        written = written && Write(stem + QStringLiteral(".original"), original)
-            && Write(stem + QStringLiteral(".modified"), modified);
+        written = written && PairFiles::Write(stem + QStringLiteral(".original"), original)
+            && PairFiles::Write(stem + QStringLiteral(".modified"), modified);
         std::printf("%s original=%lld modified=%lld\n", name, static_cast<long long>(original.size()),
                     static_cast<long long>(modified.size()));
     };
@@ -140,6 +127,16 @@ int main(int argc, char *argv[])
     const QByteArray large = Slice(code, 0, 4 * kMiB, argv[2]);
     pair("code-inserted-4mib", large, QByteArray(large).insert(0x1000, Slice(otherCode, 5 * kMiB, 64 * kKiB, argv[3])));
     pair("code-from-nothing", QByteArray(), program);
+    // 4 MiB of code with 200 runs of 1 to 6 bytes changed in place.
+    QByteArray patched = large;
+    unsigned state = 7;
+    for (int change = 0; change < 200; ++change) {
+        state = state * 1103515245u + 12345u;
+        const qsizetype at = static_cast<qsizetype>(state % static_cast<unsigned>(large.size() - 8));
+        for (qsizetype i = 0; i <= static_cast<qsizetype>(state >> 29) % 6; ++i)
+            patched[at + i] = static_cast<char>(~patched[at + i]);
+    }
+    pair("code-changed-in-place", large, patched);
 
     pair("picture-rows-inserted", picture, PictureWithRows(picture, 40, 24));
     pair("picture-from-nothing", QByteArray(), picture);
@@ -148,6 +145,7 @@ int main(int argc, char *argv[])
     pair("tables-inserted", tables,
          QByteArray(tables).insert(0x400, Slice(otherTables, 64 * kKiB, 32 * kKiB, argv[6])));
     pair("tables-appended", tables, tables + Slice(otherTables, 128 * kKiB, 48 * kKiB, argv[6]));
+    pair("tables-variant", tables, tablesVariant);
 
     // 8,192 records; 1,000 new ones put in after the first 16, 500 appended, one block
     // of 64 written twice over old ones.

@@ -3,35 +3,23 @@
 // each:
 //   <way> size=<bytes of patch> cpu_ms=<CPU time of the writer>
 // The ways: `delta`, what `kvz-color diff --delta` writes (Bps::MakeDelta); `parse`,
-// the delta writer's own parse with its default search; `wider` and `widest`, the same
+// the delta writer's parse alone, with the search MakeDelta makes for MODIFIED's size; `wider` and `widest`, the same
 // parse looking much further for copies and weighing much longer stretches (`widest`
 // only where MODIFIED is at most 1 MiB: it takes minutes on larger files); `linear`,
 // Bps::Make. The report compares the delta patch with the smallest of them.
 
+#include "PairFiles.h"
 #include "rom/BpsDelta.h"
 #include "rom/BpsPatch.h"
 
 #include <QByteArray>
-#include <QFile>
-#include <QString>
 
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <tuple>
 
 namespace {
-
-QByteArray Read(const char *path)
-{
-    QFile file(QString::fromLocal8Bit(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot read %s\n", path);
-        std::exit(1);
-    }
-    return file.readAll();
-}
 
 double CpuMs()
 {
@@ -48,8 +36,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: %s ORIGINAL MODIFIED\n", argv[0]);
         return 2;
     }
-    const QByteArray original = Read(argv[1]);
-    const QByteArray modified = Read(argv[2]);
+    const QByteArray original = PairFiles::ReadOrExit(argv[1]);
+    const QByteArray modified = PairFiles::ReadOrExit(argv[2]);
 
     // Eight times the search MakeDelta makes for this size, and then as far as it goes:
     // every search at every position, deep walks, copies taken whole only past 4 KiB.

@@ -17,6 +17,8 @@ constexpr std::size_t kMostFollowed = 16;
 // What a patch holds besides the target's bytes, when it carries them all: the header,
 // the actions and the footer.
 constexpr qint64 kPatchSlack = 4096;
+// Past this the patch grows as it is written: files that large are no ROMs.
+constexpr qint64 kMostReserved = qint64{32} << 20;
 // How many positions ahead of the one weighed the memory the searches read is asked for.
 constexpr qint64 kAhead = 8;
 
@@ -44,7 +46,7 @@ QByteArray DeltaWriter::Write()
     m_out = Header(m_sourceSize, m_targetSize);
     // Room for the patch at once, whose pages are used only as it is written: grown step
     // by step, the steps left behind would still take memory at the peak.
-    m_out.reserve(static_cast<qsizetype>(std::min<qint64>(m_targetSize + kPatchSlack, SourceIndex::Largest)));
+    m_out.reserve(static_cast<qsizetype>(std::min(m_targetSize + kPatchSlack, kMostReserved)));
     for (qint64 at = 0; at < m_targetSize;)
         at = ParseFrom(at);
     AppendTargetRead(m_out, m_targetBytes, m_carriedFrom, m_targetSize);

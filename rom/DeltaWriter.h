@@ -11,18 +11,19 @@
 #include <cstdint>
 #include <vector>
 
-// Writes the delta BPS patch by the cost of its actions, as LZ compressors parse: it
-// walks the target's positions once, and at each finds the copies that could start
-// there (reading the source where it lines up, going on where the last copy of either
-// file left off or along its line, copies of the source from its sorted suffixes,
-// copies of the target from its hash chains), several of each where a shorter copy
-// lies nearer and so costs less. From the cheapest way found to reach a position it
-// offers each of them, at every length, to the positions after it, with the action's
-// number and offset as BPS writes them; a TargetRead to a position is weighed from
-// every place it could start. A stretch of positions weighed so is then written along
-// its cheapest way. The way is the cheapest exactly while every copy's offset costs the
-// same from all the ways that reach its start; each way carries its own read positions,
-// and a copy is priced from those of the cheapest way to its start.
+// Writes the delta BPS patch by the cost of its actions, as LZ compressors that parse by
+// cost do. It weighs the target's positions in stretches. At each position it gathers
+// the copies that could start there: the source where it lines up, each file from where
+// its last copy left off or on along that copy's line, the copies found at earlier
+// positions followed on, and from the indexes several copies of the source next to the
+// longest in its sorted suffixes and copies of the target from its hash chains (a
+// nearer, shorter copy may cost less). From the cheapest way found to the position it
+// offers each copy to the positions after it, at the lengths where it could be the
+// cheapest, with the action's number and offset as BPS writes them; a TargetRead to each
+// position is weighed from every place it could start. A stretch weighed so is written
+// along its cheapest way. One way is kept to each position, with the read positions it
+// leaves, and the copies from there are priced from those: the way written is the
+// cheapest of those offered, not of every spelling of the file.
 class DeltaWriter
 {
 public:

@@ -8,7 +8,7 @@
 // Finds where a file holds runs of bytes equal to the start of some other bytes, the
 // longest and those next to it in sorted order: a suffix array of the file
 // (libdivsufsort), searched by bisection within the suffixes that start with the same
-// two bytes. A bit filter of the file's 8-byte strings answers most searches for bytes
+// two bytes (three, where many do). A bit filter of the file's 8-byte strings answers most searches for bytes
 // the file does not hold without touching the array.
 class SourceIndex
 {
