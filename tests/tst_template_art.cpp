@@ -210,11 +210,9 @@ void TestTemplateArt::firstAppearanceOrder()
     QCOMPARE(Picture().format(), QImage::Format_BGR888);
     TBitmap bitmap = BitmapOf(Picture());
     IndexedImage image;
-    image.width = bitmap.Width();
-    image.height = bitmap.Height();
-    image.AllocateIndexes();
+    image.AllocateIndexes(bitmap.Width(), bitmap.Height());
     image.BuildFromBitmap(bitmap, image.Indexes());
-    QCOMPARE(image.table.colors, std::vector<TColor>(kFirstAppearance.begin(), kFirstAppearance.end()));
+    QCOMPARE(image.Table().colors, std::vector<TColor>(kFirstAppearance.begin(), kFirstAppearance.end()));
 }
 
 void TestTemplateArt::gapsAndCodeCellAreBlack()
