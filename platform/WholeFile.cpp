@@ -3,6 +3,7 @@
 #include "platform/FileCalls.h"
 #include "platform/KernelFiles.h"
 #include "platform/ShownPath.h"
+#include "platform/SystemReason.h"
 #include "platform/WholeFileParts.h"
 
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <climits>
 #include <cstdlib>
 #include <optional>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -28,12 +28,6 @@ namespace {
 
 using WholeFileParts::CannotCreate;
 using WholeFileParts::CannotWrite;
-
-// The system's own words for an error number: "Read-only file system", never a guess.
-QString SystemReason(int error)
-{
-    return QString::fromStdString(std::generic_category().message(error));
-}
 
 // Why a target that is no regular file is not written. Only a folder has an error
 // number of its own; the others are named in the same manner.
