@@ -79,8 +79,9 @@ DiffLayouts Diff(const QString &originalPath, const QString &modifiedPath, const
     try {
         patch = MakePatch(format, GameOrder::FromFile(original, layouts.original),
                           GameOrder::FromFile(modified, layouts.modified), bps);
-    } catch (const PatchError &error) {
-        throw Exception(QStringLiteral("Cannot write patch \"%1\". %2").arg(ShownPath(patchPath), error.Message()));
+    } catch (PatchError &error) {
+        error.PutInFront(QStringLiteral("Cannot write patch \"%1\"").arg(ShownPath(patchPath)));
+        throw;
     }
     WriteWholeFile(patchPath, patch);
     return layouts;
@@ -100,10 +101,10 @@ RomLayout Apply(const QString &romPath, const QString &patchPath, const QString 
     try {
         const QByteArray game = ApplyPatch(GameOrder::FromFile(rom, layout), patch, PatchFormatOfName(patchPath));
         result = GameOrder::ToFile(game, layout, rom);
-    } catch (const PatchError &error) {
-        throw Exception(
-            QStringLiteral("Cannot apply \"%1\" to \"%2\". %3")
-                .arg(ShownPath(patchPath), ShownPath(romPath), RefusalText(error, patch, rom.size(), layout)));
+    } catch (PatchError &error) {
+        error.PutInFront(QStringLiteral("Cannot apply \"%1\" to \"%2\"").arg(ShownPath(patchPath), ShownPath(romPath)),
+                         RefusalText(error, patch, rom.size(), layout));
+        throw;
     }
     WriteWholeFile(outPath, result);
     return layout;
