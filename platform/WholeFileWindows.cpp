@@ -65,17 +65,12 @@ public:
     TemporaryFile(const std::wstring &folder, const QString &finalName, const QString &shownPath) : m_folder(folder)
     {
         const QString stem = QLatin1Char('.') + finalName.left(kNameMax - 12);
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::wstring name = (stem + WholeFileParts::RandomSuffix()).toStdWString();
-            const int error = FileCalls::Create(m_folder.c_str(), name.c_str(), 0600, &m_fd);
-            if (error == EEXIST)
-                continue;
-            if (error != 0)
-                CannotCreate(shownPath, SystemReason(error));
-            m_name = name;
-            return;
-        }
-        CannotCreate(shownPath, SystemReason(EEXIST));
+        const QString suffix = WholeFileParts::CreateWithFreshSuffix(
+            [&](const QString &tried) {
+                return FileCalls::Create(m_folder.c_str(), (stem + tried).toStdWString().c_str(), 0600, &m_fd);
+            },
+            shownPath);
+        m_name = (stem + suffix).toStdWString();
     }
     ~TemporaryFile()
     {
@@ -133,7 +128,8 @@ private:
 QFileInfo TargetOf(const QFileInfo &given)
 {
     if (given.exists())
-        return QFileInfo(given.isSymLink() ? given.canonicalFilePath() : given.absoluteFilePath());
+        // A shortcut (.lnk) is a file of its own, written over as any other, not followed.
+        return QFileInfo(given.isSymbolicLink() ? given.canonicalFilePath() : given.absoluteFilePath());
     // The system's own limit on links followed in one name.
     constexpr int kMostLinks = 40;
     QFileInfo end = given;

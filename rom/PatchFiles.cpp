@@ -1,7 +1,7 @@
 #include "rom/PatchFiles.h"
 
 #include "platform/Exception.h"
-#include "platform/KernelFiles.h"
+#include "platform/FileKind.h"
 #include "platform/SameFile.h"
 #include "platform/ShownPath.h"
 #include "platform/WholeFile.h"
@@ -11,7 +11,6 @@
 #include "rom/RomImage.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 
 namespace PatchFiles {
@@ -50,12 +49,15 @@ PatchFormat FormatOf(const QString &patchPath)
 
 QByteArray Read(const QString &path)
 {
-    const QFileInfo info(path);
-    // A folder is no file to read, and a pipe would wait for a writer.
-    if (info.isDir())
+    switch (KindOfFile(path)) {
+    case FileKind::Folder:
         CannotRead(path, QStringLiteral("Is a directory"));
-    if (info.exists() && (!info.isFile() || IsKernelFile(path)))
+    case FileKind::Other:
         CannotRead(path, QStringLiteral("Not a regular file"));
+    case FileKind::Missing:
+    case FileKind::Regular:
+        break;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         CannotRead(path, file.errorString());

@@ -190,17 +190,12 @@ public:
     {
         // The whole name must stay within the system's limit of 255 bytes.
         const QByteArray stem = "." + finalName.left(NAME_MAX - 12);
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const QByteArray name = stem + WholeFileParts::RandomSuffix().toLatin1();
-            const int error = FileCalls::Create(folder.fd(), name.constData(), mode, &m_fd);
-            if (error == EEXIST)
-                continue;
-            if (error != 0)
-                CannotCreate(shownPath, SystemReason(error));
-            m_name = name;
-            return;
-        }
-        CannotCreate(shownPath, SystemReason(EEXIST));
+        const QString suffix = WholeFileParts::CreateWithFreshSuffix(
+            [&](const QString &tried) {
+                return FileCalls::Create(folder.fd(), (stem + tried.toLatin1()).constData(), mode, &m_fd);
+            },
+            shownPath);
+        m_name = stem + suffix.toLatin1();
     }
     ~TemporaryFile()
     {
@@ -434,7 +429,7 @@ void RequireNameAsShown(const QString &path)
 {
     const QFileInfo info(path);
     const QString name = info.fileName();
-    if (!name.contains(QChar::ReplacementCharacter) || info.exists() || info.isSymLink())
+    if (!name.contains(QChar::ReplacementCharacter) || info.exists() || info.isSymbolicLink())
         return;
     DIR *folder = ::opendir(QFile::encodeName(info.absolutePath()).constData());
     if (folder == nullptr)
