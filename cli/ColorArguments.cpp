@@ -78,11 +78,6 @@ int ParsePreset(const QString &text)
                          .arg(Quoted(text)));
 }
 
-QString PresetKey(int preset)
-{
-    return PresetNameKey(QString::fromLatin1(PresetPalettes.at(static_cast<std::size_t>(preset - 1)).caption));
-}
-
 PaletteChoice ParsePaletteChoice(const QStringList &colorArguments, const std::optional<QString> &preset)
 {
     PaletteChoice choice;

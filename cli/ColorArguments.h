@@ -25,8 +25,6 @@ RomSlot ParseSlot(const QString &text);
 // the caption's first word(s) ("yellow", "opp3", "opp 3", "opponent3"), in any case
 // of their ASCII letters.
 int ParsePreset(const QString &text);
-// The short name help and messages use: "black" ... "opp3".
-QString PresetKey(int preset);
 
 // The three colours a command works with, from three colour arguments or a preset.
 struct PaletteChoice

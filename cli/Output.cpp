@@ -1,12 +1,12 @@
 #include "cli/Output.h"
 
 #include "cli/CliError.h"
+#include "platform/SystemReason.h"
 
 #include <QCoreApplication>
 
 #include <cerrno>
 #include <cstdio>
-#include <system_error>
 
 void WriteOut(const QByteArray &bytes)
 {
@@ -18,8 +18,7 @@ void WriteOut(const QByteArray &bytes)
     if (!written) {
         const int error = errno != 0 ? errno : EIO;
         std::clearerr(stdout);
-        throw FileError(QStringLiteral("cannot write to standard output: %1")
-                            .arg(QString::fromStdString(std::generic_category().message(error))));
+        throw FileError(QStringLiteral("cannot write to standard output: %1").arg(SystemReason(error)));
     }
 }
 

@@ -4,7 +4,7 @@
 
 namespace RomFile {
 
-void Fail(Access access, const QString &path, const RomError &error)
+void Fail(Access access, const QString &path, const SystemError &error)
 {
     const QString verb = access == Access::Read ? QStringLiteral("read") : QStringLiteral("write");
     throw FileError(QStringLiteral("cannot %1 \"%2\": %3").arg(verb, path, error.Message()));

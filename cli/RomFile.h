@@ -14,16 +14,16 @@ namespace RomFile {
 
 enum class Access { Read, Write };
 
-[[noreturn]] void Fail(Access access, const QString &path, const RomError &error);
+[[noreturn]] void Fail(Access access, const QString &path, const SystemError &error);
 
-// Runs work on the file at path; a RomError becomes "cannot read "<path>": <reason>"
-// (or "cannot write ...").
+// Runs work on the file at path; a RomError, or another SystemError (the file's lock),
+// becomes "cannot read "<path>": <reason>" (or "cannot write ...").
 template <typename Work>
 auto Run(Access access, const QString &path, Work &&work)
 {
     try {
         return std::forward<Work>(work)();
-    } catch (const RomError &error) {
+    } catch (const SystemError &error) {
         Fail(access, path, error);
     }
 }

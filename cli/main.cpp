@@ -6,18 +6,8 @@
 
 #include <QCoreApplication>
 
-#if __has_include(<malloc.h>)
-#include <malloc.h>
-#endif
-
 int main(int argc, char *argv[])
 {
-#ifdef M_MMAP_THRESHOLD
-    // A picture is a few hundred KiB: freed, it stays in the heap for the next one instead
-    // of going back to the system, so the next one does not touch fresh pages again.
-    mallopt(M_MMAP_THRESHOLD, 16 << 20);
-    mallopt(M_TRIM_THRESHOLD, 32 << 20);
-#endif
     FileCalls::IgnoreFileSizeSignal();
     KeepStandardStreamsAsBytes();
     ReportClosedPipes();

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstring>
 #include <map>
-#include <stdexcept>
 #include <utility>
 
 IndexedImage::IndexedImage() : indexes(std::make_unique<std::int32_t[]>(1))
@@ -51,7 +50,7 @@ void IndexedImage::BuildFromBitmap(TBitmap &source, std::span<std::int32_t> buff
     const int w = source.Width();
     const int h = source.Height();
     if (buffer.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h))
-        throw std::invalid_argument("index buffer smaller than the picture");
+        throw Exception(QStringLiteral("The index buffer is smaller than the picture"));
 
     std::map<TColor, std::int32_t> seen;
     auto indexOf = [&seen](TColor c) {

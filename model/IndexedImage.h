@@ -42,7 +42,7 @@ public:
 
     // Replaces the table by the source's distinct colours in order of first appearance
     // (top row first, left to right) and writes each pixel's index into buffer.
-    // Leaves the size alone. Throws std::invalid_argument if buffer is too small.
+    // Leaves the size alone. Throws Exception if buffer is too small.
     void BuildFromBitmap(TBitmap &source, std::span<std::int32_t> buffer);
 
     // Replaces the whole table; pixels whose index falls outside it paint black.

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-enum TPixelFormat { pfDevice, pf24bit };
+enum TPixelFormat { pf24bit };
 
 // A picture with 24 bits per pixel in the byte order blue, green, red, whose rows
 // are reached from the top (row 0 is the top row), each row padded to a multiple

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "platform/Exception.h"
+#include "platform/SystemReason.h"
 
 #include <QRandomGenerator>
 #include <QString>
+
+#include <cerrno>
 
 // What the Unix and the Windows whole-file writers share: their failures, worded
 // alike on every system,
@@ -30,6 +33,24 @@ inline QString RandomSuffix()
     for (int i = 0; i < 6; ++i)
         suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
     return suffix;
+}
+
+// Makes a temporary file, create(suffix) trying one name with that suffix and
+// returning 0 or its error number; a name that is taken is tried again with another
+// suffix. Returns the suffix of the file made; any other error is thrown.
+template <typename Create>
+QString CreateWithFreshSuffix(Create &&create, const QString &shownPath)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString suffix = RandomSuffix();
+        const int error = create(suffix);
+        if (error == EEXIST)
+            continue;
+        if (error != 0)
+            CannotCreate(shownPath, SystemReason(error));
+        return suffix;
+    }
+    CannotCreate(shownPath, SystemReason(EEXIST));
 }
 
 } // namespace WholeFileParts

@@ -2,6 +2,7 @@
 
 #include "platform/FileCalls.h"
 #include "platform/ShownPath.h"
+#include "platform/SystemReason.h"
 #include "platform/WholeFileParts.h"
 #include "platform/WindowsErrors.h"
 
@@ -29,7 +30,6 @@ namespace {
 
 using WholeFileParts::CannotCreate;
 using WholeFileParts::CannotWrite;
-using WindowsErrors::Reason;
 
 // The attributes a user gives a file that the new one keeps; read-only is refused first.
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE
@@ -65,17 +65,12 @@ public:
     TemporaryFile(const std::wstring &folder, const QString &finalName, const QString &shownPath) : m_folder(folder)
     {
         const QString stem = QLatin1Char('.') + finalName.left(kNameMax - 12);
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::wstring name = (stem + WholeFileParts::RandomSuffix()).toStdWString();
-            const int error = FileCalls::Create(m_folder.c_str(), name.c_str(), 0600, &m_fd);
-            if (error == EEXIST)
-                continue;
-            if (error != 0)
-                CannotCreate(shownPath, Reason(error));
-            m_name = name;
-            return;
-        }
-        CannotCreate(shownPath, Reason(EEXIST));
+        const QString suffix = WholeFileParts::CreateWithFreshSuffix(
+            [&](const QString &tried) {
+                return FileCalls::Create(m_folder.c_str(), (stem + tried).toStdWString().c_str(), 0600, &m_fd);
+            },
+            shownPath);
+        m_name = (stem + suffix).toStdWString();
     }
     ~TemporaryFile()
     {
@@ -96,7 +91,7 @@ public:
         if (error == 0 && ::_close(std::exchange(m_fd, -1)) != 0)
             error = EIO;
         if (error != 0)
-            CannotWrite(shownPath, Reason(error));
+            CannotWrite(shownPath, SystemReason(error));
     }
 
     void KeepAttributes(DWORD attributes, const QString &shownPath)
@@ -105,14 +100,14 @@ public:
             return;
         const std::wstring path = m_folder + L'\\' + m_name;
         if (!::SetFileAttributesW(path.c_str(), attributes & kKeptAttributes))
-            CannotWrite(shownPath, Reason(WindowsErrors::LastErrno()));
+            CannotWrite(shownPath, SystemReason(WindowsErrors::LastErrno()));
     }
 
     // Renamed over target: from here on it is the file of that name.
     void RenameOver(const std::wstring &target, const QString &shownPath)
     {
         if (const int error = FileCalls::Rename(m_folder.c_str(), m_name.c_str(), target.c_str()))
-            CannotWrite(shownPath, Reason(error == EACCES && OpenElsewhere(m_folder + L'\\' + target) ? EBUSY : error));
+            CannotWrite(shownPath, SystemReason(error == EACCES && OpenElsewhere(m_folder + L'\\' + target) ? EBUSY : error));
         m_name.clear();
     }
 
@@ -133,7 +128,8 @@ private:
 QFileInfo TargetOf(const QFileInfo &given)
 {
     if (given.exists())
-        return QFileInfo(given.isSymLink() ? given.canonicalFilePath() : given.absoluteFilePath());
+        // A shortcut (.lnk) is a file of its own, written over as any other, not followed.
+        return QFileInfo(given.isSymbolicLink() ? given.canonicalFilePath() : given.absoluteFilePath());
     // The system's own limit on links followed in one name.
     constexpr int kMostLinks = 40;
     QFileInfo end = given;
@@ -154,19 +150,19 @@ void WriteWholeFile(const QString &path, const QByteArray &contents)
         // Nothing there yet; a folder on the way that is missing is reported as such.
         const int error = WindowsErrors::LastErrno();
         if (error != ENOENT)
-            CannotCreate(shownPath, Reason(error));
+            CannotCreate(shownPath, SystemReason(error));
     } else {
         if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            CannotCreate(shownPath, Reason(EISDIR));
+            CannotCreate(shownPath, SystemReason(EISDIR));
         if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0 || !target.isFile())
             CannotCreate(shownPath, QStringLiteral("Is not a regular file"));
         // A file the user marked read-only is not replaced behind its back.
         if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
-            CannotCreate(shownPath, Reason(EACCES));
+            CannotCreate(shownPath, SystemReason(EACCES));
     }
     const std::wstring folder = Wide(target.absolutePath());
     if (!QFileInfo(target.absolutePath()).isDir())
-        CannotCreate(shownPath, Reason(ENOENT));
+        CannotCreate(shownPath, SystemReason(ENOENT));
     TemporaryFile file(folder, target.fileName(), shownPath);
     file.Fill(contents, shownPath);
     if (attributes != INVALID_FILE_ATTRIBUTES)

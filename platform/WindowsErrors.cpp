@@ -1,7 +1,6 @@
 #include "platform/WindowsErrors.h"
 
 #include <cerrno>
-#include <system_error>
 
 #include <windows.h>
 
@@ -59,13 +58,6 @@ int ErrnoOf(unsigned long code)
 int LastErrno()
 {
     return ErrnoOf(::GetLastError());
-}
-
-QString Reason(int error)
-{
-    if (error == EBUSY)
-        return QStringLiteral("It is open in another program");
-    return QString::fromStdString(std::generic_category().message(error));
 }
 
 } // namespace WindowsErrors

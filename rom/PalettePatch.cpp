@@ -58,8 +58,10 @@ PalettePatch ReadAndMakePalettePatch(const QString &romPath, const QString &patc
                                  RomLayouts::Name(image.Layout())));
     try {
         return MakePalettePatch(format, rom, slot, colors, fixChecksum);
-    } catch (const Exception &error) {
-        throw Exception(QStringLiteral("Cannot write patch \"%1\". %2").arg(ShownPath(patchPath), error.Message()));
+    } catch (Exception &error) {
+        // A RomError or PatchError stays one, the patch's name in front.
+        error.PutInFront(QStringLiteral("Cannot write patch \"%1\"").arg(ShownPath(patchPath)));
+        throw;
     }
 }
 

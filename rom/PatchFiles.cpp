@@ -1,7 +1,7 @@
 #include "rom/PatchFiles.h"
 
 #include "platform/Exception.h"
-#include "platform/KernelFiles.h"
+#include "platform/FileKind.h"
 #include "platform/SameFile.h"
 #include "platform/ShownPath.h"
 #include "platform/WholeFile.h"
@@ -11,7 +11,6 @@
 #include "rom/RomImage.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 
 namespace PatchFiles {
@@ -50,12 +49,15 @@ PatchFormat FormatOf(const QString &patchPath)
 
 QByteArray Read(const QString &path)
 {
-    const QFileInfo info(path);
-    // A folder is no file to read, and a pipe would wait for a writer.
-    if (info.isDir())
+    switch (KindOfFile(path)) {
+    case FileKind::Folder:
         CannotRead(path, QStringLiteral("Is a directory"));
-    if (info.exists() && (!info.isFile() || IsKernelFile(path)))
+    case FileKind::Other:
         CannotRead(path, QStringLiteral("Not a regular file"));
+    case FileKind::Missing:
+    case FileKind::Regular:
+        break;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         CannotRead(path, file.errorString());
@@ -79,8 +81,9 @@ DiffLayouts Diff(const QString &originalPath, const QString &modifiedPath, const
     try {
         patch = MakePatch(format, GameOrder::FromFile(original, layouts.original),
                           GameOrder::FromFile(modified, layouts.modified), bps);
-    } catch (const PatchError &error) {
-        throw Exception(QStringLiteral("Cannot write patch \"%1\". %2").arg(ShownPath(patchPath), error.Message()));
+    } catch (PatchError &error) {
+        error.PutInFront(QStringLiteral("Cannot write patch \"%1\"").arg(ShownPath(patchPath)));
+        throw;
     }
     WriteWholeFile(patchPath, patch);
     return layouts;
@@ -100,10 +103,10 @@ RomLayout Apply(const QString &romPath, const QString &patchPath, const QString 
     try {
         const QByteArray game = ApplyPatch(GameOrder::FromFile(rom, layout), patch, PatchFormatOfName(patchPath));
         result = GameOrder::ToFile(game, layout, rom);
-    } catch (const PatchError &error) {
-        throw Exception(
-            QStringLiteral("Cannot apply \"%1\" to \"%2\". %3")
-                .arg(ShownPath(patchPath), ShownPath(romPath), RefusalText(error, patch, rom.size(), layout)));
+    } catch (PatchError &error) {
+        error.PutInFront(QStringLiteral("Cannot apply \"%1\" to \"%2\"").arg(ShownPath(patchPath), ShownPath(romPath)),
+                         RefusalText(error, patch, rom.size(), layout));
+        throw;
     }
     WriteWholeFile(outPath, result);
     return layout;

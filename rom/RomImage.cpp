@@ -1,11 +1,10 @@
 #include "rom/RomImage.h"
 
-#include "platform/KernelFiles.h"
+#include "platform/FileKind.h"
 #include "rom/HeaderChecksum.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QtEndian>
 
 #include <algorithm>
@@ -27,11 +26,15 @@ QString Trimmed(const QByteArray &field)
 
 void RequireRegularFile(const QString &path)
 {
-    const QFileInfo info(path);
-    if (info.exists() && info.isDir())
+    switch (KindOfFile(path)) {
+    case FileKind::Folder:
         throw RomError(QStringLiteral("it is a directory"));
-    if (info.exists() && (!info.isFile() || IsKernelFile(path)))
+    case FileKind::Other:
         throw RomError(QStringLiteral("it is not a regular file"));
+    case FileKind::Missing:
+    case FileKind::Regular:
+        break;
+    }
 }
 
 RomImage RomImage::Open(const QString &path)

@@ -8,7 +8,6 @@
 #include <QFile>
 
 #include <algorithm>
-#include <system_error>
 
 namespace {
 
@@ -21,7 +20,7 @@ constexpr qint64 kZeroPiece = qint64{1} << 20;
 
 [[noreturn]] void Fail(int error)
 {
-    throw RomError(QString::fromStdString(std::generic_category().message(error)));
+    throw RomError(error);
 }
 
 void Check(int error)
@@ -162,9 +161,7 @@ InPlacePatch PatchFileInPlace(const QString &path, const std::function<std::vect
         throw RomError(file.errorString());
     if (file.isSequential())
         throw RomError(QStringLiteral("it is not a regular file"));
-    const QString notLocked = LockExclusively(file);
-    if (!notLocked.isEmpty())
-        throw RomError(notLocked);
+    LockExclusively(file);
 
     InPlacePatch done;
     done.sizeBefore = file.size();

@@ -1,12 +1,13 @@
 #include "rom/SourceIndex.h"
 
 #include "rom/CommonLength.h"
+#include "rom/PatchError.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <divsufsort.h>
-#include <stdexcept>
+#include <new>
 
 namespace {
 
@@ -26,10 +27,14 @@ SourceIndex::SourceIndex(const QByteArray &file)
     : m_file(reinterpret_cast<const std::uint8_t *>(file.constData())), m_size(file.size())
 {
     if (m_size > Largest)
-        throw std::length_error("the file is too large for a suffix array of 32-bit positions");
+        throw PatchError(PatchError::Reason::TooLarge,
+                         QStringLiteral("The file is too large to be searched for copies (more than %1 bytes)")
+                             .arg(QString::number(Largest)));
     if (m_size < Shortest)
         return;
     m_suffixes.resize(static_cast<std::size_t>(m_size));
+    // The arguments are valid, so a failure is libdivsufsort's memory running out, and
+    // is reported as any allocation's is.
     if (divsufsort(m_file, m_suffixes.data(), static_cast<saidx_t>(m_size)) != 0)
         throw std::bad_alloc();
 

@@ -24,7 +24,8 @@ public:
         qint64 length = 0; // 0 when nothing of at least Shortest bytes matched
     };
 
-    // file must stay alive and unchanged while the index is used; at most Largest bytes.
+    // file must stay alive and unchanged while the index is used; at most Largest bytes,
+    // else PatchError TooLarge is thrown.
     explicit SourceIndex(const QByteArray &file);
 
     // Appends to `found` the places where the file holds a start of bytes[0, size) at

@@ -272,7 +272,7 @@ void TestIndexedImage::buildRejectsShortBuffer()
     IndexedImage image;
     TBitmap bitmap = MakeBitmap(2, 2, {1, 2, 3, 4});
     std::array<std::int32_t, 3> small{};
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, image.BuildFromBitmap(bitmap, small));
+    QVERIFY_THROWS_EXCEPTION(Exception, image.BuildFromBitmap(bitmap, small));
 }
 
 // Building only reads the source: a picture shared with another holder stays shared,

@@ -3,11 +3,19 @@
 #include "rom/PalettePatch.h"
 #include "rom/PaletteRecord.h"
 #include "rom/PatchError.h"
+#include "rom/PatchFiles.h"
 #include "rom/PlannedChanges.h"
+#include "rom/RomError.h"
 #include "support/ScratchFiles.h"
 #include "support/SyntheticRom.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 // Palette patches as the core makes them: IPS patches that set the whole record on
 // any ROM, patches in the game's byte order whatever the ROM's layout, and the
@@ -49,6 +57,8 @@ private slots:
     void gameOrderRoundTrips();
     void gameOrderFollowsAResize();
     void gameOrderRefusesWhatALayoutCannotHold();
+    void fileErrorsKeepTheirKind_data();
+    void fileErrorsKeepTheirKind();
 };
 
 void TestPalettePatch::ipsCarriesTheWholeRecord_data()
@@ -222,6 +232,76 @@ void TestPalettePatch::gameOrderRefusesWhatALayoutCannotHold()
             QVERIFY2(error.Message().contains(words), qPrintable(error.Message()));
         }
     }
+}
+
+// A refusal from deep inside keeps its kind when the file's name is put in front: a
+// caller can still tell a patch that is no patch from a ROM that cannot take one.
+void TestPalettePatch::fileErrorsKeepTheirKind_data()
+{
+    using Action = std::function<void(const QString &rom, const QString &patch)>;
+    QTest::addColumn<QByteArray>("rom");
+    QTest::addColumn<QByteArray>("patch");
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("start");
+    const Action apply = [](const QString &rom, const QString &patch) {
+        PatchFiles::Apply(rom, patch, QFileInfo(rom).dir().filePath(QStringLiteral("out.bin")));
+    };
+    QByteArray other = SyntheticRom::Make(0x40000);
+    const QByteArray bps = MakePatch(PatchFormat::Bps, other, Overlaid(other, 0x67B8, kRedRecord));
+    QTest::newRow("a BPS patch for another ROM")
+        << SyntheticRom::Make(0x20000) << bps << apply << "PatchError SourceSize"
+        << "Cannot apply \"{PATCH}\" to \"{ROM}\". ";
+    QTest::newRow("a patch that is none")
+        << SyntheticRom::Make(0x20000) << QByteArray("NOTAPATCH") << apply << "PatchError BadSignature"
+        << "Cannot apply \"{PATCH}\" to \"{ROM}\". ";
+    QTest::newRow("an IPS patch cut short")
+        << SyntheticRom::Make(0x20000) << QByteArray("PATCH\x00\x01", 7) << apply << "PatchError Truncated"
+        << "Cannot apply \"{PATCH}\" to \"{ROM}\". ";
+}
+
+void TestPalettePatch::fileErrorsKeepTheirKind()
+{
+    using Action = std::function<void(const QString &rom, const QString &patch)>;
+    QFETCH(QByteArray, rom);
+    QFETCH(QByteArray, patch);
+    QFETCH(Action, action);
+    QFETCH(QString, kind);
+    QFETCH(QString, start);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString romPath = folder.filePath(QStringLiteral("rom.bin"));
+    const QString patchPath =
+        folder.filePath(patch.startsWith("BPS1") ? QStringLiteral("colours.bps") : QStringLiteral("colours.ips"));
+    for (const auto &[path, bytes] : {std::pair{romPath, rom}, std::pair{patchPath, patch}}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    }
+    QString caught;
+    QString message;
+    try {
+        action(romPath, patchPath);
+        QFAIL("nothing was refused");
+    } catch (const PatchError &error) {
+        const auto reason = error.Kind();
+        caught = QStringLiteral("PatchError ")
+            + (reason == PatchError::Reason::BadSignature ? QStringLiteral("BadSignature")
+                   : reason == PatchError::Reason::Truncated ? QStringLiteral("Truncated")
+                   : reason == PatchError::Reason::SourceSize ? QStringLiteral("SourceSize")
+                                                             : QString::number(int(reason)));
+        message = error.Message();
+    } catch (const RomError &error) {
+        caught = QStringLiteral("RomError");
+        message = error.Message();
+    } catch (const Exception &error) {
+        caught = QStringLiteral("Exception");
+        message = error.Message();
+    }
+    QCOMPARE(caught, kind);
+    start.replace(QStringLiteral("{PATCH}"), QDir::toNativeSeparators(patchPath))
+        .replace(QStringLiteral("{ROM}"), QDir::toNativeSeparators(romPath));
+    QVERIFY2(message.startsWith(start), qPrintable(message));
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("out.bin"))));
 }
 
 QTEST_GUILESS_MAIN(TestPalettePatch)

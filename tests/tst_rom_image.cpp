@@ -630,12 +630,15 @@ void TestRomImage::lockHeldTooLong()
     PeerProgram holder;
     QVERIFY(holder.Hold({"lock", path("rom")}));
     QString refusal;
+    int code = 0;
     try {
         WritePaletteInPlace(path("rom"), kBlack, kRed, false);
-    } catch (const RomError &error) {
+    } catch (const SystemError &error) {
         refusal = error.Message();
+        code = error.Code();
     }
     QCOMPARE(refusal, QStringLiteral("it is being written by another program; try again"));
+    QCOMPARE(code, EWOULDBLOCK);
     QCOMPARE(ReadFile(path("rom")), before);
 }
 

@@ -44,7 +44,6 @@ public:
         reference = form.get();
         Adopt(std::move(form));
     }
-    QWidget *MainForm() const { return m_mainForm; }
 
     // Shows the main window and runs the message loop until it closes.
     void Run();

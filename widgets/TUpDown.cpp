@@ -25,11 +25,6 @@ TUpDown::TUpDown(QWidget *parent) : QWidget(parent), m_up(new QToolButton(this))
     }
 }
 
-void TUpDown::SetPosition(int position)
-{
-    m_position = std::clamp(position, Min, Max);
-}
-
 void TUpDown::Step(TUDBtnType button)
 {
     const int wanted = button == btNext ? m_position + Increment : m_position - Increment;

@@ -20,7 +20,6 @@ public:
     int Max = 100;
     int Increment = 1;
     int Position() const { return m_position; }
-    void SetPosition(int position);
 
     QToolButton *UpButton() const { return m_up; }
     QToolButton *DownButton() const { return m_down; }

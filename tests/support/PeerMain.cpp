@@ -9,6 +9,7 @@
 // input closes, or after MS milliseconds. patch prints "patched" or the reason it failed.
 
 #include "platform/FileLock.h"
+#include "platform/SystemError.h"
 #include "rom/RomError.h"
 #include "rom/RomPatcher.h"
 #include "rom/RomSlot.h"
@@ -63,9 +64,10 @@ int main(int argc, char *argv[])
     if (mode == QLatin1String("open") && file.open(QIODevice::ReadOnly))
         return Hold(file, arguments);
     if (mode == QLatin1String("lock") && file.open(QIODevice::ReadWrite)) {
-        const QString refused = LockExclusively(file);
-        if (!refused.isEmpty()) {
-            std::puts(refused.toUtf8().constData());
+        try {
+            LockExclusively(file);
+        } catch (const SystemError &refused) {
+            std::puts(refused.Message().toUtf8().constData());
             return 1;
         }
         return Hold(file, arguments);

@@ -3,6 +3,7 @@
 #include "platform/FileCalls.h"
 #include "platform/KernelFiles.h"
 #include "platform/ShownPath.h"
+#include "platform/SystemReason.h"
 #include "platform/WholeFileParts.h"
 
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <climits>
 #include <cstdlib>
 #include <optional>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -28,12 +28,6 @@ namespace {
 
 using WholeFileParts::CannotCreate;
 using WholeFileParts::CannotWrite;
-
-// The system's own words for an error number: "Read-only file system", never a guess.
-QString SystemReason(int error)
-{
-    return QString::fromStdString(std::generic_category().message(error));
-}
 
 // Why a target that is no regular file is not written. Only a folder has an error
 // number of its own; the others are named in the same manner.
@@ -196,17 +190,12 @@ public:
     {
         // The whole name must stay within the system's limit of 255 bytes.
         const QByteArray stem = "." + finalName.left(NAME_MAX - 12);
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const QByteArray name = stem + WholeFileParts::RandomSuffix().toLatin1();
-            const int error = FileCalls::Create(folder.fd(), name.constData(), mode, &m_fd);
-            if (error == EEXIST)
-                continue;
-            if (error != 0)
-                CannotCreate(shownPath, SystemReason(error));
-            m_name = name;
-            return;
-        }
-        CannotCreate(shownPath, SystemReason(EEXIST));
+        const QString suffix = WholeFileParts::CreateWithFreshSuffix(
+            [&](const QString &tried) {
+                return FileCalls::Create(folder.fd(), (stem + tried.toLatin1()).constData(), mode, &m_fd);
+            },
+            shownPath);
+        m_name = stem + suffix.toLatin1();
     }
     ~TemporaryFile()
     {
@@ -440,7 +429,7 @@ void RequireNameAsShown(const QString &path)
 {
     const QFileInfo info(path);
     const QString name = info.fileName();
-    if (!name.contains(QChar::ReplacementCharacter) || info.exists() || info.isSymLink())
+    if (!name.contains(QChar::ReplacementCharacter) || info.exists() || info.isSymbolicLink())
         return;
     DIR *folder = ::opendir(QFile::encodeName(info.absolutePath()).constData());
     if (folder == nullptr)
