@@ -18,6 +18,7 @@ KVZ_PACKAGES=(
   xvfb xauth xdotool imagemagick
   fonts-dejavu-core
   dpkg-dev desktop-file-utils appstream man-db bash-completion lintian
+  xz-utils
 )
 
 # kvz_install_missing [package...]: installs those not installed yet; all of
@@ -99,4 +100,10 @@ kvz_windows_archive() {
       return 0
     fi
   done
+}
+
+# kvz_windows_at_hand: true when the Windows build can be made without building its
+# toolchain first: an archive of it is found (kvz_windows_archive), or the cache holds it.
+kvz_windows_at_hand() {
+  [ -n "$(kvz_windows_archive)" ] || { kvz_windows_qt_ready && kvz_windows_deps_ready; }
 }

@@ -140,3 +140,28 @@ for row in "${lookups[@]}"; do
     fail "from $checkout${setting:+ with $setting} the archive found is \"$found\", not \"$expected\""
 done
 pass "the archive is the one named, else the nearest shared/windows/ above the checkout"
+
+# --- Whether scripts/test makes the Windows build: an archive found, or a cache that holds
+# the toolchain whole. A machine with neither (a fresh one outside CI) makes none.
+tree "$work/whole-cache"
+tree "$work/half-cache"
+rm "$work/half-cache/deps/lib/libdivsufsort.a"
+at_hand() {
+  (unset KVZ_WINDOWS_TOOLCHAIN_ARCHIVE; eval "$2" && source "$1/scripts/common.sh" && kvz_windows_at_hand)
+}
+# checkout | settings | at hand (yes/no)
+decisions=(
+  "$work/lone/checkout|export KVZ_WINDOWS_CACHE=$work/empty-cache|no"
+  "$work/lone/checkout|export KVZ_WINDOWS_CACHE=$work/half-cache|no"
+  "$work/lone/checkout|export KVZ_WINDOWS_CACHE=$work/whole-cache|yes"
+  "$work/ci/jobs/checkout|export KVZ_WINDOWS_CACHE=$work/empty-cache|yes"
+  "$work/ci/jobs/checkout|export KVZ_WINDOWS_CACHE=$work/empty-cache KVZ_WINDOWS_TOOLCHAIN_ARCHIVE=|no"
+  "$work/lone/checkout|export KVZ_WINDOWS_CACHE=$work/empty-cache KVZ_WINDOWS_TOOLCHAIN_ARCHIVE=$work/elsewhere.tar.xz|yes"
+)
+for row in "${decisions[@]}"; do
+  IFS='|' read -r checkout setting expected <<<"$row"
+  if at_hand "$checkout" "$setting"; then found=yes; else found=no; fi
+  [ "$found" = "$expected" ] ||
+    fail "from $checkout with $setting the Windows build is at hand: $found, not $expected"
+done
+pass "the Windows build is made where an archive is found or the cache holds the toolchain whole, else not"
