@@ -18,6 +18,7 @@ KVZ_PACKAGES=(
   xvfb xauth xdotool imagemagick
   fonts-dejavu-core
   dpkg-dev desktop-file-utils appstream man-db bash-completion lintian
+  xz-utils
 )
 
 # kvz_install_missing [package...]: installs those not installed yet; all of
@@ -59,7 +60,50 @@ kvz_configure() {
 }
 
 # kvz_build <build dir> [cmake options...]: configures and builds everything.
+# (A failed configuration is not followed by a build of the old one.)
 kvz_build() {
-  kvz_configure "$@"
+  kvz_configure "$@" || return
   cmake --build "$KVZ_ROOT/$1" -j "$KVZ_JOBS"
+}
+
+# What the Windows build needs and Debian does not ship for Windows, built or unpacked
+# by scripts/windows-toolchain into this cache folder.
+export KVZ_WINDOWS_CACHE=${KVZ_WINDOWS_CACHE:-$HOME/.cache/kvz-windows}
+KVZ_WINDOWS_QT_VERSION=6.4.2
+KVZ_WINDOWS_PNG_VERSION=1.6.39
+KVZ_WINDOWS_DIVSUFSORT_VERSION=2.0.1
+KVZ_WINDOWS_QT=$KVZ_WINDOWS_CACHE/qt-$KVZ_WINDOWS_QT_VERSION
+KVZ_WINDOWS_DEPS=$KVZ_WINDOWS_CACHE/deps
+
+# kvz_windows_qt_ready, kvz_windows_deps_ready: true when the cache holds each half whole.
+kvz_windows_qt_ready() {
+  [ -f "$KVZ_WINDOWS_QT/bin/qt-cmake" ]
+}
+kvz_windows_deps_ready() {
+  [ -f "$KVZ_WINDOWS_DEPS/lib/libpng16.a" ] && [ -f "$KVZ_WINDOWS_DEPS/lib/libdivsufsort.a" ]
+}
+
+# kvz_windows_archive: prints the prebuilt toolchain archive to unpack, if any:
+# KVZ_WINDOWS_TOOLCHAIN_ARCHIVE when set (empty: none), else the nearest
+# shared/windows/kvz-windows-toolchain.tar.xz in a folder above the checkout, where CI
+# keeps it beside the checkout.
+kvz_windows_archive() {
+  if [ -n "${KVZ_WINDOWS_TOOLCHAIN_ARCHIVE+set}" ]; then
+    [ -n "$KVZ_WINDOWS_TOOLCHAIN_ARCHIVE" ] && realpath -m "$KVZ_WINDOWS_TOOLCHAIN_ARCHIVE"
+    return 0
+  fi
+  local folder=$KVZ_ROOT
+  while [ "$folder" != / ]; do
+    folder=$(dirname "$folder")
+    if [ -f "$folder/shared/windows/kvz-windows-toolchain.tar.xz" ]; then
+      echo "${folder%/}/shared/windows/kvz-windows-toolchain.tar.xz"
+      return 0
+    fi
+  done
+}
+
+# kvz_windows_at_hand: true when the Windows build can be made without building its
+# toolchain first: an archive of it is found (kvz_windows_archive), or the cache holds it.
+kvz_windows_at_hand() {
+  [ -n "$(kvz_windows_archive)" ] || { kvz_windows_qt_ready && kvz_windows_deps_ready; }
 }

@@ -15,7 +15,8 @@ bool WriteFile(const QString &path, const QByteArray &bytes);
 QByteArray ReadFile(const QString &path);
 
 // The same for a path given as the system's bytes, for names that are not UTF-8
-// (which Qt cannot reach exactly).
+// (which Qt cannot reach exactly). On Windows, which names files in UTF-16, a name's
+// bytes are its UTF-8.
 bool WriteNative(const QByteArray &path, const QByteArray &bytes);
 QByteArray ReadNative(const QByteArray &path);
 // The names in a folder, as bytes, sorted; "." and ".." left out.
