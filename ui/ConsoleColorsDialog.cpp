@@ -2,6 +2,8 @@
 
 #include "model/ColorText.h"
 #include "model/ConsoleColor.h"
+#include "ui/LevelsSign.h"
+#include "widgets/ScreenRoom.h"
 
 #include <QPainter>
 #include <QPushButton>
@@ -18,6 +20,7 @@ ConsoleColorsDialog::ConsoleColorsDialog(const std::array<TColor, 3> &current, C
 {
     setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(windowTitle() + LevelsSign(levels));
     Grid->SetDisplayLevels(levels);
     // A problem with the typed text stands out in dark red.
     QPalette problemPalette = ProblemLabel->palette();
@@ -46,6 +49,40 @@ ConsoleColorsDialog::ConsoleColorsDialog(const std::array<TColor, 3> &current, C
 
     SetTarget(1);
     Grid->setFocus();
+    FitToScreen();
+}
+
+void ConsoleColorsDialog::FitToScreen()
+{
+    // Everything in view: the scrolling area as large as what it holds.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    ContentArea->adjustSize();
+    ContentScroll->setMinimumSize(ContentArea->sizeHint());
+    layout()->activate();
+    const QSize whole = sizeHint().expandedTo(minimumSizeHint());
+    const QSize room = RoomOnScreen(parentWidget());
+    if (room.isEmpty() || (whole.width() <= room.width() && whole.height() <= room.height())) {
+        setFixedSize(whole);
+        return;
+    }
+    // Too large for the screen: the controls scroll, the row with OK and Cancel stays.
+    ContentScroll->setMinimumSize(0, 0);
+    setMaximumSize(whole);
+    resize(whole.boundedTo(room).expandedTo(minimumSizeHint()));
+}
+
+void ConsoleColorsDialog::ShowOwnPicture()
+{
+    OwnPicture->show();
+    FitToScreen();
+}
+
+std::array<TColor, 3> ConsoleColorsDialog::Candidate() const
+{
+    std::array<TColor, 3> colors = m_current;
+    colors.at(static_cast<std::size_t>(m_target - 1)) = m_chosen;
+    return colors;
 }
 
 void ConsoleColorsDialog::SetTarget(int k)
@@ -56,12 +93,16 @@ void ConsoleColorsDialog::SetTarget(int k)
         const QSignalBlocker blocker(targets[k - 1]);
         targets[k - 1]->setChecked(true);
     }
+    // Tab enters the three at the one checked, as it does after the user moved there.
+    for (QRadioButton *target : targets)
+        target->setFocusPolicy(target == targets[k - 1] ? Qt::StrongFocus : Qt::ClickFocus);
     const TColor current = m_current.at(static_cast<std::size_t>(k - 1));
     CurrentSwatch->setPixmap(SwatchOf(current));
     CurrentCode->setText(ColorCode(current));
     Grid->SetMarked(ConsoleGrid::CellOf(LevelsOf(current)));
     if (!m_picked)
         Choose(current, From::Elsewhere);
+    emit candidateChanged();
 }
 
 void ConsoleColorsDialog::Choose(TColor colour, From from)
@@ -86,6 +127,8 @@ void ConsoleColorsDialog::Choose(TColor colour, From from)
     }
     NewSwatch->setPixmap(SwatchOf(m_chosen));
     NewCode->setText(ColorCode(m_chosen));
+    if (from != From::Elsewhere) // SetTarget tells of its own change once it is whole
+        emit candidateChanged();
 }
 
 void ConsoleColorsDialog::TextEdited(const QString &text)

@@ -13,6 +13,8 @@ bool TColorDialog::Execute()
     QColorDialog dialog(QColor(RedOf(Color), GreenOf(Color), BlueOf(Color)), m_owner);
     // Qt's own widget dialog on every desktop: the same dialog the tests drive.
     dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (!TitleSuffix.isEmpty())
+        dialog.setWindowTitle(dialog.windowTitle() + TitleSuffix);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const QColor chosen = dialog.selectedColor();
