@@ -54,7 +54,8 @@ ConsoleColorsDialog::ConsoleColorsDialog(const std::array<TColor, 3> &current, C
 
 void ConsoleColorsDialog::FitToScreen()
 {
-    // Everything in view: the scrolling area as large as what it holds.
+    // Everything in view: the scrolling area as large as what it holds. (Limits set here
+    // before are let go first, so that the layout sets the dialog's own again.)
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     ContentArea->adjustSize();
@@ -68,6 +69,7 @@ void ConsoleColorsDialog::FitToScreen()
     }
     // Too large for the screen: the controls scroll, the row with OK and Cancel stays.
     ContentScroll->setMinimumSize(0, 0);
+    layout()->activate();
     setMaximumSize(whole);
     resize(whole.boundedTo(room).expandedTo(minimumSizeHint()));
 }
