@@ -105,6 +105,21 @@ void AnswerChooser(const QString &path, const std::function<void()> &next = {})
     });
 }
 
+// What the file dialog that command opens proposes, as a full path; the dialog is cancelled.
+QString ProposedBy(QAction *command)
+{
+    QString proposed;
+    ModalDriver::WhenModal([&](QWidget *modal) {
+        auto *chooser = qobject_cast<QFileDialog *>(modal);
+        QVERIFY2(chooser, "no file dialog opened");
+        proposed = QDir(chooser->directory()).filePath(chooser->findChild<QLineEdit *>("fileNameEdit")->text());
+        ModalDriver::CancelDialog(modal);
+    });
+    command->trigger();
+    ModalDriver::DropPendingAnswers();
+    return proposed;
+}
+
 std::array<QString, 3> Codes(TForm1 &form)
 {
     return {form.Label4->text(), form.Label5->text(), form.Label6->text()};
@@ -309,25 +324,8 @@ void TestRomPalettesWindow::chooserKeepsItsRomToItself()
     QCOMPARE(m_form->SaveDialog1->FileName, patched);
 
     // The patch command proposes the ROM patched before; the chooser its own last ROM.
-    QString patchProposal;
-    ModalDriver::WhenModal([&](QWidget *modal) {
-        auto *dialog = qobject_cast<QFileDialog *>(modal);
-        QVERIFY2(dialog, "the ROM file dialog did not open");
-        patchProposal = QDir(dialog->directory()).filePath(dialog->findChild<QLineEdit *>("fileNameEdit")->text());
-        ModalDriver::CancelDialog(modal);
-    });
-    m_form->Blackpalette1->trigger();
-    ModalDriver::DropPendingAnswers();
-    QCOMPARE(patchProposal, patched);
-    ModalDriver::WhenModal([&](QWidget *modal) {
-        auto *chooser = qobject_cast<QFileDialog *>(modal);
-        QVERIFY2(chooser, "the ROM chooser did not open");
-        proposed = QDir(chooser->directory()).filePath(chooser->findChild<QLineEdit *>("fileNameEdit")->text());
-        ModalDriver::CancelDialog(modal);
-    });
-    m_form->LoadcoloursfromROM1->trigger();
-    ModalDriver::DropPendingAnswers();
-    QCOMPARE(proposed, romPath());
+    QCOMPARE(ProposedBy(m_form->Blackpalette1), patched);
+    QCOMPARE(ProposedBy(m_form->LoadcoloursfromROM1), romPath());
 }
 
 void TestRomPalettesWindow::unreadableFileIsToldAndChangesNothing()
@@ -720,16 +718,7 @@ void TestRomPalettesWindow::proposedRomTakenIsTheRomLoadedFrom()
     m_form->LoadcoloursfromROM1->trigger();
     ModalDriver::DropPendingAnswers();
     m_form->SaveDialog1->FileName = patched; // as "Apply new color to ROM" leaves it
-    QString proposed;
-    ModalDriver::WhenModal([&](QWidget *modal) {
-        auto *chooser = qobject_cast<QFileDialog *>(modal);
-        QVERIFY2(chooser, "the ROM chooser did not open");
-        proposed = QDir(chooser->directory()).filePath(chooser->findChild<QLineEdit *>("fileNameEdit")->text());
-        ModalDriver::CancelDialog(modal);
-    });
-    m_form->LoadcoloursfromROM1->trigger();
-    ModalDriver::DropPendingAnswers();
-    QCOMPARE(proposed, romPath());
+    QCOMPARE(ProposedBy(m_form->LoadcoloursfromROM1), romPath());
 }
 
 int main(int argc, char *argv[])

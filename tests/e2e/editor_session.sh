@@ -110,6 +110,27 @@ expect_picture() { # preset (0-8) or colour codes, name
   fail "after $2 the picture differs from the core's rendering in $differing pixels"
 }
 
+# Opens the Tools menu with the mouse and activates its item after downs presses of Down.
+tools_item() { # downs
+  xdotool mousemove $((X + 20)) $((Y + menu_height / 2)) click 1
+  sleep 0.3
+  xdotool key Right
+  sleep 0.3
+  for _ in $(seq "$1"); do xdotool key Down; done
+  xdotool key Return
+}
+
+# Answers the ROM chooser of Load colours from ROM with a ROM and waits for its palettes.
+choose_rom() { # path
+  wait_for_window '^Load colours from ROM$' 15 >/dev/null || fail "the ROM chooser of Load colours from ROM did not open"
+  sleep 0.3
+  xdotool key ctrl+a
+  xdotool type --delay 15 "$1"
+  xdotool key Return
+  wait_for_window '^ROM palettes$' 15 >/dev/null || fail "the ROM palettes dialog did not open"
+  sleep 0.3
+}
+
 expect_picture 0 "start-up"
 click_at $((349 + 3 + 48)) $((60 + 100 + 10)) # "Yellow palette" in the group box
 expect_picture 5 "Yellow palette"
@@ -154,31 +175,11 @@ printf '\x06\x08\x04\x06\x02\x04' | dd of="$colours" bs=1 seek=$((0x6878)) conv=
 cp "$colours" "$work/colours.expected"
 
 # Tools > Load colours from ROM...: the menu bar's second menu, its first item.
-xdotool mousemove $((X + 20)) $((Y + menu_height / 2)) click 1
-sleep 0.3
-xdotool key Right
-sleep 0.3
-xdotool key Return
-wait_for_window '^Load colours from ROM$' 15 >/dev/null || fail "the ROM chooser of Load colours from ROM did not open"
-sleep 0.3
-xdotool key ctrl+a
-xdotool type --delay 15 "$colours"
-xdotool key Return
-wait_for_window '^ROM palettes$' 15 >/dev/null || fail "the ROM palettes dialog did not open"
-sleep 0.3
+tools_item 0
+choose_rom "$colours"
 xdotool key Return
 expect_picture 5 "Load colours from ROM"
 cmp -s "$colours" "$work/colours.expected" || fail "loading colours changed the ROM they came from"
-
-# Opens the Tools menu with the mouse and activates its item after downs presses of Down.
-tools_item() { # downs
-  xdotool mousemove $((X + 20)) $((Y + menu_height / 2)) click 1
-  sleep 0.3
-  xdotool key Right
-  sleep 0.3
-  for _ in $(seq "$1"); do xdotool key Down; done
-  xdotool key Return
-}
 
 # Tools > Console colours...: Down in the grid shows 00EE on the cars while the dialog is
 # open; Escape puts yellow back. Again, and Enter takes it.
@@ -208,13 +209,7 @@ expect_picture 00EE,006A,0028 "Ctrl+Y"
 # The ROM palettes dialog: Down to Opponent 1's palette shows it; then Right to its first
 # colour, Shift+F10 and 3 take that colour alone as colour 3.
 tools_item 0
-wait_for_window '^Load colours from ROM$' 15 >/dev/null || fail "the ROM chooser did not open again"
-sleep 0.3
-xdotool key ctrl+a
-xdotool type --delay 15 "$colours"
-xdotool key Return
-wait_for_window '^ROM palettes$' 15 >/dev/null || fail "the ROM palettes dialog did not open again"
-sleep 0.3
+choose_rom "$colours"
 expect_picture 5 "the ROM palettes dialog opened on Yellow"
 xdotool key Down
 expect_picture 6 "Down to Opponent 1 in the ROM palettes"
