@@ -10,6 +10,7 @@
 #include "support/ModalDriver.h"
 #include "support/PreviewChecks.h"
 #include "support/QuietOffscreen.h"
+#include "support/ScreenChecks.h"
 #include "ui/ConsoleColorsDialog.h"
 #include "ui/Unit1.h"
 
@@ -642,21 +643,32 @@ void TestConsoleColoursWindow::carsStayInView()
 void TestConsoleColoursWindow::fitsTheScreen()
 {
     // Run once more by CTest on a small screen scaled by two (tst_console_colours_window_small_screen).
-    QVERIFY(RunDialog([](ConsoleColorsDialog &dialog) {
+    QVERIFY(RunDialog([this](ConsoleColorsDialog &dialog) {
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        const QRect available = dialog.screen()->availableGeometry();
-        auto text = [](const QRect &r) { return QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()); };
-        QVERIFY2(available.contains(dialog.frameGeometry()), qPrintable(text(dialog.frameGeometry()) + QStringLiteral(" on ") + text(available)));
-        for (QWidget *shown : {static_cast<QWidget *>(dialog.ButtonBox->button(QDialogButtonBox::Ok)),
-                               static_cast<QWidget *>(dialog.ButtonBox->button(QDialogButtonBox::Cancel)),
-                               static_cast<QWidget *>(dialog.NewSwatch)}) {
-            const QRect at(shown->mapToGlobal(QPoint(0, 0)), shown->size());
-            QVERIFY2(shown->isVisible() && available.contains(at), qPrintable(text(at) + QStringLiteral(" on ") + text(available)));
-        }
-        // What does not fit scrolls: the grid can be brought into view.
-        dialog.ContentScroll->ensureWidgetVisible(dialog.Grid);
-        const QRect grid = dialog.Grid->visibleRegion().boundingRect();
-        QVERIFY(!grid.isEmpty());
+        const QStringList off = ScreenChecks::OffTheScreen(&dialog, {dialog.ButtonBox->button(QDialogButtonBox::Ok),
+                                                                      dialog.ButtonBox->button(QDialogButtonBox::Cancel),
+                                                                      dialog.NewSwatch});
+        QVERIFY2(off.isEmpty(), qPrintable(off.join(QStringLiteral("; "))));
+        // The cars are seen, in the window or in the dialog, the candidate on them.
+        QString problem = PreviewChecks::CarsInView(form(), &dialog, dialog.OwnPicture);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        // What does not fit scrolls, and the cell selected stays in view wherever the keys
+        // take it, into every corner of the grid.
+        QStringList unseen;
+        auto checkSeen = [&](const QString &after) {
+            const QRect cell = dialog.Grid->CellRect(dialog.Grid->Selected());
+            if (dialog.Grid->visibleRegion().intersected(cell) != QRegion(cell))
+                unseen << after;
+        };
+        checkSeen(QStringLiteral("opening"));
+        const std::pair<Qt::Key, int> moves[] = {{Qt::Key_PageDown, 1}, {Qt::Key_Right, 31}, {Qt::Key_Down, 15},
+                                                 {Qt::Key_Left, 31},    {Qt::Key_Up, 15},    {Qt::Key_PageUp, 1}};
+        for (const auto &[key, times] : moves)
+            for (int i = 0; i < times; ++i) {
+                QTest::keyClick(dialog.Grid, key);
+                checkSeen(QStringLiteral("%1 x%2").arg(QKeySequence(key).toString()).arg(i + 1));
+            }
+        QVERIFY2(unseen.isEmpty(), qPrintable(QStringLiteral("selected cell out of view after ") + unseen.join(u',')));
     }));
 }
 

@@ -12,6 +12,7 @@
 #include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
 #include "support/QuietOffscreen.h"
+#include "support/ScreenChecks.h"
 #include "support/ScratchFiles.h"
 #include "ui/AboutText.h"
 #include "ui/Unit1.h"
@@ -117,6 +118,7 @@ private slots:
     void pasteSaysWhatItCannotRead();
     void colourDialogAgreesWithTheSwatches_data();
     void colourDialogAgreesWithTheSwatches();
+    void colourDialogFitsTheScreen();
 
     void handlerExceptionShowsErrorBoxAndGoesOn();
     void everyErrorOfTheProgramShowsItsMessage_data();
@@ -908,6 +910,30 @@ void TestMainWindow::colourDialogAgreesWithTheSwatches()
     QCOMPARE(opened.rgb(), swatch); // the swatch's own colour
     QCOMPARE(title.endsWith(QStringLiteral(" \u2013 colours as on the console")), measured);
     QCOMPARE(codes()[2], code);
+}
+
+void TestMainWindow::colourDialogFitsTheScreen()
+{
+    // Run once more by CTest on a small screen scaled by two (tst_main_window_small_screen),
+    // where Qt's colour dialog as it comes is taller than the screen.
+    bool came = false;
+    QStringList off;
+    ModalDriver::WhenModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QColorDialog *>(modal);
+        QVERIFY2(dialog, "the colour dialog did not open");
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        came = true;
+        QList<const QWidget *> parts;
+        for (QAbstractButton *button : dialog->findChild<QDialogButtonBox *>()->buttons())
+            parts << button;
+        parts << dialog->findChild<QLineEdit *>();
+        off = ScreenChecks::OffTheScreen(dialog, parts);
+        ModalDriver::CancelDialog(modal);
+    });
+    QTest::mouseClick(form().Image2, Qt::LeftButton);
+    ModalDriver::DropPendingAnswers();
+    QVERIFY(came);
+    QVERIFY2(off.isEmpty(), qPrintable(off.join(QStringLiteral("; "))));
 }
 
 void TestMainWindow::handlerExceptionShowsErrorBoxAndGoesOn()

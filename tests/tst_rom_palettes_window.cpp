@@ -7,6 +7,7 @@
 #include "support/ModalDriver.h"
 #include "support/PreviewChecks.h"
 #include "support/QuietOffscreen.h"
+#include "support/ScreenChecks.h"
 #include "support/ScratchFiles.h"
 #include "support/SyntheticRom.h"
 #include "support/SystemWords.h"
@@ -415,30 +416,23 @@ void TestRomPalettesWindow::startingSizeFitsTheScreen()
 {
     // Run once more by CTest on a small screen scaled by two (tst_rom_palettes_window_small_screen).
     writeRom(SyntheticRom::Make(), RomLayout::Raw);
-    QRect available;
-    QRect frame;
-    QList<QRect> buttons;
+    bool came = false;
+    QStringList off;
     AnswerChooser(romPath(), [&] {
         ModalDriver::WhenModal([&](QWidget *modal) {
             auto *dialog = qobject_cast<RomPalettesDialog *>(modal);
             QVERIFY(dialog);
             QVERIFY(QTest::qWaitForWindowExposed(dialog));
-            available = dialog->screen()->availableGeometry();
-            frame = dialog->frameGeometry();
-            for (auto button : {QDialogButtonBox::Ok, QDialogButtonBox::Cancel}) {
-                QPushButton *pushButton = dialog->ButtonBox->button(button);
-                buttons << QRect(pushButton->mapToGlobal(QPoint(0, 0)), pushButton->size());
-            }
+            came = true;
+            off = ScreenChecks::OffTheScreen(dialog, {dialog->ButtonBox->button(QDialogButtonBox::Ok),
+                                                      dialog->ButtonBox->button(QDialogButtonBox::Cancel)});
             ModalDriver::CancelDialog(modal);
         });
     });
     m_form->LoadcoloursfromROM1->trigger();
     ModalDriver::DropPendingAnswers();
-    QVERIFY(!available.isEmpty());
-    auto text = [](const QRect &r) { return QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()); };
-    QVERIFY2(available.contains(frame), qPrintable(text(frame) + QStringLiteral(" on ") + text(available)));
-    for (const QRect &button : buttons)
-        QVERIFY2(available.contains(button), qPrintable(text(button) + QStringLiteral(" on ") + text(available)));
+    QVERIFY(came);
+    QVERIFY2(off.isEmpty(), qPrintable(off.join(QStringLiteral("; "))));
 }
 
 void TestRomPalettesWindow::toolsMenuItems()

@@ -6,6 +6,7 @@
 #include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
 #include "support/QuietOffscreen.h"
+#include "support/ScreenChecks.h"
 #include "support/ScratchFiles.h"
 #include "support/SyntheticRom.h"
 #include "support/SystemWords.h"
@@ -500,20 +501,13 @@ void TestSavePatchWindow::fileChoosersFitTheScreen()
     QStringList wrong;
     auto check = [&wrong](QWidget *modal) {
         QVERIFY(QTest::qWaitForWindowExposed(modal));
-        const QRect available = modal->screen()->availableGeometry();
-        QList<QWidget *> parts{modal};
+        QList<const QWidget *> parts;
         if (auto *chooser = qobject_cast<QFileDialog *>(modal))
             parts << chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         if (auto *box = modal->findChild<QDialogButtonBox *>())
             for (QAbstractButton *button : box->buttons())
                 parts << button;
-        for (QWidget *part : parts) {
-            const QRect at = part == modal ? modal->frameGeometry() : QRect(part->mapToGlobal(QPoint(0, 0)), part->size());
-            if (!available.contains(at))
-                wrong << QStringLiteral("%1 %2 at %3x%4+%5+%6")
-                             .arg(modal->windowTitle(), part->objectName())
-                             .arg(at.width()).arg(at.height()).arg(at.x()).arg(at.y());
-        }
+        wrong << ScreenChecks::OffTheScreen(modal, parts);
         ModalDriver::CancelDialog(modal);
     };
     for (QAction *command : {form.LoadcoloursfromROM1, form.Blackpalette1, form.SaveImageAs2}) {
@@ -523,8 +517,8 @@ void TestSavePatchWindow::fileChoosersFitTheScreen()
     }
     InDialog([&](SavePatchDialog *dialog) {
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        if (!dialog->screen()->availableGeometry().contains(dialog->frameGeometry()))
-            wrong << QStringLiteral("Save colours as patch");
+        wrong << ScreenChecks::OffTheScreen(dialog, {dialog->ButtonBox->button(QDialogButtonBox::Save),
+                                                     dialog->ButtonBox->button(QDialogButtonBox::Cancel)});
         for (QPushButton *browse : {dialog->RomBrowseButton, dialog->PatchBrowseButton}) {
             ModalDriver::WhenModal(check);
             QTest::mouseClick(browse, Qt::LeftButton);

@@ -29,8 +29,10 @@ ConsoleColorsDialog::ConsoleColorsDialog(const std::array<TColor, 3> &current, C
     // Room for two lines, so that the dialog keeps its size when a problem is shown.
     ProblemLabel->setMinimumHeight(2 * ProblemLabel->fontMetrics().lineSpacing());
 
-    connect(Grid, &ConsoleColorGrid::selectionMoved, this,
-            [this](ConsoleGrid::Cell cell) { Choose(ColorOfLevels(ConsoleGrid::LevelsAt(cell)), From::Grid); });
+    connect(Grid, &ConsoleColorGrid::selectionMoved, this, [this](ConsoleGrid::Cell cell) {
+        Choose(ColorOfLevels(ConsoleGrid::LevelsAt(cell)), From::Grid);
+        ShowSelectedCell();
+    });
     connect(Grid, &ConsoleColorGrid::cellActivated, this, [this] {
         if (ButtonBox->button(QDialogButtonBox::Ok)->isEnabled())
             accept();
@@ -58,20 +60,43 @@ void ConsoleColorsDialog::FitToScreen()
     // before are let go first, so that the layout sets the dialog's own again.)
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    OwnPicture->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     ContentArea->adjustSize();
     ContentScroll->setMinimumSize(ContentArea->sizeHint());
     layout()->activate();
     const QSize whole = sizeHint().expandedTo(minimumSizeHint());
     const QSize room = RoomOnScreen(parentWidget());
-    if (room.isEmpty() || (whole.width() <= room.width() && whole.height() <= room.height())) {
+    const bool fits = room.isEmpty() || (whole.width() <= room.width() && whole.height() <= room.height());
+    // Whole, nothing scrolls: no scroll bar left over from a size the dialog had on its way.
+    const Qt::ScrollBarPolicy bars = fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    ContentScroll->setHorizontalScrollBarPolicy(bars);
+    ContentScroll->setVerticalScrollBarPolicy(bars);
+    if (fits) {
         setFixedSize(whole);
         return;
     }
-    // Too large for the screen: the controls scroll, the row with OK and Cancel stays.
+    // Too large for the screen: the controls scroll, the row with OK and Cancel stays,
+    // and the cars, at their smallest, leave the grid what room there is.
     ContentScroll->setMinimumSize(0, 0);
+    OwnPicture->setMaximumSize(OwnPicture->minimumSizeHint());
     layout()->activate();
     setMaximumSize(whole);
     resize(whole.boundedTo(room).expandedTo(minimumSizeHint()));
+}
+
+void ConsoleColorsDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Where the controls scroll, the colour the arrow keys start from is in view.
+    ShowSelectedCell();
+}
+
+void ConsoleColorsDialog::ShowSelectedCell()
+{
+    const QRect cell = Grid->CellRect(Grid->Selected());
+    const QPoint centre = Grid->mapTo(ContentArea, cell.center());
+    // With a cell or two around it, so that its neighbours show where the keys lead.
+    ContentScroll->ensureVisible(centre.x(), centre.y(), 2 * cell.width(), 2 * cell.height());
 }
 
 void ConsoleColorsDialog::ShowOwnPicture()

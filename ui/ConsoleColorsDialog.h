@@ -13,7 +13,8 @@
 // in the grid, by its three levels, or by a typed code or #RRGGBB. It only answers:
 // the caller applies Chosen() to colour Target() when the dialog is accepted, and may
 // show Candidate() while it is open. Where the screen is too small for it whole, its
-// controls scroll and the buttons stay in view.
+// controls scroll beside its own picture of the cars (when shown), which stays in view
+// with the buttons.
 class ConsoleColorsDialog : public QDialog, public Ui::ConsoleColorsDialog
 {
     Q_OBJECT
@@ -38,7 +39,12 @@ signals:
     // Candidate() is another.
     void candidateChanged();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    // Scrolls the controls to the cell selected in the grid, where they scroll.
+    void ShowSelectedCell();
     // The whole dialog where the screen has room for it, else as much as there is room for.
     void FitToScreen();
     enum class From { Grid, Levels, Text, Elsewhere };

@@ -1,5 +1,7 @@
 #include "widgets/DialogPlacement.h"
 
+#include "widgets/ScreenRoom.h"
+
 #include <QList>
 #include <QMargins>
 #include <QRect>
@@ -28,12 +30,8 @@ bool PlaceClearOf(QWidget *dialog, const QWidget *window, const QWidget *picture
     if (!screen)
         return false;
     const QRect available = screen->availableGeometry();
-    // The dialog's frame is not known before it is shown: the desktop draws it as it
-    // draws the window's.
     const QRect windowFrame = window->frameGeometry();
-    const QMargins frame(window->geometry().left() - windowFrame.left(), window->geometry().top() - windowFrame.top(),
-                         windowFrame.right() - window->geometry().right(),
-                         windowFrame.bottom() - window->geometry().bottom());
+    const QMargins frame = FrameMargins(window);
     if (!dialog->testAttribute(Qt::WA_Resized))
         dialog->adjustSize();
     const QSize size = dialog->size().grownBy(frame);

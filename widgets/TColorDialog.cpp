@@ -1,5 +1,7 @@
 #include "widgets/TColorDialog.h"
 
+#include "widgets/ScreenRoom.h"
+
 #include <QColorDialog>
 #include <QWidget>
 
@@ -15,6 +17,7 @@ bool TColorDialog::Execute()
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     if (!TitleSuffix.isEmpty())
         dialog.setWindowTitle(dialog.windowTitle() + TitleSuffix);
+    TightenToScreen(&dialog, m_owner);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const QColor chosen = dialog.selectedColor();

@@ -45,6 +45,12 @@ QString CarsInView(TForm1 &form, const QWidget *dialog, const ScaledPicture *own
     if (!ownPicture->isVisible())
         return QStringLiteral("the dialog (%1) covers the picture (%2) and shows none of its own")
             .arg(Text(frame), Text(picture));
+    // Seen whole, not scrolled or clipped away inside the dialog, and no smaller than it may be.
+    const QRect seen = ownPicture->visibleRegion().boundingRect();
+    if (seen != ownPicture->rect() || ownPicture->width() < ownPicture->minimumSizeHint().width()
+        || ownPicture->height() < ownPicture->minimumSizeHint().height())
+        return QStringLiteral("the dialog's own picture (%1) is seen only at %2")
+            .arg(Text(ownPicture->rect()), Text(seen));
     if (ownPicture->Picture() != form.Image1->Picture())
         return QStringLiteral("the dialog's own picture is not the window's");
     return {};
