@@ -851,7 +851,7 @@ void TestMainWindow::pasteSaysWhatItCannotRead_data()
     QTest::newRow("two colours") << "0C86 0C44" << "Cannot paste colour codes: \"0C86 0C44\" holds 2 words, not the "
                                                    "three colours of colours 1, 2 and 3 (such as \"042C 000A 0008\").";
     QTest::newRow("two words that are no colours")
-        << "0C87 #0C44 0A22" << "Cannot paste colour codes: colour 1, \"0C87\", is not a console colour: digit 7 is "
+        << "0C87 #0C44 0A22" << "Cannot paste colour codes:\ncolour 1, \"0C87\", is not a console colour: digit 7 is "
                                 "odd (the console's digits are 0 2 4 6 8 A C E).\ncolour 2, \"#0C44\", is malformed: a "
                                 "web colour is # and six hexadecimal digits.";
 }

@@ -285,7 +285,9 @@ void TForm1::Pastecolourcodes1Click(QObject *)
 {
     const ParsedPalette pasted = ParsePaletteText(QGuiApplication::clipboard()->text());
     if (!pasted.ok()) {
-        ShowErrorBox(QStringLiteral("Cannot paste colour codes: ") + pasted.problems.join(QLatin1Char('\n')));
+        // Two or more problems: each on a line of its own, the first as the others.
+        const QString lead = pasted.problems.size() > 1 ? QStringLiteral(":\n") : QStringLiteral(": ");
+        ShowErrorBox(QStringLiteral("Cannot paste colour codes") + lead + pasted.problems.join(QLatin1Char('\n')));
         return;
     }
     m_editor->LoadColors(pasted.colors);
