@@ -24,6 +24,10 @@ drive() { # OUT COMMAND [ARGS...]
   done
   [ -n "$id" ] || { echo "no editor window within 30 s" >&2; kill "$pid"; return 1; }
   sleep 2
+  # Both at the top left, where the screen has room for the dialog beside the window:
+  # Wine centres the window on the screen, the X server leaves it at the top left.
+  xdotool windowmove "$id" 0 0
+  sleep 1
   xdotool getwindowgeometry --shell "$id" >"$out.geometry"
   import -window root -depth 8 "$out-start.png"
   xdotool windowfocus --sync "$id" 2>/dev/null || true
@@ -44,7 +48,12 @@ drive() { # OUT COMMAND [ARGS...]
   sleep 1.5
   import -window root -depth 8 "$out-candidate.png"
   xdotool key Escape
-  sleep 1.5
+  # Until the dialog has gone (Wine can take a while under load).
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name "^Console colours" >/dev/null 2>&1 || break
+    sleep 0.1
+  done
+  sleep 1
   import -window root -depth 8 "$out-back.png"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
