@@ -38,13 +38,26 @@ void Editor::InitEditor()
 
 void Editor::RefreshView()
 {
+    ShowColors(state.currentColors);
+}
+
+void Editor::PreviewColors(const std::array<TColor, 3> &candidate)
+{
+    std::array<TColor, 3> snapped{};
+    for (std::size_t k = 0; k < 3; ++k)
+        snapped[k] = SnapToConsole(candidate[k]);
+    ShowColors(snapped);
+}
+
+void Editor::ShowColors(const std::array<TColor, 3> &colors)
+{
     EditorView view;
-    view.colors = state.currentColors;
+    view.colors = colors;
     // The swatches and the picture show each colour as the chosen levels draw it;
     // under the linear levels that is the colour itself.
     std::array<TColor, 3> shown{};
     for (std::size_t k = 0; k < 3; ++k)
-        shown[k] = DisplayColor(state.currentColors[k], m_displayLevels);
+        shown[k] = DisplayColor(colors[k], m_displayLevels);
     for (std::size_t k = 0; k < 3; ++k)
         view.swatches[k] = PaintSwatch(shown[k]);
 
@@ -57,7 +70,8 @@ void Editor::RefreshView()
     view.pictureChanges = picture.LastRenderChanges();
 
     for (std::size_t k = 0; k < 3; ++k)
-        view.codes[k] = ColorCode(state.currentColors[k]);
+        view.codes[k] = ColorCode(colors[k]);
+    view.canRedo = CanRedo();
 
     m_view.ShowView(view);
 }
@@ -85,14 +99,17 @@ void Editor::PopHistory()
 
 void Editor::PickColor(int k)
 {
-    m_colorDialog.Color = Color(k);
+    // The dialog opens on the colour as the swatch shows it, and what is chosen there is
+    // read the same way; under the linear levels both are the colours themselves.
+    m_colorDialog.Color = DisplayColor(Color(k), m_displayLevels);
     if (!m_colorDialog.Execute())
         return;
-    SetPickedColor(k, m_colorDialog.Color);
+    SetPickedColor(k, ConsoleColorOfShown(m_colorDialog.Color, m_displayLevels));
 }
 
 void Editor::SetPickedColor(int k, TColor chosen)
 {
+    ForgetUndone();
     PushHistory();
     ColorRef(k) = SnapToConsole(chosen);
     RefreshView();
@@ -107,6 +124,7 @@ void Editor::SetDisplayLevels(ConsoleLevels levels)
 void Editor::LoadPreset(int n)
 {
     const PresetPalette &preset = PresetPalettes.at(static_cast<std::size_t>(n - 1));
+    ForgetUndone();
     PushHistory();
     for (std::size_t k = 0; k < 3; ++k)
         state.currentColors[k] = SnapToConsole(preset.colors[k]);
@@ -115,6 +133,7 @@ void Editor::LoadPreset(int n)
 
 void Editor::LoadColors(const std::array<TColor, 3> &colors)
 {
+    ForgetUndone();
     PushHistory();
     for (std::size_t k = 0; k < 3; ++k)
         state.currentColors[k] = SnapToConsole(colors[k]);
@@ -123,6 +142,7 @@ void Editor::LoadColors(const std::array<TColor, 3> &colors)
 
 void Editor::RandomPalette()
 {
+    ForgetUndone();
     PushHistory();
     for (std::size_t k = 0; k < 3; ++k) {
         const std::int32_t r = m_random.Next();
@@ -133,12 +153,26 @@ void Editor::RandomPalette()
 
 void Editor::CopyColor(int source, int target)
 {
+    ForgetUndone();
     ColorRef(target) = Color(source);
     RefreshView();
 }
 
 void Editor::UndoChange()
 {
+    m_undone.push_back(state.currentColors);
     PopHistory();
+    RefreshView();
+}
+
+void Editor::RedoChange()
+{
+    if (m_undone.empty())
+        return;
+    // The undo moved the history's newest state into the colours; recording them again
+    // puts every position back where it stood before that undo.
+    PushHistory();
+    state.currentColors = m_undone.back();
+    m_undone.pop_back();
     RefreshView();
 }

@@ -8,6 +8,7 @@
 #include "platform/TBitmap.h"
 
 #include <functional>
+#include <vector>
 
 // The editor's live data and every command that changes the three colours.
 // It knows no widget: the view, the colour dialog and the random source are handed in.
@@ -33,6 +34,10 @@ public:
     // fills the history and shows the first view.
     void InitEditor();
     void RefreshView();
+    // Shows candidate (each colour snapped) on the swatches, codes and picture as a
+    // refresh would, for a colour the user is looking at before taking it. It only shows:
+    // the colours and the history stay as they are, and the next RefreshView shows them again.
+    void PreviewColors(const std::array<TColor, 3> &candidate);
     // Drops the template picture once the window closes; only start-up needs it.
     void ReleaseTemplate() { templateBitmap.Clear(); }
 
@@ -50,6 +55,11 @@ public:
     // one change that Undo takes back.
     void LoadColors(const std::array<TColor, 3> &colors);
     void UndoChange();
+    // Takes back the last UndoChange, one at a time, until the next change of colour;
+    // nothing when there is none. The ten-state history works exactly as without it: a
+    // redo records the colours an undo restored, which puts the history back as it was.
+    void RedoChange();
+    bool CanRedo() const { return !m_undone.empty(); }
 
     // How console colours are drawn on screen and in the saved picture; codes, undo
     // and ROM bytes do not depend on it. Linear at every start.
@@ -59,6 +69,10 @@ public:
     TColor Color(int k) const { return state.currentColors.at(static_cast<std::size_t>(k - 1)); }
 
 private:
+    // Shows colours as RefreshView shows the current ones.
+    void ShowColors(const std::array<TColor, 3> &colors);
+    // Every change of colour other than an undo or a redo: Redo has nothing left to take back.
+    void ForgetUndone() { m_undone.clear(); }
     TColor &ColorRef(int k) { return state.currentColors.at(static_cast<std::size_t>(k - 1)); }
 
     EditorViewSink &m_view;
@@ -66,4 +80,6 @@ private:
     RandomGenerator &m_random;
     Clock m_clock;
     ConsoleLevels m_displayLevels = ConsoleLevels::Linear;
+    // The colours each undo since the last change stepped back from, the newest last.
+    std::vector<std::array<TColor, 3>> m_undone;
 };

@@ -36,6 +36,8 @@ struct EditorView
     // Where picture differs from the picture of the view before it.
     PictureChanges pictureChanges;
     std::array<QString, 3> codes;
+    // Whether Redo has an Undo to take back.
+    bool canRedo = false;
 };
 
 class EditorViewSink

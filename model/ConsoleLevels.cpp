@@ -43,6 +43,22 @@ TColor DisplayColor(TColor t, ConsoleLevels levels)
                       table[static_cast<std::size_t>(l.blue)]);
 }
 
+TColor ConsoleColorOfShown(TColor shown, ConsoleLevels levels)
+{
+    if (levels == ConsoleLevels::Linear)
+        return SnapToConsole(shown);
+    const auto &table = LevelTable(levels);
+    const auto nearest = [&table](std::uint8_t value) {
+        int level = 0;
+        // The table rises, so the last level at or below the halfway point wins ties upwards.
+        for (int next = 1; next < 8; ++next)
+            if (2 * value >= table[static_cast<std::size_t>(next - 1)] + table[static_cast<std::size_t>(next)])
+                level = next;
+        return level;
+    };
+    return ColorOfLevels({nearest(RedOf(shown)), nearest(GreenOf(shown)), nearest(BlueOf(shown))});
+}
+
 QString LevelsName(ConsoleLevels levels)
 {
     return levels == ConsoleLevels::Measured ? QStringLiteral("measured") : QStringLiteral("linear");

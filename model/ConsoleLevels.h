@@ -35,6 +35,11 @@ TColor ColorOfLevels(const ColorLevels &levels);
 // SnapToConsole(t): a console colour is drawn as it is stored.
 TColor DisplayColor(TColor t, ConsoleLevels levels);
 
+// The console colour that a colour seen on screen under levels stands for: in each
+// channel the level whose shown value is nearest (halfway between two, the higher).
+// The inverse of DisplayColor on its results; under Linear this is SnapToConsole(shown).
+TColor ConsoleColorOfShown(TColor shown, ConsoleLevels levels);
+
 // "linear" or "measured", as the command line spells them.
 QString LevelsName(ConsoleLevels levels);
 std::optional<ConsoleLevels> LevelsFromName(const QString &name);

@@ -8,7 +8,9 @@
 #include "support/EditorFixtures.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
+#include "support/PreviewChecks.h"
 #include "support/QuietOffscreen.h"
+#include "support/ScreenChecks.h"
 #include "ui/ConsoleColorsDialog.h"
 #include "ui/Unit1.h"
 
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -99,6 +102,14 @@ private slots:
     void targetChangedAfterAPickKeepsThePick();
     void opensOnTheColourLastChanged();
     void tabStartsAtTheGridWithAVisibleFocus();
+    void tabEntersTheTargetChecked();
+
+    void candidateShowsOnTheCarsAndCancelPutsBack_data();
+    void candidateShowsOnTheCarsAndCancelPutsBack();
+    void okTakesOneChangeWhateverWasShown();
+    void carsStayInView_data();
+    void carsStayInView();
+    void fitsTheScreen();
 
     void toggleRedrawsCarsAndSwatchesBothWays();
     void dialogDrawsWithTheShownLevels_data();
@@ -114,6 +125,18 @@ private:
     // Cancel if action left it open. False when the dialog did not come.
     bool RunDialog(const std::function<void(ConsoleColorsDialog &)> &action);
     void ToggleLevels() { form().Showcolorsasontheconsole1->trigger(); }
+    // The swatches, codes and picture of the main window as they are.
+    struct Shown
+    {
+        QImage picture;
+        std::array<QImage, 3> swatches;
+        QStringList codes;
+        friend bool operator==(const Shown &, const Shown &) = default;
+    };
+    Shown shown()
+    {
+        return {shownPicture(), {form().Image2->Picture(), form().Image3->Picture(), form().Image4->Picture()}, codes()};
+    }
 
     ScriptedRandom m_random;
     std::unique_ptr<MainWindowFixture> m_window;
@@ -472,6 +495,183 @@ void TestConsoleColoursWindow::tabStartsAtTheGridWithAVisibleFocus()
     }));
 }
 
+void TestConsoleColoursWindow::tabEntersTheTargetChecked()
+{
+    // Colour 3 changed in the dialog: it opens on colour 3 next time, its button checked.
+    QVERIFY(RunDialog([](ConsoleColorsDialog &dialog) {
+        QTest::mouseClick(dialog.Target3, Qt::LeftButton);
+        QTest::mouseClick(dialog.ButtonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    }));
+    QVERIFY(RunDialog([](ConsoleColorsDialog &dialog) {
+        QVERIFY(dialog.Target3->isChecked());
+        QTRY_VERIFY(dialog.Grid->hasFocus());
+        // Tab from the code field enters the three at the one checked ...
+        dialog.CodeEdit->setFocus();
+        QTest::keyClick(dialog.CodeEdit, Qt::Key_Tab);
+        QVERIFY2(dialog.Target3->hasFocus(), qPrintable(QApplication::focusWidget()->objectName()));
+        // ... so that Space there changes nothing, and Shift+Tab comes back.
+        QTest::keyClick(dialog.Target3, Qt::Key_Space);
+        QCOMPARE(dialog.Target(), 3);
+        QTest::keyClick(dialog.Target3, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dialog.ButtonBox->button(QDialogButtonBox::Ok));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QVERIFY(dialog.Target3->hasFocus());
+        // The arrow keys move to another, which then is where Tab enters.
+        QTest::keyClick(dialog.Target3, Qt::Key_Left);
+        QCOMPARE(dialog.Target(), 2);
+        dialog.CodeEdit->setFocus();
+        QTest::keyClick(dialog.CodeEdit, Qt::Key_Tab);
+        QVERIFY(dialog.Target2->hasFocus());
+    }));
+}
+
+void TestConsoleColoursWindow::candidateShowsOnTheCarsAndCancelPutsBack_data()
+{
+    QTest::addColumn<QString>("how"); // how the dialog is left without taking anything
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("Cancel button") << "cancel";
+    QTest::newRow("window closed") << "close";
+}
+
+void TestConsoleColoursWindow::candidateShowsOnTheCarsAndCancelPutsBack()
+{
+    QFETCH(QString, how);
+    QTest::mouseClick(form().Button2, Qt::LeftButton); // "Blue palette": 0C86 0C44 0A22
+    const EditorState before = form().editor().state;
+    const Shown shownBefore = shown();
+    const Colors blue = colors();
+    QStringList wrong;
+    auto check = [&](const QString &step, const Colors &candidate) {
+        const QString problem = PreviewChecks::WindowShows(form(), candidate);
+        if (!problem.isEmpty())
+            wrong << step + QStringLiteral(": ") + problem;
+        // Nothing shown in passing is taken, nor recorded.
+        if (colors() != before.currentColors || form().editor().state.history.entries != before.history.entries)
+            wrong << step + QStringLiteral(": the colours or the history changed");
+    };
+    QVERIFY(RunDialog([&](ConsoleColorsDialog &dialog) {
+        QTest::keyClick(dialog.Grid, Qt::Key_Right);
+        check(QStringLiteral("right in the grid"), {ColorOfLevels({4, 4, 6}), blue[1], blue[2]});
+        QTest::keyClick(dialog.Grid, Qt::Key_PageUp);
+        check(QStringLiteral("page up"), {ColorOfLevels({4, 4, 2}), blue[1], blue[2]});
+        // The pick moves to colour 2; colour 1 is itself again.
+        QTest::mouseClick(dialog.Target2, Qt::LeftButton);
+        check(QStringLiteral("colour 2 chosen"), {blue[0], ColorOfLevels({4, 4, 2}), blue[2]});
+        dialog.GreenLevel->setFocus();
+        QTest::keyClick(dialog.GreenLevel, Qt::Key_Up);
+        check(QStringLiteral("green up"), {blue[0], ColorOfLevels({4, 5, 2}), blue[2]});
+        dialog.CodeEdit->setFocus();
+        dialog.CodeEdit->selectAll();
+        QTest::keyClicks(dialog.CodeEdit, QStringLiteral("#FFFFFE"));
+        check(QStringLiteral("typed"), {blue[0], 0xFFFFFF, blue[2]});
+        // Text that is no colour shows nothing new.
+        QTest::keyClick(dialog.CodeEdit, Qt::Key_Backspace);
+        check(QStringLiteral("no colour typed"), {blue[0], 0xFFFFFF, blue[2]});
+        if (how == QLatin1String("escape"))
+            QTest::keyClick(dialog.CodeEdit, Qt::Key_Escape);
+        else if (how == QLatin1String("cancel"))
+            QTest::mouseClick(dialog.ButtonBox->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        else
+            dialog.close();
+        QVERIFY(!dialog.isVisible());
+    }));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    // Exactly what was there before, and the colours and history as they were.
+    QVERIFY(shown() == shownBefore);
+    QCOMPARE(colors(), before.currentColors);
+    QCOMPARE(form().editor().state.history.entries, before.history.entries);
+}
+
+void TestConsoleColoursWindow::okTakesOneChangeWhateverWasShown()
+{
+    QTest::mouseClick(form().Button5, Qt::LeftButton); // "Yellow palette": 00CE 006A 0028
+    const EditorState before = form().editor().state;
+    const Shown shownBefore = shown();
+    QVERIFY(RunDialog([](ConsoleColorsDialog &dialog) {
+        for (int key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Left, Qt::Key_Up})
+            QTest::keyClick(dialog.Grid, Qt::Key(key));
+        QTest::mouseClick(dialog.Target3, Qt::LeftButton);
+        QTest::mouseClick(dialog.ButtonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    }));
+    // Yellow's colour 1 (r7 g6 b0) moved right, down, a block down, left and up: r7 g6 b4.
+    const Colors taken{before.currentColors[0], before.currentColors[1], ColorOfLevels({7, 6, 4})};
+    QCOMPARE(colors(), taken);
+    QVERIFY2(PreviewChecks::WindowShows(form(), taken).isEmpty(), qPrintable(PreviewChecks::WindowShows(form(), taken)));
+    // One recorded state: the colours before the dialog, over the history as it was.
+    const auto &history = form().editor().state.history.entries;
+    for (std::size_t k = 0; k < 3; ++k) {
+        QCOMPARE(history[k][0], before.currentColors[k]);
+        for (std::size_t i = 1; i < kHistoryDepth; ++i)
+            QCOMPARE(history[k][i], before.history.entries[k][i - 1]);
+    }
+    QTest::mouseClick(form().Button10, Qt::LeftButton);
+    QCOMPARE(colors(), before.currentColors);
+    QVERIFY(shown() == shownBefore);
+}
+
+void TestConsoleColoursWindow::carsStayInView_data()
+{
+    QTest::addColumn<QPoint>("windowAt"); // where the main window stands on the 800 x 800 screen
+    QTest::addColumn<bool>("ownPicture");
+    // Room below the window: the dialog stands there, clear of the whole window.
+    QTest::newRow("window at the top") << QPoint(0, 0) << false;
+    // No room on any side of the window or of its picture: the cars go into the dialog.
+    QTest::newRow("window in the middle") << QPoint(170, 237) << true;
+}
+
+void TestConsoleColoursWindow::carsStayInView()
+{
+    QFETCH(QPoint, windowAt);
+    QFETCH(bool, ownPicture);
+    form().move(windowAt);
+    QVERIFY(RunDialog([&](ConsoleColorsDialog &dialog) {
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.OwnPicture->isVisible(), ownPicture);
+        QString problem = PreviewChecks::CarsInView(form(), &dialog, dialog.OwnPicture);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        // The dialog stays on the screen, OK and Cancel with it.
+        const QRect available = dialog.screen()->availableGeometry();
+        QVERIFY(available.contains(dialog.frameGeometry()));
+        // The candidate shows wherever the cars are seen.
+        QTest::keyClick(dialog.Grid, Qt::Key_Down);
+        const Colors candidate{ColorOfLevels({6, 2, 2}), kStartColours[1], kStartColours[2]};
+        problem = PreviewChecks::WindowShows(form(), candidate) + PreviewChecks::CarsInView(form(), &dialog, dialog.OwnPicture);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }));
+}
+
+void TestConsoleColoursWindow::fitsTheScreen()
+{
+    // Run once more by CTest on a small screen scaled by two (tst_console_colours_window_small_screen).
+    QVERIFY(RunDialog([this](ConsoleColorsDialog &dialog) {
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QStringList off = ScreenChecks::OffTheScreen(&dialog, {dialog.ButtonBox->button(QDialogButtonBox::Ok),
+                                                                      dialog.ButtonBox->button(QDialogButtonBox::Cancel),
+                                                                      dialog.NewSwatch});
+        QVERIFY2(off.isEmpty(), qPrintable(off.join(QStringLiteral("; "))));
+        // The cars are seen, in the window or in the dialog, the candidate on them.
+        QString problem = PreviewChecks::CarsInView(form(), &dialog, dialog.OwnPicture);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        // What does not fit scrolls, and the cell selected stays in view wherever the keys
+        // take it, into every corner of the grid.
+        QStringList unseen;
+        auto checkSeen = [&](const QString &after) {
+            const QRect cell = dialog.Grid->CellRect(dialog.Grid->Selected());
+            if (dialog.Grid->visibleRegion().intersected(cell) != QRegion(cell))
+                unseen << after;
+        };
+        checkSeen(QStringLiteral("opening"));
+        const std::pair<Qt::Key, int> moves[] = {{Qt::Key_PageDown, 1}, {Qt::Key_Right, 31}, {Qt::Key_Down, 15},
+                                                 {Qt::Key_Left, 31},    {Qt::Key_Up, 15},    {Qt::Key_PageUp, 1}};
+        for (const auto &[key, times] : moves)
+            for (int i = 0; i < times; ++i) {
+                QTest::keyClick(dialog.Grid, key);
+                checkSeen(QStringLiteral("%1 x%2").arg(QKeySequence(key).toString()).arg(i + 1));
+            }
+        QVERIFY2(unseen.isEmpty(), qPrintable(QStringLiteral("selected cell out of view after ") + unseen.join(u',')));
+    }));
+}
+
 void TestConsoleColoursWindow::toggleRedrawsCarsAndSwatchesBothWays()
 {
     QTest::mouseClick(form().Button2, Qt::LeftButton); // "Blue palette": every level in the middle range
@@ -525,6 +725,9 @@ void TestConsoleColoursWindow::dialogDrawsWithTheShownLevels()
     if (measured)
         ToggleLevels();
     QVERIFY(RunDialog([&](ConsoleColorsDialog &dialog) {
+        // A sign of the levels in the caption, as in the main window's.
+        QCOMPARE(dialog.windowTitle(), measured ? QStringLiteral("Console colours \u2013 colours as on the console")
+                                                : QStringLiteral("Console colours"));
         const QImage grid = dialog.Grid->grab().toImage();
         // Cells away from the selection and the mark: a corner of each.
         for (const ColorLevels levels : {ColorLevels{3, 4, 6}, ColorLevels{1, 5, 0}, ColorLevels{7, 7, 7}}) {

@@ -2,6 +2,7 @@
 #include "model/ConsoleColor.h"
 #include "model/ConsoleGrid.h"
 #include "model/ConsoleLevels.h"
+#include "model/PaletteText.h"
 
 #include <QTest>
 
@@ -36,6 +37,7 @@ private slots:
     void displayColours_data();
     void displayColours();
     void everyConsoleColourMapsChannelByChannel();
+    void shownColoursReadBackToTheNearestLevel();
     void levelNames_data();
     void levelNames();
 
@@ -49,6 +51,10 @@ private slots:
     void typedColours();
     void refusedTexts_data();
     void refusedTexts();
+    void paletteTexts_data();
+    void paletteTexts();
+    void refusedPaletteTexts_data();
+    void refusedPaletteTexts();
 };
 
 void TestConsoleLevels::levelTables()
@@ -100,6 +106,29 @@ void TestConsoleLevels::everyConsoleColourMapsChannelByChannel()
                 QCOMPARE(DisplayColor(colour, ConsoleLevels::Linear), colour);
                 QCOMPARE(DisplayColor(colour, ConsoleLevels::Measured), Shown(kMeasured, red, green, blue));
             }
+}
+
+void TestConsoleLevels::shownColoursReadBackToTheNearestLevel()
+{
+    // Every console colour, as either levels show it, reads back as itself.
+    for (int red = 0; red < 8; ++red)
+        for (int green = 0; green < 8; ++green)
+            for (int blue = 0; blue < 8; ++blue)
+                for (const auto &[levels, table] : {std::pair{ConsoleLevels::Linear, kLinear},
+                                                    std::pair{ConsoleLevels::Measured, kMeasured}})
+                    QCOMPARE(ConsoleColorOfShown(Shown(table, red, green, blue), levels), ColorOfLevels({red, green, blue}));
+    // Any other value goes to the level whose shown value is nearest, halfway upwards;
+    // drawn linearly, that is the console's own snapping.
+    for (int value = 0; value < 256; ++value) {
+        const auto v = static_cast<std::uint8_t>(value);
+        int nearest = 0;
+        for (int level = 1; level < 8; ++level)
+            if (2 * value >= kMeasured[static_cast<std::size_t>(level - 1)] + kMeasured[static_cast<std::size_t>(level)])
+                nearest = level;
+        QCOMPARE(LevelsOf(ConsoleColorOfShown(RgbToColor(v, 0, v), ConsoleLevels::Measured)), (ColorLevels{nearest, 0, nearest}));
+        QCOMPARE(ConsoleColorOfShown(RgbToColor(0, v, 0), ConsoleLevels::Linear), SnapToConsole(RgbToColor(0, v, 0)));
+    }
+    QCOMPARE(LevelsOf(ConsoleColorOfShown(RgbToColor(129, 130, 131), ConsoleLevels::Measured)), (ColorLevels{3, 4, 4}));
 }
 
 void TestConsoleLevels::levelNames_data()
@@ -270,6 +299,65 @@ void TestConsoleLevels::refusedTexts()
     const ParsedColor parsed = ParseColorText(text, forms);
     QVERIFY(!parsed.ok());
     QCOMPARE(parsed.problem, problem);
+}
+
+using Palette = std::array<TColor, 3>;
+
+void TestConsoleLevels::paletteTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("codes"); // of colours 1, 2, 3 once read
+    QTest::newRow("as copied") << "042C 000A 0008" << QStringList{"042C", "000A", "0008"};
+    QTest::newRow("lower case, commas") << "0c86,0c44, 0a22" << QStringList{"0C86", "0C44", "0A22"};
+    QTest::newRow("lines and tabs around") << "\n\t00A0\n0060\t0020 \n" << QStringList{"00A0", "0060", "0020"};
+    QTest::newRow("semicolons") << "0444;0222;0000" << QStringList{"0444", "0222", "0000"};
+    QTest::newRow("web colours, snapped") << "#DC2548 #0A0BFE #FFFFFF" << QStringList{"042C", "0E00", "0EEE"};
+    QTest::newRow("both forms") << "#dc2548, 000A 0008" << QStringList{"042C", "000A", "0008"};
+}
+
+void TestConsoleLevels::paletteTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, codes);
+    const ParsedPalette parsed = ParsePaletteText(text);
+    QVERIFY2(parsed.ok(), qPrintable(parsed.problems.join(u'|')));
+    QCOMPARE((QStringList{ColorCode(parsed.colors[0]), ColorCode(parsed.colors[1]), ColorCode(parsed.colors[2])}), codes);
+    // What is copied reads back as the same colours.
+    QCOMPARE(PaletteCodes(parsed.colors), codes.join(u' '));
+    QCOMPARE(ParsePaletteText(PaletteCodes(parsed.colors)).colors, parsed.colors);
+}
+
+void TestConsoleLevels::refusedPaletteTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("problems");
+    QTest::newRow("nothing") << "" << QStringList{"there is no text to read; copy three colour codes such as "
+                                                  "\"042C 000A 0008\", or three #RRGGBB colours, first."};
+    QTest::newRow("blanks") << " \n\t" << QStringList{"there is no text to read; copy three colour codes such as "
+                                                       "\"042C 000A 0008\", or three #RRGGBB colours, first."};
+    QTest::newRow("two") << "042C 000A" << QStringList{"\"042C 000A\" holds 2 words, not the three colours of "
+                                                       "colours 1, 2 and 3 (such as \"042C 000A 0008\")."};
+    QTest::newRow("four") << "042C 000A 0008 0000" << QStringList{"\"042C 000A 0008 0000\" holds 4 words, not the "
+                                                                  "three colours of colours 1, 2 and 3 (such as "
+                                                                  "\"042C 000A 0008\")."};
+    QTest::newRow("a long text, cut") << QString(200, u'x') + QStringLiteral(" y")
+                                      << QStringList{QStringLiteral("\"%1\u2026\" holds 2 words, not the three colours of "
+                                                                    "colours 1, 2 and 3 (such as \"042C 000A 0008\").")
+                                                         .arg(QString(39, u'x'))};
+    QTest::newRow("each word that is no colour")
+        << "042D red #12345"
+        << QStringList{"colour 1, \"042D\", is not a console colour: digit D is odd (the console's digits are 0 2 4 6 8 A C E).",
+                       "colour 2, \"red\", is malformed: use a colour code (042C) or #RRGGBB.",
+                       "colour 3, \"#12345\", is malformed: a web colour is # and six hexadecimal digits."};
+    QTest::newRow("a 24-bit number is not taken")
+        << "042C 0x0000BD 0008" << QStringList{"colour 2, \"0x0000BD\", is malformed: use a colour code (042C) or #RRGGBB."};
+}
+
+void TestConsoleLevels::refusedPaletteTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, problems);
+    QCOMPARE(ParsePaletteText(text).problems, problems);
 }
 
 QTEST_GUILESS_MAIN(TestConsoleLevels)

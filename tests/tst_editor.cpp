@@ -70,6 +70,13 @@ private slots:
     void undo();
     void tenDeepHistoryRepeatsOldestState();
     void pickColorOpensOnCurrentColourAndSnaps();
+    void pickColorReadsTheDialogAsTheSwatchesShow_data();
+    void pickColorReadsTheDialogAsTheSwatchesShow();
+    void previewShowsWithoutTaking();
+    void redoTakesBackUndos_data();
+    void redoTakesBackUndos();
+    void redoEndsWithTheNextChange_data();
+    void redoEndsWithTheNextChange();
     void randomDraws_data();
     void randomDraws();
     void randomSeededFromClockInWholeSeconds();
@@ -308,6 +315,183 @@ void TestEditor::pickColorOpensOnCurrentColourAndSnaps()
     QCOMPARE(s.view.views.size(), viewsBefore + 2);
 }
 
+void TestEditor::pickColorReadsTheDialogAsTheSwatchesShow_data()
+{
+    QTest::addColumn<bool>("measured"); // "Show colours as on the console"
+    QTest::addColumn<TColor>("answer"); // the colour OK gives back
+    QTest::addColumn<TColor>("taken");
+    // Linear: the colour snapped, as ever.
+    QTest::newRow("linear, snapped") << false << TColor{0x0000BD} << TColor{0x0000B6};
+    QTest::newRow("linear, a measured value") << false << TColor{0x00009C} << TColor{0x000092};
+    // Measured: each channel to the level whose measured value is nearest.
+    QTest::newRow("measured, exact levels") << true << RgbToColor(206, 87, 0) << ColorOfLevels({6, 2, 0});
+    QTest::newRow("measured 144 is level 4 (linear 146)") << true << RgbToColor(144, 144, 144) << ColorOfLevels({4, 4, 4});
+    QTest::newRow("measured 158, halfway, is level 5 (linear 4)") << true << RgbToColor(158, 0, 0) << ColorOfLevels({5, 0, 0});
+    QTest::newRow("measured 157 is level 4") << true << RgbToColor(157, 0, 0) << ColorOfLevels({4, 0, 0});
+    QTest::newRow("measured halfway 130 goes up") << true << RgbToColor(0, 130, 0) << ColorOfLevels({0, 4, 0});
+    QTest::newRow("measured 129 stays down") << true << RgbToColor(0, 129, 0) << ColorOfLevels({0, 3, 0});
+    QTest::newRow("measured 26 goes up, 25 stays") << true << RgbToColor(26, 25, 255) << ColorOfLevels({1, 0, 7});
+}
+
+void TestEditor::pickColorReadsTheDialogAsTheSwatchesShow()
+{
+    QFETCH(bool, measured);
+    QFETCH(TColor, answer);
+    QFETCH(TColor, taken);
+    EditorUnderTest s;
+    const ConsoleLevels levels = measured ? ConsoleLevels::Measured : ConsoleLevels::Linear;
+    s.editor.SetDisplayLevels(levels);
+    s.dialog.answers = {answer};
+    s.editor.PickColor(3);
+    // It opened on colour 3 as its swatch shows it: 0008 at 146 linear, 144 measured.
+    QCOMPARE(s.dialog.shownWith.back(), measured ? TColor{0x000090} : TColor{0x000092});
+    QCOMPARE(s.colors(), (Colors{kStartColours[0], kStartColours[1], taken}));
+    // Opening again on the colour taken and confirming it as shown changes nothing.
+    s.dialog.answers = {std::nullopt};
+    s.editor.PickColor(3);
+    s.dialog.answers = {s.dialog.shownWith.back()};
+    s.editor.PickColor(3);
+    QCOMPARE(s.colors()[2], taken);
+    QCOMPARE(s.dialog.shownWith.back(), DisplayColor(taken, levels));
+}
+
+void TestEditor::previewShowsWithoutTaking()
+{
+    EditorUnderTest s;
+    s.editor.LoadPreset(5); // a recorded change, so that the history is not all one state
+    const EditorState before = s.editor.state;
+    const EditorView shownBefore = s.view.Last();
+    const Colors candidate{0x4A23DC, 0xDB926D, 0x123456}; // the first and last not console colours
+
+    s.editor.PreviewColors(candidate);
+    const EditorView preview = s.view.Last();
+    // Shown as that palette taken would show it, snapped ...
+    EditorUnderTest taken;
+    taken.editor.LoadColors(candidate);
+    QCOMPARE(preview.colors, taken.colors());
+    QCOMPARE(preview.codes, taken.view.Last().codes);
+    QCOMPARE(ImageOf(preview.picture), ImageOf(taken.view.Last().picture));
+    for (std::size_t k = 0; k < 3; ++k)
+        QCOMPARE(ImageOf(preview.swatches[k]), ImageOf(taken.view.Last().swatches[k]));
+    // ... and only shown: the colours and every position of the history are as they were.
+    QCOMPARE(s.editor.state.currentColors, before.currentColors);
+    QCOMPARE(s.editor.state.history.entries, before.history.entries);
+
+    // The next refresh shows exactly what was there before.
+    s.editor.PreviewColors({0, 0, 0});
+    s.editor.RefreshView();
+    const EditorView back = s.view.Last();
+    QCOMPARE(back.codes, shownBefore.codes);
+    QCOMPARE(ImageOf(back.picture), ImageOf(shownBefore.picture));
+    for (std::size_t k = 0; k < 3; ++k)
+        QCOMPARE(ImageOf(back.swatches[k]), ImageOf(shownBefore.swatches[k]));
+    // Undo steps back from the colours, not from what was previewed.
+    s.editor.PreviewColors(candidate);
+    s.editor.UndoChange();
+    QCOMPARE(s.colors(), kStartColours);
+}
+
+void TestEditor::redoTakesBackUndos_data()
+{
+    QTest::addColumn<int>("changes");
+    QTest::addColumn<int>("undos");
+    QTest::newRow("one change, one undo") << 1 << 1;
+    QTest::newRow("three changes, two undos") << 3 << 2;
+    // Past the ten kept states: undos that repeat the oldest one are taken back too.
+    QTest::newRow("eleven changes, thirteen undos") << 11 << 13;
+    QTest::newRow("undos straight after start-up") << 0 << 3;
+}
+
+void TestEditor::redoTakesBackUndos()
+{
+    QFETCH(int, changes);
+    QFETCH(int, undos);
+    EditorUnderTest s;
+    for (int i = 1; i <= changes; ++i) {
+        s.random.draws = {i, 1000 * i, 70000 * i};
+        s.editor.RandomPalette();
+    }
+    QVERIFY(!s.editor.CanRedo());
+    QVERIFY(!s.view.Last().canRedo);
+    // What each undo starts from: the colours and the whole history.
+    std::vector<EditorState> before;
+    EditorState firstUndo;
+    for (int i = 0; i < undos; ++i) {
+        before.push_back(s.editor.state);
+        s.editor.UndoChange();
+        if (i == 0)
+            firstUndo = s.editor.state;
+        QVERIFY(s.view.Last().canRedo);
+    }
+    for (int i = undos - 1; i >= 0; --i) {
+        QVERIFY(s.editor.CanRedo());
+        s.editor.RedoChange();
+        const EditorState &expected = before[static_cast<std::size_t>(i)];
+        QCOMPARE(s.colors(), expected.currentColors);
+        QCOMPARE(s.view.Last().colors, expected.currentColors);
+        QCOMPARE(s.editor.state.history.entries, expected.history.entries);
+    }
+    QVERIFY(!s.editor.CanRedo());
+    QVERIFY(!s.view.Last().canRedo);
+    // Nothing left to take back: Redo changes and shows nothing.
+    const EditorState end = s.editor.state;
+    const std::size_t views = s.view.views.size();
+    s.editor.RedoChange();
+    QCOMPARE(s.editor.state.currentColors, end.currentColors);
+    QCOMPARE(s.editor.state.history.entries, end.history.entries);
+    QCOMPARE(s.view.views.size(), views);
+    // Undo works on as if nothing had been undone and redone.
+    s.editor.UndoChange();
+    QCOMPARE(s.colors(), firstUndo.currentColors);
+    QCOMPARE(s.editor.state.history.entries, firstUndo.history.entries);
+}
+
+void TestEditor::redoEndsWithTheNextChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("redoKept");
+    QTest::newRow("preset") << "preset" << false;
+    QTest::newRow("random palette") << "random" << false;
+    QTest::newRow("copy between colours") << "copy" << false;
+    QTest::newRow("colour dialog confirmed") << "pick" << false;
+    QTest::newRow("colours loaded") << "load" << false;
+    QTest::newRow("colour dialog cancelled") << "cancel" << true;
+    QTest::newRow("a preview") << "preview" << true;
+    QTest::newRow("levels switched") << "levels" << true;
+}
+
+void TestEditor::redoEndsWithTheNextChange()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, redoKept);
+    EditorUnderTest s;
+    s.editor.LoadPreset(1);
+    s.editor.LoadPreset(5);
+    s.editor.UndoChange();
+    QVERIFY(s.editor.CanRedo());
+    if (change == QLatin1String("preset"))
+        s.editor.LoadPreset(2);
+    else if (change == QLatin1String("random"))
+        s.editor.RandomPalette();
+    else if (change == QLatin1String("copy"))
+        s.editor.CopyColor(2, 1);
+    else if (change == QLatin1String("pick") || change == QLatin1String("cancel")) {
+        s.dialog.answers = {change == QLatin1String("pick") ? std::optional<TColor>(0x0000BD) : std::nullopt};
+        s.editor.PickColor(2);
+    } else if (change == QLatin1String("load"))
+        s.editor.LoadColors({0, 0, 0});
+    else if (change == QLatin1String("preview"))
+        s.editor.PreviewColors({0, 0, 0});
+    else
+        s.editor.SetDisplayLevels(ConsoleLevels::Measured);
+    QCOMPARE(s.editor.CanRedo(), redoKept);
+    QCOMPARE(s.view.Last().canRedo, redoKept);
+    const Colors changed = s.colors();
+    s.editor.RedoChange();
+    const Colors yellow{0x00DBFF, 0x006DB6, 0x002492}; // the colours the undo stepped back from
+    QCOMPARE(s.colors(), redoKept ? yellow : changed);
+}
+
 void TestEditor::randomDraws_data()
 {
     QTest::addColumn<std::int32_t>("draw");
@@ -360,8 +544,11 @@ void TestEditor::previewIsWhatTheWindowShows()
     for (ConsoleLevels levels : {ConsoleLevels::Linear, ConsoleLevels::Measured}) {
         EditorUnderTest started;
         started.editor.SetDisplayLevels(levels);
+        // The dialog shows colours as the swatches do: at the measured levels, the
+        // user picks the colour as the screen shows it.
         for (int k = 1; k <= 3; ++k) {
-            started.dialog.answers.push_back(unsnapped[static_cast<std::size_t>(k - 1)]);
+            const TColor picked = unsnapped[static_cast<std::size_t>(k - 1)];
+            started.dialog.answers.push_back(levels == ConsoleLevels::Linear ? picked : DisplayColor(picked, levels));
             started.editor.PickColor(k);
         }
         const Preview preview = RenderPreview(unsnapped, levels);

@@ -12,6 +12,7 @@
 #include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
 #include "support/QuietOffscreen.h"
+#include "support/ScreenChecks.h"
 #include "support/ScratchFiles.h"
 #include "ui/AboutText.h"
 #include "ui/Unit1.h"
@@ -19,6 +20,7 @@
 #include "Version.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -31,6 +33,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -98,6 +101,7 @@ private slots:
     void aboutAddressLeadsSomewhere();
     void aboutReadmeLineIsALink();
     void consoleLevelsSign();
+    void toolsMenu();
 
     void startUpView();
     void presetButtons_data();
@@ -105,6 +109,16 @@ private slots:
     void undoThroughTheWindow();
     void colourDialogSnapsOrCancels();
     void randomButtonDrawsThreeValues();
+    void ctrlZUndoesAsTheUndoButton();
+    void redoTakesBackUndosUntilTheNextChange();
+    void copyColourCodes();
+    void pasteColourCodes_data();
+    void pasteColourCodes();
+    void pasteSaysWhatItCannotRead_data();
+    void pasteSaysWhatItCannotRead();
+    void colourDialogAgreesWithTheSwatches_data();
+    void colourDialogAgreesWithTheSwatches();
+    void colourDialogFitsTheScreen();
 
     void handlerExceptionShowsErrorBoxAndGoesOn();
     void everyErrorOfTheProgramShowsItsMessage_data();
@@ -593,6 +607,34 @@ void TestMainWindow::consoleLevelsSign()
     QCOMPARE(signs(), (QStringList{"", "", ""}));
 }
 
+void TestMainWindow::toolsMenu()
+{
+    QStringList items;
+    for (QAction *action : form().Tools1->actions())
+        items << (action->isSeparator() ? QStringLiteral("-") : action->objectName() + u'=' + action->text());
+    QCOMPARE(items, (QStringList{"LoadcoloursfromROM1=Load colours from ROM...",
+                                 "Savecoloursaspatch1=Save colours as patch...",
+                                 "-",
+                                 "Consolecolors1=Console colours...",
+                                 "Showcolorsasontheconsole1=Show colours as on the console",
+                                 "-",
+                                 "Copycolourcodes1=Copy colour codes",
+                                 "Pastecolourcodes1=Paste colour codes",
+                                 "Redo1=Redo",
+                                 "-",
+                                 "Fixheaderchecksumwhenpatching1=Fix header checksum when patching"}));
+    // Every toggle off at the start; Redo has nothing to take back yet.
+    for (QAction *action : form().Tools1->actions())
+        QVERIFY2(!action->isChecked(), qPrintable(action->objectName()));
+    QVERIFY(!form().Redo1->isEnabled());
+    QCOMPARE(form().Redo1->shortcuts(), (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")),
+                                                             QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
+    // The Undo button is as designed: Ctrl+Z is the window's, not the button's.
+    QCOMPARE(form().Button10->text(), QStringLiteral("Undo"));
+    QVERIFY(form().Button10->shortcut().isEmpty());
+    QCOMPARE(form().UndoShortcut->key(), QKeySequence(QStringLiteral("Ctrl+Z")));
+}
+
 void TestMainWindow::startUpView()
 {
     QCOMPARE(colors(), kStartColours);
@@ -705,6 +747,193 @@ void TestMainWindow::randomButtonDrawsThreeValues()
     QCOMPARE(codes(), (QStringList{"0000", "0EEE", "000A"}));
     click(form().Button10);
     QCOMPARE(colors(), kStartColours);
+}
+
+void TestMainWindow::ctrlZUndoesAsTheUndoButton()
+{
+    click(form().Button1);
+    click(form().Button5);
+    const EditorState before = form().editor().state;
+    // From wherever the focus is in the window.
+    QTest::keyClick(form().Button3, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(codes(), (QStringList{"0444", "0222", "0000"}));
+    // The history as the button's undo leaves it: every state one up, the oldest kept twice.
+    const auto &history = form().editor().state.history.entries;
+    for (std::size_t k = 0; k < 3; ++k) {
+        for (std::size_t i = 0; i + 1 < kHistoryDepth; ++i)
+            QCOMPARE(history[k][i], before.history.entries[k][i + 1]);
+        QCOMPARE(history[k][kHistoryDepth - 1], before.history.entries[k][kHistoryDepth - 1]);
+    }
+    QTest::keyClick(&form(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(colors(), kStartColours);
+}
+
+void TestMainWindow::redoTakesBackUndosUntilTheNextChange()
+{
+    click(form().Button1); // black
+    click(form().Button5); // yellow
+    click(form().Button4); // green
+    const EditorState green = form().editor().state;
+    click(form().Button10);
+    const EditorState yellow = form().editor().state;
+    QVERIFY(form().Redo1->isEnabled());
+    QTest::keyClick(&form(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(codes(), (QStringList{"0444", "0222", "0000"}));
+    // Ctrl+Y, Ctrl+Shift+Z and the menu item each take back one undo, the history with it.
+    QTest::keyClick(&form(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(colors(), yellow.currentColors);
+    QCOMPARE(form().editor().state.history.entries, yellow.history.entries);
+    QTest::keyClick(&form(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(colors(), green.currentColors);
+    QCOMPARE(form().editor().state.history.entries, green.history.entries);
+    QVERIFY(!form().Redo1->isEnabled());
+    QTest::keyClick(&form(), Qt::Key_Y, Qt::ControlModifier); // nothing left
+    QCOMPARE(colors(), green.currentColors);
+    click(form().Button10);
+    form().Redo1->trigger();
+    QCOMPARE(colors(), green.currentColors);
+    // A change ends it: nothing to take back, and the change stays.
+    click(form().Button10);
+    QVERIFY(form().Redo1->isEnabled());
+    form().Copyfromcolor21->trigger();
+    QVERIFY(!form().Redo1->isEnabled());
+    const Colors copied = colors();
+    QTest::keyClick(&form(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(colors(), copied);
+}
+
+void TestMainWindow::copyColourCodes()
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
+    form().Copycolourcodes1->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("042C 000A 0008"));
+    click(form().Button2);
+    form().Copycolourcodes1->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("0C86 0C44 0A22"));
+    // Copying changes nothing and records nothing.
+    click(form().Button10);
+    QCOMPARE(colors(), kStartColours);
+}
+
+void TestMainWindow::pasteColourCodes_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QStringList>("codes");
+    QTest::newRow("codes as copied") << "0C86 0C44 0A22" << QStringList{"0C86", "0C44", "0A22"};
+    QTest::newRow("web colours, snapped") << "#DC2548\n#0A0BFE\n#FFFFFE" << QStringList{"042C", "0E00", "0EEE"};
+    QTest::newRow("both, commas, lower case") << "#dc2548, 0c86,0008" << QStringList{"042C", "0C86", "0008"};
+    QTest::newRow("the colours already there") << "042C 000A 0008" << QStringList{"042C", "000A", "0008"};
+}
+
+void TestMainWindow::pasteColourCodes()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QStringList, codes);
+    click(form().Button1);
+    const EditorState before = form().editor().state;
+    QGuiApplication::clipboard()->setText(clipboard);
+    form().Pastecolourcodes1->trigger();
+    QCOMPARE(this->codes(), codes);
+    // One recorded change, which Undo takes back.
+    for (std::size_t k = 0; k < 3; ++k)
+        QCOMPARE(form().editor().state.history.entries[k][0], before.currentColors[k]);
+    click(form().Button10);
+    QCOMPARE(colors(), before.currentColors);
+    QCOMPARE(form().editor().state.history.entries, before.history.entries);
+}
+
+void TestMainWindow::pasteSaysWhatItCannotRead_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << "" << "Cannot paste colour codes: there is no text to read; copy three colour codes such "
+                                    "as \"042C 000A 0008\", or three #RRGGBB colours, first.";
+    QTest::newRow("two colours") << "0C86 0C44" << "Cannot paste colour codes: \"0C86 0C44\" holds 2 words, not the "
+                                                   "three colours of colours 1, 2 and 3 (such as \"042C 000A 0008\").";
+    QTest::newRow("two words that are no colours")
+        << "0C87 #0C44 0A22" << "Cannot paste colour codes:\ncolour 1, \"0C87\", is not a console colour: digit 7 is "
+                                "odd (the console's digits are 0 2 4 6 8 A C E).\ncolour 2, \"#0C44\", is malformed: a "
+                                "web colour is # and six hexadecimal digits.";
+}
+
+void TestMainWindow::pasteSaysWhatItCannotRead()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QString, message);
+    click(form().Button1);
+    const EditorState before = form().editor().state;
+    QGuiApplication::clipboard()->setText(clipboard);
+    QString shown;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    ModalDriver::WhenModal([&](QWidget *modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal))
+            icon = box->icon();
+        shown = ModalDriver::AcceptMessageBox(modal);
+    });
+    form().Pastecolourcodes1->trigger();
+    ModalDriver::DropPendingAnswers();
+    QCOMPARE(shown, message);
+    QCOMPARE(icon, QMessageBox::Critical);
+    // Nothing taken, nothing recorded.
+    QCOMPARE(colors(), before.currentColors);
+    QCOMPARE(form().editor().state.history.entries, before.history.entries);
+}
+
+void TestMainWindow::colourDialogAgreesWithTheSwatches_data()
+{
+    QTest::addColumn<bool>("measured"); // "Show colours as on the console"
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QColor>("openedOn"); // colour 3, 0008, as its swatch shows it
+    QTest::addColumn<QString>("code");    // colour 3 once the answer is taken
+    QTest::newRow("linear") << false << "#a0a0a0" << QColor(146, 0, 0) << "0888";
+    QTest::newRow("as on the console") << true << "#a0a0a0" << QColor(144, 0, 0) << "0AAA";
+}
+
+void TestMainWindow::colourDialogAgreesWithTheSwatches()
+{
+    QFETCH(bool, measured);
+    QFETCH(QString, answer);
+    QFETCH(QColor, openedOn);
+    QFETCH(QString, code);
+    if (measured)
+        form().Showcolorsasontheconsole1->trigger();
+    const QRgb swatch = form().Image4->Picture().pixel(12, 6);
+    QString title;
+    QColor opened;
+    ModalDriver::WhenModal([&](QWidget *modal) {
+        title = modal->windowTitle();
+        opened = ModalDriver::AnswerColorDialog(modal, answer);
+    });
+    QTest::mouseClick(form().Image4, Qt::LeftButton);
+    ModalDriver::DropPendingAnswers();
+    QCOMPARE(opened, openedOn);
+    QCOMPARE(opened.rgb(), swatch); // the swatch's own colour
+    QCOMPARE(title.endsWith(QStringLiteral(" \u2013 colours as on the console")), measured);
+    QCOMPARE(codes()[2], code);
+}
+
+void TestMainWindow::colourDialogFitsTheScreen()
+{
+    // Run once more by CTest on a small screen scaled by two (tst_main_window_small_screen),
+    // where Qt's colour dialog as it comes is taller than the screen.
+    bool came = false;
+    QStringList off;
+    ModalDriver::WhenModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QColorDialog *>(modal);
+        QVERIFY2(dialog, "the colour dialog did not open");
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        came = true;
+        QList<const QWidget *> parts;
+        for (QAbstractButton *button : dialog->findChild<QDialogButtonBox *>()->buttons())
+            parts << button;
+        parts << dialog->findChild<QLineEdit *>();
+        off = ScreenChecks::OffTheScreen(dialog, parts);
+        ModalDriver::CancelDialog(modal);
+    });
+    QTest::mouseClick(form().Image2, Qt::LeftButton);
+    ModalDriver::DropPendingAnswers();
+    QVERIFY(came);
+    QVERIFY2(off.isEmpty(), qPrintable(off.join(QStringLiteral("; "))));
 }
 
 void TestMainWindow::handlerExceptionShowsErrorBoxAndGoesOn()

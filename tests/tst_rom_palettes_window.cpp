@@ -5,7 +5,9 @@
 #include "support/EditorFixtures.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
+#include "support/PreviewChecks.h"
 #include "support/QuietOffscreen.h"
+#include "support/ScreenChecks.h"
 #include "support/ScratchFiles.h"
 #include "support/SyntheticRom.h"
 #include "support/SystemWords.h"
@@ -24,6 +26,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -103,9 +106,53 @@ void AnswerChooser(const QString &path, const std::function<void()> &next = {})
     });
 }
 
+// What the file dialog that command opens proposes, as a full path; the dialog is cancelled.
+QString ProposedBy(QAction *command)
+{
+    QString proposed;
+    ModalDriver::WhenModal([&](QWidget *modal) {
+        auto *chooser = qobject_cast<QFileDialog *>(modal);
+        QVERIFY2(chooser, "no file dialog opened");
+        proposed = QDir(chooser->directory()).filePath(chooser->findChild<QLineEdit *>("fileNameEdit")->text());
+        ModalDriver::CancelDialog(modal);
+    });
+    command->trigger();
+    ModalDriver::DropPendingAnswers();
+    return proposed;
+}
+
 std::array<QString, 3> Codes(TForm1 &form)
 {
     return {form.Label4->text(), form.Label5->text(), form.Label6->text()};
+}
+
+using Colors = std::array<TColor, 3>;
+const Colors kBlue{ColorOfLevels({3, 4, 6}), ColorOfLevels({7, 7, 7}), ColorOfLevels({0, 0, 0})};   // 0C86 0EEE 0000
+const Colors kYellow{ColorOfLevels({7, 6, 0}), ColorOfLevels({5, 3, 0}), ColorOfLevels({4, 1, 0})}; // 00CE 006A 0028
+
+// A menu that pops up is no modal dialog: it is waited for as the active popup, then
+// handed to action.
+void WhenPopup(const std::function<void(QMenu *)> &action, int triesLeft = 200)
+{
+    QTimer::singleShot(10, [action, triesLeft] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            action(menu);
+            return;
+        }
+        if (triesLeft > 0)
+            WhenPopup(action, triesLeft - 1);
+        else
+            qWarning("no menu popped up");
+    });
+}
+
+// The item of menu whose text starts with start.
+QAction *Item(QMenu *menu, const QString &start)
+{
+    for (QAction *action : menu->actions())
+        if (action->text().startsWith(start))
+            return action;
+    return nullptr;
 }
 
 } // namespace
@@ -133,8 +180,33 @@ private slots:
     void checksumOptionFixesTheHeader();
     void checksumOptionFailureReportsNothingPatched();
 
+    void selectionShowsOnTheCarsAndCancelPutsBack_data();
+    void selectionShowsOnTheCarsAndCancelPutsBack();
+    void oneColourTakenAlone_data();
+    void oneColourTakenAlone();
+    void swatchMenuOnlyOnColours();
+    void carsStayInView_data();
+    void carsStayInView();
+    void proposedRomTakenIsTheRomLoadedFrom();
+
 private:
     QString romPath() const { return m_dir->filePath(kRomName); }
+    // Chooses the ROM in "Load colours from ROM..." and hands the palettes dialog to
+    // action, which leaves it open (then cancelled) or closes it.
+    void InPalettesDialog(const std::function<void(RomPalettesDialog &)> &action)
+    {
+        AnswerChooser(romPath(), [&] {
+            ModalDriver::WhenModal([&](QWidget *modal) {
+                auto *dialog = qobject_cast<RomPalettesDialog *>(modal);
+                QVERIFY2(dialog, "the ROM palettes dialog did not open");
+                action(*dialog);
+                if (dialog->isVisible())
+                    ModalDriver::CancelDialog(dialog);
+            });
+        });
+        m_form->LoadcoloursfromROM1->trigger();
+        ModalDriver::DropPendingAnswers();
+    }
     void writeRom(const QByteArray &raw, RomLayout layout)
     {
         QVERIFY(ScratchFiles::WriteFile(romPath(), SyntheticRom::ToLayout(raw, layout)));
@@ -253,25 +325,8 @@ void TestRomPalettesWindow::chooserKeepsItsRomToItself()
     QCOMPARE(m_form->SaveDialog1->FileName, patched);
 
     // The patch command proposes the ROM patched before; the chooser its own last ROM.
-    QString patchProposal;
-    ModalDriver::WhenModal([&](QWidget *modal) {
-        auto *dialog = qobject_cast<QFileDialog *>(modal);
-        QVERIFY2(dialog, "the ROM file dialog did not open");
-        patchProposal = QDir(dialog->directory()).filePath(dialog->findChild<QLineEdit *>("fileNameEdit")->text());
-        ModalDriver::CancelDialog(modal);
-    });
-    m_form->Blackpalette1->trigger();
-    ModalDriver::DropPendingAnswers();
-    QCOMPARE(patchProposal, patched);
-    ModalDriver::WhenModal([&](QWidget *modal) {
-        auto *chooser = qobject_cast<QFileDialog *>(modal);
-        QVERIFY2(chooser, "the ROM chooser did not open");
-        proposed = QDir(chooser->directory()).filePath(chooser->findChild<QLineEdit *>("fileNameEdit")->text());
-        ModalDriver::CancelDialog(modal);
-    });
-    m_form->LoadcoloursfromROM1->trigger();
-    ModalDriver::DropPendingAnswers();
-    QCOMPARE(proposed, romPath());
+    QCOMPARE(ProposedBy(m_form->Blackpalette1), patched);
+    QCOMPARE(ProposedBy(m_form->LoadcoloursfromROM1), romPath());
 }
 
 void TestRomPalettesWindow::unreadableFileIsToldAndChangesNothing()
@@ -330,6 +385,8 @@ void TestRomPalettesWindow::swatchesInTrueColoursAtTheShownLevels()
         ModalDriver::WhenModal([&](QWidget *modal) {
             auto *dialog = qobject_cast<RomPalettesDialog *>(modal);
             QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), measured ? QStringLiteral("ROM palettes \u2013 colours as on the console")
+                                                     : QStringLiteral("ROM palettes"));
             QTreeWidget *list = dialog->PaletteList;
             QVERIFY(QTest::qWaitForWindowActive(dialog));
             list->setCurrentItem(list->topLevelItem(kYellowRow)); // selected, in the active window
@@ -359,30 +416,23 @@ void TestRomPalettesWindow::startingSizeFitsTheScreen()
 {
     // Run once more by CTest on a small screen scaled by two (tst_rom_palettes_window_small_screen).
     writeRom(SyntheticRom::Make(), RomLayout::Raw);
-    QRect available;
-    QRect frame;
-    QList<QRect> buttons;
+    bool came = false;
+    QStringList off;
     AnswerChooser(romPath(), [&] {
         ModalDriver::WhenModal([&](QWidget *modal) {
             auto *dialog = qobject_cast<RomPalettesDialog *>(modal);
             QVERIFY(dialog);
             QVERIFY(QTest::qWaitForWindowExposed(dialog));
-            available = dialog->screen()->availableGeometry();
-            frame = dialog->frameGeometry();
-            for (auto button : {QDialogButtonBox::Ok, QDialogButtonBox::Cancel}) {
-                QPushButton *pushButton = dialog->ButtonBox->button(button);
-                buttons << QRect(pushButton->mapToGlobal(QPoint(0, 0)), pushButton->size());
-            }
+            came = true;
+            off = ScreenChecks::OffTheScreen(dialog, {dialog->ButtonBox->button(QDialogButtonBox::Ok),
+                                                      dialog->ButtonBox->button(QDialogButtonBox::Cancel)});
             ModalDriver::CancelDialog(modal);
         });
     });
     m_form->LoadcoloursfromROM1->trigger();
     ModalDriver::DropPendingAnswers();
-    QVERIFY(!available.isEmpty());
-    auto text = [](const QRect &r) { return QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()); };
-    QVERIFY2(available.contains(frame), qPrintable(text(frame) + QStringLiteral(" on ") + text(available)));
-    for (const QRect &button : buttons)
-        QVERIFY2(available.contains(button), qPrintable(text(button) + QStringLiteral(" on ") + text(available)));
+    QVERIFY(came);
+    QVERIFY2(off.isEmpty(), qPrintable(off.join(QStringLiteral("; "))));
 }
 
 void TestRomPalettesWindow::toolsMenuItems()
@@ -453,6 +503,216 @@ void TestRomPalettesWindow::checksumOptionFailureReportsNothingPatched()
     ModalDriver::DropPendingAnswers();
     QCOMPARE(run.messages, QStringList{QStringLiteral("Unable to save changes")});
     QCOMPARE(ScratchFiles::ReadFile(romPath()), file);
+}
+
+void TestRomPalettesWindow::selectionShowsOnTheCarsAndCancelPutsBack_data()
+{
+    QTest::addColumn<bool>("escape"); // else the Cancel button
+    QTest::newRow("Escape") << true;
+    QTest::newRow("Cancel button") << false;
+}
+
+void TestRomPalettesWindow::selectionShowsOnTheCarsAndCancelPutsBack()
+{
+    QFETCH(bool, escape);
+    writeRom(SyntheticRom::Make(), RomLayout::Raw);
+    m_form->Button3->click(); // Red palette: a recorded change before the dialog
+    const EditorState before = m_form->editor().state;
+    const QImage picture = m_form->Image1->Picture();
+    const QImage swatch = m_form->Image4->Picture();
+    QStringList wrong;
+    auto check = [&](const QString &step, const Colors &candidate) {
+        const QString problem = PreviewChecks::WindowShows(*m_form, candidate);
+        if (!problem.isEmpty())
+            wrong << step + QStringLiteral(": ") + problem;
+        if (m_form->editor().state.currentColors != before.currentColors
+            || m_form->editor().state.history.entries != before.history.entries)
+            wrong << step + QStringLiteral(": the colours or the history changed");
+    };
+    InPalettesDialog([&](RomPalettesDialog &dialog) {
+        // The palette selected when the dialog opens (the first that holds colours) shows at once.
+        check(QStringLiteral("opened"), kBlue);
+        dialog.PaletteList->setFocus();
+        QTest::keyClick(dialog.PaletteList, Qt::Key_Down); // over the palettes that hold none
+        check(QStringLiteral("down"), kYellow);
+        QTest::keyClick(dialog.PaletteList, Qt::Key_Up);
+        check(QStringLiteral("up"), kBlue);
+        // A click on a palette that holds no colours selects nothing: the last one stays.
+        QTreeWidgetItem *opponent3 = dialog.PaletteList->topLevelItem(kOpponent3Row);
+        QTest::mouseClick(dialog.PaletteList->viewport(), Qt::LeftButton, {},
+                          dialog.PaletteList->visualItemRect(opponent3).center());
+        check(QStringLiteral("disabled palette clicked"), kBlue);
+        if (escape)
+            QTest::keyClick(dialog.PaletteList, Qt::Key_Escape);
+        else
+            ModalDriver::CancelDialog(&dialog);
+        QVERIFY(!dialog.isVisible());
+    });
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    QCOMPARE(m_form->Image1->Picture(), picture);
+    QCOMPARE(m_form->Image4->Picture(), swatch);
+    QCOMPARE(Codes(*m_form), kStartCodes);
+    QCOMPARE(m_form->editor().state.history.entries, before.history.entries);
+}
+
+void TestRomPalettesWindow::oneColourTakenAlone_data()
+{
+    QTest::addColumn<QString>("how");  // how the swatch's menu is opened
+    QTest::addColumn<int>("source");   // the colour of the Yellow palette taken, 1-3
+    QTest::addColumn<int>("target");   // the colour it replaces
+    QTest::addColumn<bool>("byMouse"); // the item clicked, else its digit typed
+    QTest::newRow("right-click, clicked") << "right-click" << 2 << 3 << true;
+    QTest::newRow("Right, Right, Shift+F10, digit") << "shift-f10" << 3 << 1 << false;
+    QTest::newRow("Menu key on the palette's name: colour 1") << "menu-key" << 1 << 2 << false;
+}
+
+void TestRomPalettesWindow::oneColourTakenAlone()
+{
+    QFETCH(QString, how);
+    QFETCH(int, source);
+    QFETCH(int, target);
+    QFETCH(bool, byMouse);
+    writeRom(SyntheticRom::Make(), RomLayout::Raw);
+    m_form->Button3->click();
+    const EditorState before = m_form->editor().state;
+    Colors expected = before.currentColors;
+    expected[std::size_t(target - 1)] = kYellow[std::size_t(source - 1)];
+    QStringList items;
+    QString whilePointed;
+    QString afterMenuLeft;
+    InPalettesDialog([&](RomPalettesDialog &dialog) {
+        QTreeWidget *list = dialog.PaletteList;
+        QTreeWidgetItem *yellow = list->topLevelItem(kYellowRow);
+        list->setFocus();
+        list->setCurrentItem(yellow);
+        // First a look at the menu, left with Escape: nothing taken, the palette seen again.
+        WhenPopup([&](QMenu *menu) {
+            for (QAction *action : menu->actions())
+                items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            menu->setActiveAction(Item(menu, QStringLiteral("Take 00CE as Color &2")));
+            whilePointed = PreviewChecks::WindowShows(*m_form, {before.currentColors[0], kYellow[0], before.currentColors[2]});
+            QTest::keyClick(menu, Qt::Key_Escape);
+        });
+        QContextMenuEvent look(QContextMenuEvent::Keyboard, QPoint(), list->mapToGlobal(QPoint()));
+        QApplication::sendEvent(list, &look);
+        afterMenuLeft = PreviewChecks::WindowShows(*m_form, kYellow);
+        QVERIFY(dialog.isVisible());
+
+        list->setCurrentItem(yellow, 0); // on the palette's name
+        WhenPopup([&](QMenu *menu) {
+            const QString item = QStringLiteral("Take %1 as Color &%2").arg(ColorCode(kYellow[std::size_t(source - 1)])).arg(target);
+            QAction *action = Item(menu, item);
+            QVERIFY2(action, qPrintable(item));
+            if (byMouse)
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            else
+                QTest::keyClick(menu, Qt::Key(Qt::Key_0 + target));
+        });
+        if (how == QLatin1String("right-click")) {
+            const QRect cell = list->visualRect(list->model()->index(kYellowRow, 1 + source));
+            QContextMenuEvent click(QContextMenuEvent::Mouse, cell.center(), list->viewport()->mapToGlobal(cell.center()));
+            QApplication::sendEvent(list->viewport(), &click);
+        } else if (how == QLatin1String("shift-f10")) {
+            for (int i = 0; i < source; ++i)
+                QTest::keyClick(list, Qt::Key_Right);
+            QCOMPARE(list->currentIndex().column(), 1 + source);
+            QCOMPARE(list->currentItem(), yellow); // the row stays selected
+            QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+        } else {
+            QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), list->mapToGlobal(QPoint()));
+            QApplication::sendEvent(list, &key);
+        }
+        QVERIFY(!dialog.isVisible());
+    });
+    QCOMPARE(items, (QStringList{"Take 00CE as Color &1", "Take 00CE as Color &2", "Take 00CE as Color &3", "-",
+                                 "Take the whole palette"}));
+    QVERIFY2(whilePointed.isEmpty(), qPrintable(whilePointed));
+    QVERIFY2(afterMenuLeft.isEmpty(), qPrintable(afterMenuLeft));
+    // One colour changed, as one recorded change.
+    QCOMPARE(m_form->editor().state.currentColors, expected);
+    QVERIFY2(PreviewChecks::WindowShows(*m_form, expected).isEmpty(), qPrintable(PreviewChecks::WindowShows(*m_form, expected)));
+    QCOMPARE(m_form->editor().state.history.entries[0][0], before.currentColors[0]);
+    QCOMPARE(m_form->editor().state.history.entries[0][1], before.history.entries[0][0]);
+    m_form->Button10->click();
+    QCOMPARE(m_form->editor().state.currentColors, before.currentColors);
+}
+
+void TestRomPalettesWindow::swatchMenuOnlyOnColours()
+{
+    writeRom(SyntheticRom::Make(), RomLayout::Raw);
+    bool popped = false;
+    InPalettesDialog([&](RomPalettesDialog &dialog) {
+        QTreeWidget *list = dialog.PaletteList;
+        auto rightClick = [&](int row, int column) {
+            const QRect cell = list->visualRect(list->model()->index(row, column));
+            QContextMenuEvent click(QContextMenuEvent::Mouse, cell.center(), list->viewport()->mapToGlobal(cell.center()));
+            QApplication::sendEvent(list->viewport(), &click);
+        };
+        // Not on a palette that holds no colours, nor beside the swatches.
+        rightClick(kOpponent3Row, 3);
+        rightClick(kYellowRow, 0);
+        rightClick(kYellowRow, 5);
+        popped = QApplication::activePopupWidget() != nullptr;
+        // "Take the whole palette" takes it, as OK does.
+        WhenPopup([](QMenu *menu) {
+            QCOMPARE(menu->defaultAction(), Item(menu, QStringLiteral("Take the whole palette")));
+            menu->setActiveAction(menu->defaultAction());
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        rightClick(kYellowRow, 4);
+    });
+    QVERIFY(!popped);
+    QCOMPARE(Codes(*m_form), kYellowCodes);
+    m_form->Button10->click();
+    QCOMPARE(Codes(*m_form), kStartCodes);
+}
+
+void TestRomPalettesWindow::carsStayInView_data()
+{
+    QTest::addColumn<QPoint>("windowAt"); // where the main window stands on the 800 x 800 screen
+    QTest::addColumn<bool>("ownPicture");
+    // The dialog is too tall to stand above or below the window on this screen, and too
+    // wide beside it or its picture: the cars go into the dialog.
+    QTest::newRow("window at the top left") << QPoint(0, 0) << true;
+    QTest::newRow("window in the middle") << QPoint(170, 237) << true;
+}
+
+void TestRomPalettesWindow::carsStayInView()
+{
+    QFETCH(QPoint, windowAt);
+    QFETCH(bool, ownPicture);
+    writeRom(SyntheticRom::Make(), RomLayout::Raw);
+    m_form->move(windowAt);
+    InPalettesDialog([&](RomPalettesDialog &dialog) {
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.OwnPicture->isVisible(), ownPicture);
+        QTest::keyClick(dialog.PaletteList, Qt::Key_Down);
+        const QString problem = PreviewChecks::CarsInView(*m_form, &dialog, dialog.OwnPicture)
+                                + PreviewChecks::WindowShows(*m_form, kYellow);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QVERIFY(dialog.screen()->availableGeometry().contains(dialog.frameGeometry()));
+    });
+}
+
+void TestRomPalettesWindow::proposedRomTakenIsTheRomLoadedFrom()
+{
+    // The ROM last patched is proposed and taken as it stands; then another is patched.
+    // The chooser opens on the ROM it loaded from, not on the one patched since.
+    writeRom(SyntheticRom::Make(), RomLayout::Raw);
+    const QString patched = m_dir->filePath(QStringLiteral("patched.bin"));
+    QVERIFY(ScratchFiles::WriteFile(patched, SyntheticRom::Make()));
+    m_form->SaveDialog1->FileName = romPath();
+    ModalDriver::WhenModal([this](QWidget *modal) {
+        auto *chooser = qobject_cast<QFileDialog *>(modal);
+        QVERIFY2(chooser, "the ROM chooser did not open");
+        ModalDriver::WhenModal([](QWidget *dialog) { ModalDriver::CancelDialog(dialog); });
+        QCOMPARE(chooser->selectedFiles().value(0), romPath());
+        QVERIFY(ModalDriver::AnswerFileDialog(modal, romPath()));
+    });
+    m_form->LoadcoloursfromROM1->trigger();
+    ModalDriver::DropPendingAnswers();
+    m_form->SaveDialog1->FileName = patched; // as "Apply new color to ROM" leaves it
+    QCOMPARE(ProposedBy(m_form->LoadcoloursfromROM1), romPath());
 }
 
 int main(int argc, char *argv[])

@@ -7,18 +7,22 @@
 #include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
 #include "support/QuietOffscreen.h"
+#include "support/ScreenChecks.h"
 #include "support/ScratchFiles.h"
 #include "support/SyntheticRom.h"
 #include "support/SystemWords.h"
+#include "ui/RomPalettesDialog.h"
 #include "ui/SavePatchDialog.h"
 #include "ui/Unit1.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QTest>
@@ -50,8 +54,10 @@ QString Describe(QWidget *modal)
     auto *box = qobject_cast<QMessageBox *>(modal);
     if (!box)
         return ModalDriver::AcceptMessageBox(modal); // names and cancels it
-    const QString text =
-        QStringLiteral("%1: %2").arg(box->icon() == QMessageBox::Critical ? "error" : "message", box->text());
+    const char *kind = box->icon() == QMessageBox::Critical  ? "error"
+                       : box->icon() == QMessageBox::Warning ? "warning"
+                                                             : "message";
+    const QString text = QStringLiteral("%1: %2").arg(QLatin1String(kind), box->text());
     ModalDriver::AcceptMessageBox(box);
     return text;
 }
@@ -121,11 +127,13 @@ private slots:
     void patchGivesTheInPlaceResult_data();
     void patchGivesTheInPlaceResult();
     void filterNamesTheFormat();
-    void proposesTheLastRomPatched();
-    void ipsSetsTheColoursTheRomAlreadyHolds_data();
-    void ipsSetsTheColoursTheRomAlreadyHolds();
+    void proposesTheRomTheColoursCameFrom();
+    void asksBeforeAPatchFromARomThatHoldsTheColours_data();
+    void asksBeforeAPatchFromARomThatHoldsTheColours();
     void layoutIsSaidAndPatchIsInGameOrder_data();
     void layoutIsSaidAndPatchIsInGameOrder();
+    void commandInTheLayoutNoteIsNeverBroken();
+    void fileChoosersFitTheScreen();
     void asksBeforeReplacingAFileNotChosenInBrowse();
     void warnsBeforeLengtheningTheRom_data();
     void warnsBeforeLengtheningTheRom();
@@ -137,6 +145,8 @@ private slots:
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
+    // "Load colours from ROM...": rom chosen, its first palette taken with OK.
+    void LoadColoursFrom(const QString &rom);
     // Opens the dialog from the Tools menu and runs steps inside it.
     void InDialog(const std::function<void(SavePatchDialog *)> &steps);
 
@@ -290,65 +300,116 @@ void TestSavePatchWindow::filterNamesTheFormat()
     });
 }
 
-void TestSavePatchWindow::proposesTheLastRomPatched()
+void TestSavePatchWindow::LoadColoursFrom(const QString &rom)
 {
-    // A ROM chosen for "Apply new color to ROM" earlier in the run is proposed, with
-    // the patch beside it under its name; Enter in a field saves.
-    const QString rom = path(QStringLiteral("Kavazor.bin"));
-    m_window->Form().SaveDialog1->FileName = rom;
+    ModalDriver::WhenModal([rom](QWidget *chooser) {
+        ModalDriver::WhenModal([](QWidget *modal) {
+            auto *dialog = qobject_cast<RomPalettesDialog *>(modal);
+            QVERIFY2(dialog, "the ROM palettes dialog did not open");
+            QTest::mouseClick(dialog->ButtonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        QVERIFY(ModalDriver::AnswerFileDialog(chooser, rom));
+    });
+    m_window->Form().LoadcoloursfromROM1->trigger();
+    ModalDriver::DropPendingAnswers();
+}
+
+void TestSavePatchWindow::proposesTheRomTheColoursCameFrom()
+{
+    // The ROM patched in place holds the colours already: it is not proposed.
+    TForm1 &form = m_window->Form();
+    form.SaveDialog1->FileName = path(QStringLiteral("Kavazor.bin"));
+    InDialog([](SavePatchDialog *dialog) {
+        QCOMPARE(dialog->RomPathEdit->text(), QString());
+        QCOMPARE(dialog->PatchPathEdit->text(), QString());
+    });
+    // Colours loaded from a ROM: that ROM is proposed, the patch beside it; Enter saves.
+    const QString first = path(QStringLiteral("first.bin"));
+    const QString second = path(QStringLiteral("second.bin"));
+    QVERIFY(ScratchFiles::WriteFile(first, SyntheticRom::Make()));
+    QVERIFY(ScratchFiles::WriteFile(second, SyntheticRom::Make()));
+    LoadColoursFrom(first);
+    QCOMPARE(form.Label4->text(), QStringLiteral("0C86")); // the first palette of the ROM, taken
     PatchRun run;
     InDialog([&](SavePatchDialog *dialog) {
-        QCOMPARE(dialog->RomPathEdit->text(), QDir::toNativeSeparators(rom));
-        QCOMPARE(dialog->PatchPathEdit->text(), QDir::toNativeSeparators(path(QStringLiteral("Kavazor.ips"))));
+        QCOMPARE(dialog->RomPathEdit->text(), QDir::toNativeSeparators(first));
+        QCOMPARE(dialog->PatchPathEdit->text(), QDir::toNativeSeparators(path(QStringLiteral("first.ips"))));
         ModalDriver::WhenModal([&run](QWidget *modal) { run.boxes << Describe(modal); });
         QTest::keyClick(dialog->PatchPathEdit, Qt::Key_Return);
         ModalDriver::DropPendingAnswers();
         run.dialogOpenAfterSave = dialog->isVisible();
     });
     QCOMPARE(run.boxes, QStringList{QStringLiteral("message: Black palette saved as patch %1")
-                                        .arg(QDir::toNativeSeparators(path(QStringLiteral("Kavazor.ips"))))});
+                                        .arg(QDir::toNativeSeparators(path(QStringLiteral("first.ips"))))});
     QVERIFY(!run.dialogOpenAfterSave);
-    QVERIFY(ScratchFiles::ReadFile(path(QStringLiteral("Kavazor.ips"))).startsWith("PATCH"));
+    QVERIFY(ScratchFiles::ReadFile(path(QStringLiteral("first.ips"))).startsWith("PATCH"));
+    // Colours from another ROM: the proposal follows them, the patch's format kept.
+    InDialog([&](SavePatchDialog *dialog) {
+        dialog->PatchPathEdit->setText(QDir::toNativeSeparators(path(QStringLiteral("first.bps"))));
+    });
+    LoadColoursFrom(second);
+    InDialog([&](SavePatchDialog *dialog) {
+        QCOMPARE(dialog->RomPathEdit->text(), QDir::toNativeSeparators(second));
+        // A patch name the user typed stays.
+        QCOMPARE(dialog->PatchPathEdit->text(), QDir::toNativeSeparators(path(QStringLiteral("first.bps"))));
+        // So does a ROM typed.
+        dialog->RomPathEdit->setText(QDir::toNativeSeparators(path(QStringLiteral("Kavazor.bin"))));
+    });
+    LoadColoursFrom(first);
+    InDialog([&](SavePatchDialog *dialog) {
+        QCOMPARE(dialog->RomPathEdit->text(), QDir::toNativeSeparators(path(QStringLiteral("Kavazor.bin"))));
+    });
 }
 
-void TestSavePatchWindow::ipsSetsTheColoursTheRomAlreadyHolds_data()
+void TestSavePatchWindow::asksBeforeAPatchFromARomThatHoldsTheColours_data()
 {
     QTest::addColumn<QString>("extension");
     QTest::addColumn<bool>("fixChecksum");
-    QTest::addColumn<QString>("note"); // what the success message adds
+    QTest::addColumn<QString>("question"); // %ROM% stands for the ROM's path
     QTest::newRow("IPS") << "ips" << false
-                         << "The ROM already holds these colours; the patch writes them all the same.";
+                         << "\"%ROM%\" already holds these colours in Black palette. An IPS patch made from it writes "
+                            "them all the same, so it gives them to any ROM it is applied to.\n\nSave it?";
     QTest::newRow("IPS, checksum") << "ips" << true
-                                   << "The ROM already holds these colours; the patch writes them all the same.";
+                                   << "\"%ROM%\" already holds these colours in Black palette. An IPS patch made from "
+                                      "it writes them all the same, so it gives them to any ROM it is applied to.\n\n"
+                                      "Save it?";
     QTest::newRow("BPS") << "bps" << false
-                         << "The ROM already holds these colours: this BPS patch changes none of them, and it "
-                            "refuses every other ROM. Make it against the original ROM to share it.";
+                         << "\"%ROM%\" already holds these colours in Black palette: a BPS patch made from it changes "
+                            "nothing, and it refuses every other ROM. Make it against the original ROM to share it."
+                            "\n\nSave it all the same?";
 }
 
-void TestSavePatchWindow::ipsSetsTheColoursTheRomAlreadyHolds()
+void TestSavePatchWindow::asksBeforeAPatchFromARomThatHoldsTheColours()
 {
-    // The ROM just patched in place is the one the dialog proposes. An IPS patch made
-    // from it still holds the whole record (and checksum), so it gives the original
-    // ROM, or any other, the colours.
+    // The ROM just patched in place, chosen as the original. An IPS patch made from it
+    // still holds the whole record (and checksum), so it gives any ROM the colours.
     QFETCH(QString, extension);
     QFETCH(bool, fixChecksum);
-    QFETCH(QString, note);
+    QFETCH(QString, question);
     const QString rom = path(QStringLiteral("Kavazor.bin"));
     const QString patch = path(QStringLiteral("Kavazor.") + extension);
+    question.replace(QLatin1String("%ROM%"), QDir::toNativeSeparators(rom));
     if (fixChecksum)
         m_window->Form().Fixheaderchecksumwhenpatching1->trigger();
-    m_window->Form().SaveDialog1->FileName = rom;
     const std::array<TColor, 3> colors = m_window->Form().editor().state.currentColors;
     QVERIFY(WritePalette(rom, AllSlots().at(0), colors, fixChecksum));
     const QByteArray patchedInPlace = ScratchFiles::ReadFile(rom);
 
-    PatchRun run;
     InDialog([&](SavePatchDialog *dialog) {
+        dialog->RomPathEdit->setText(QDir::toNativeSeparators(rom));
         dialog->PatchPathEdit->setText(QDir::toNativeSeparators(patch));
-        Save(dialog, run);
+        // Said before anything is written: No writes nothing and keeps the dialog open.
+        PatchRun declined;
+        Save(dialog, declined, {QMessageBox::No});
+        QCOMPARE(declined.boxes, QStringList{QStringLiteral("question: ") + question});
+        QVERIFY(declined.dialogOpenAfterSave);
+        QVERIFY(!QFileInfo::exists(patch));
+        PatchRun accepted;
+        Save(dialog, accepted, {QMessageBox::Yes});
+        QCOMPARE(accepted.boxes, (QStringList{QStringLiteral("question: ") + question,
+                                              QStringLiteral("message: Black palette saved as patch %1")
+                                                  .arg(QDir::toNativeSeparators(patch))}));
     });
-    QCOMPARE(run.boxes, QStringList{QStringLiteral("message: Black palette saved as patch %1\n\n%2")
-                                        .arg(QDir::toNativeSeparators(patch), note)});
     const QByteArray bytes = ScratchFiles::ReadFile(patch);
     if (extension == QLatin1String("ips")) {
         QCOMPARE(ScratchFiles::FirstDifference(ApplyPatch(m_rom, bytes), patchedInPlace), -1);
@@ -362,23 +423,29 @@ void TestSavePatchWindow::layoutIsSaidAndPatchIsInGameOrder_data()
     QTest::addColumn<QByteArray>("rom");
     QTest::addColumn<QString>("note"); // what the success message adds; %ROM% stands for its path
     const QByteArray raw = RomWithHeader(kRomSize);
+    QTest::addColumn<QString>("kind"); // of the box: a warning for a ROM of no known layout
     QTest::newRow("SMD") << SyntheticRom::ToLayout(raw, RomLayout::Smd)
                          << "The ROM is SMD interleaved. The patch is in the game's own byte order, as patches are "
-                            "shared for the raw ROM: it applies to the raw ROM, and kvz-color apply applies it to "
-                            "SMD interleaved and byte-swapped ROMs too.";
+                            "shared for the raw ROM: it applies to the raw ROM, and to SMD interleaved and "
+                            "byte-swapped ROMs too with the command\nkvz-color apply ROM PATCH OUT"
+                         << "message";
     QTest::newRow("byte-swapped") << SyntheticRom::ToLayout(raw, RomLayout::ByteSwapped)
                                   << "The ROM is byte-swapped. The patch is in the game's own byte order, as "
-                                     "patches are shared for the raw ROM: it applies to the raw ROM, and kvz-color "
-                                     "apply applies it to SMD interleaved and byte-swapped ROMs too.";
+                                     "patches are shared for the raw ROM: it applies to the raw ROM, and to SMD "
+                                     "interleaved and byte-swapped ROMs too with the command\n"
+                                     "kvz-color apply ROM PATCH OUT"
+                                  << "message";
     QTest::newRow("unknown") << ScratchFiles::Pattern(kRomSize)
                              << "\"%ROM%\" shows no console header in any known layout (raw, SMD interleaved, "
-                                "byte-swapped), so it is taken as raw.";
+                                "byte-swapped), so it is taken as raw."
+                             << "warning";
 }
 
 void TestSavePatchWindow::layoutIsSaidAndPatchIsInGameOrder()
 {
     QFETCH(QByteArray, rom);
     QFETCH(QString, note);
+    QFETCH(QString, kind);
     const QString romPath = path(QStringLiteral("game.rom"));
     const QString patch = path(QStringLiteral("game.bps"));
     QVERIFY(ScratchFiles::WriteFile(romPath, rom));
@@ -391,12 +458,77 @@ void TestSavePatchWindow::layoutIsSaidAndPatchIsInGameOrder()
         Save(dialog, run);
     });
     note.replace(QLatin1String("%ROM%"), QDir::toNativeSeparators(romPath));
-    QCOMPARE(run.boxes, QStringList{QStringLiteral("message: Black palette saved as patch %1\n\n%2")
-                                        .arg(QDir::toNativeSeparators(patch), note)});
+    QCOMPARE(run.boxes, QStringList{QStringLiteral("%1: Black palette saved as patch %2\n\n%3")
+                                        .arg(kind, QDir::toNativeSeparators(patch), note)});
     // The patch is the raw ROM's: its CRC is that of the game's bytes, and it gives
     // them the colours, whatever the layout of the file it was made from.
     const QByteArray patched = ApplyPatch(game, ScratchFiles::ReadFile(patch));
     QCOMPARE(ScratchFiles::FirstDifference(patched, ScratchFiles::Overlaid(game, 0x67B8, kStartRecord)), -1);
+}
+
+void TestSavePatchWindow::commandInTheLayoutNoteIsNeverBroken()
+{
+    // The message box wraps its text to its width: the command must stand on a line that
+    // fits, where it is never broken at its hyphen.
+    const QString rom = path(QStringLiteral("game.smd"));
+    QVERIFY(ScratchFiles::WriteFile(rom, SyntheticRom::ToLayout(RomWithHeader(kRomSize), RomLayout::Smd)));
+    QStringList overflowing;
+    bool found = false;
+    InDialog([&](SavePatchDialog *dialog) {
+        dialog->RomPathEdit->setText(QDir::toNativeSeparators(rom));
+        dialog->PatchPathEdit->setText(QDir::toNativeSeparators(path(QStringLiteral("game.ips"))));
+        ModalDriver::WhenModal([&](QWidget *modal) {
+            QVERIFY(QTest::qWaitForWindowExposed(modal));
+            auto *label = modal->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            QVERIFY(label);
+            for (const QString &line : label->text().split(u'\n'))
+                if (line.contains(QLatin1String("kvz-color apply"))) {
+                    found = true;
+                    if (label->fontMetrics().horizontalAdvance(line) > label->contentsRect().width())
+                        overflowing << line;
+                }
+            ModalDriver::AcceptMessageBox(modal);
+        });
+        QTest::mouseClick(dialog->ButtonBox->button(QDialogButtonBox::Save), Qt::LeftButton);
+        ModalDriver::DropPendingAnswers();
+    });
+    QVERIFY(found);
+    QVERIFY2(overflowing.isEmpty(), qPrintable(overflowing.join(u'|')));
+}
+
+void TestSavePatchWindow::fileChoosersFitTheScreen()
+{
+    // Run once more by CTest on a small screen scaled by two (tst_save_patch_window_small_screen).
+    // Every file chooser of the editor, and this dialog, on the screen with its name field and buttons.
+    TForm1 &form = m_window->Form();
+    QStringList wrong;
+    auto check = [&wrong](QWidget *modal) {
+        QVERIFY(QTest::qWaitForWindowExposed(modal));
+        QList<const QWidget *> parts;
+        if (auto *chooser = qobject_cast<QFileDialog *>(modal))
+            parts << chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (auto *box = modal->findChild<QDialogButtonBox *>())
+            for (QAbstractButton *button : box->buttons())
+                parts << button;
+        wrong << ScreenChecks::OffTheScreen(modal, parts);
+        ModalDriver::CancelDialog(modal);
+    };
+    for (QAction *command : {form.LoadcoloursfromROM1, form.Blackpalette1, form.SaveImageAs2}) {
+        ModalDriver::WhenModal(check);
+        command->trigger();
+        ModalDriver::DropPendingAnswers();
+    }
+    InDialog([&](SavePatchDialog *dialog) {
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        wrong << ScreenChecks::OffTheScreen(dialog, {dialog->ButtonBox->button(QDialogButtonBox::Save),
+                                                     dialog->ButtonBox->button(QDialogButtonBox::Cancel)});
+        for (QPushButton *browse : {dialog->RomBrowseButton, dialog->PatchBrowseButton}) {
+            ModalDriver::WhenModal(check);
+            QTest::mouseClick(browse, Qt::LeftButton);
+            ModalDriver::DropPendingAnswers();
+        }
+    });
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
 }
 
 void TestSavePatchWindow::asksBeforeReplacingAFileNotChosenInBrowse()

@@ -10,6 +10,7 @@
 #include "widgets/FileDialogIcons.h"
 #include "widgets/Fonts.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/ScreenRoom.h"
 #include "widgets/TApplication.h"
 
 #include <QDir>
@@ -65,10 +66,15 @@ bool SavePatchDialog::Execute(const std::array<TColor, 3> &colors, const QString
     m_colors = colors;
     m_fixChecksum = fixChecksum;
     m_written = false;
-    if (RomPathEdit->text().isEmpty() && QFileInfo(romProposal).isAbsolute())
-        RomPathEdit->setText(Native(romProposal));
-    if (PatchPathEdit->text().isEmpty() && !RomPathEdit->text().isEmpty()) {
-        m_proposedPatch = ProposedPatchPath(RomPathEdit->text(), PatchExtension(PatchFormat::Ips));
+    // A ROM the user chose or typed stays; one proposed before follows the colours.
+    const QString rom = QFileInfo(romProposal).isAbsolute() ? Native(romProposal) : QString();
+    if (!rom.isEmpty() && (RomPathEdit->text().isEmpty() || RomPathEdit->text() == m_proposedRom)) {
+        m_proposedRom = rom;
+        RomPathEdit->setText(rom);
+    }
+    if (!RomPathEdit->text().isEmpty() && (PatchPathEdit->text().isEmpty() || PatchPathEdit->text() == m_proposedPatch)) {
+        const std::optional<PatchFormat> format = PatchFormatOfName(PatchPathEdit->text());
+        m_proposedPatch = ProposedPatchPath(RomPathEdit->text(), PatchExtension(format.value_or(PatchFormat::Ips)));
         PatchPathEdit->setText(m_proposedPatch);
     }
     SlotCombo->setFocus();
@@ -100,6 +106,7 @@ void SavePatchDialog::BrowseRomClick(QObject *)
         dialog.setDirectory(current.absolutePath());
         dialog.selectFile(current.fileName());
     }
+    ::FitToScreen(&dialog, this);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString rom = dialog.selectedFiles().constFirst();
@@ -148,6 +155,7 @@ void SavePatchDialog::BrowsePatchClick(QObject *)
         dialog.setDirectory(file.absolutePath());
         dialog.selectFile(file.fileName());
     }
+    ::FitToScreen(&dialog, this);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     QString chosen = dialog.selectedFiles().constFirst();
@@ -182,6 +190,9 @@ void SavePatchDialog::SaveClick(QObject *)
     try {
         RequireNameAsShown(patch);
         made = ReadAndMakePalettePatch(rom, patch, PatchFiles::FormatOf(patch), slot, m_colors, m_fixChecksum);
+        // Most likely the ROM patched in place, not the original the patch is for.
+        if (made.alreadyHeld && !Confirm(AlreadyHeldQuestion(shownRom, slot, PatchFiles::FormatOf(patch))))
+            return;
         // An extended palette past the end of the ROM: most likely not the modified ROM it belongs to.
         if (made.Lengthens()
             && !Confirm(QStringLiteral("%1 lies past the end of \"%2\", which holds %3 bytes: the patch lengthens "
@@ -200,28 +211,39 @@ void SavePatchDialog::SaveClick(QObject *)
         return;
     }
     m_written = true;
-    ShowMessage(QStringLiteral("%1 saved as patch %2").arg(slot.MenuName(), shownPatch)
-                + SavedPatchNotes(made, shownRom, PatchFiles::FormatOf(patch)));
+    const QString saved = QStringLiteral("%1 saved as patch %2").arg(slot.MenuName(), shownPatch)
+                          + SavedPatchNotes(made, shownRom);
+    // A ROM of no known layout may not be the game at all: that is worth a warning.
+    if (made.layout == RomLayout::Unknown)
+        ShowWarningBox(saved);
+    else
+        ShowMessage(saved);
     accept();
 }
 
-QString SavePatchDialog::SavedPatchNotes(const PalettePatch &made, const QString &shownRom, PatchFormat format)
+QString SavePatchDialog::SavedPatchNotes(const PalettePatch &made, const QString &shownRom)
 {
     QStringList notes;
     if (made.layout == RomLayout::Unknown)
         notes << RomLayouts::UnknownLayoutWarning(shownRom) + QLatin1Char('.');
+    // The command stands on a line of its own, where it is never broken at its hyphen.
     if (made.layout == RomLayout::Smd || made.layout == RomLayout::ByteSwapped)
         notes << QStringLiteral("The ROM is %1. The patch is in the game's own byte order, as patches are shared "
-                                "for the raw ROM: it applies to the raw ROM, and kvz-color apply applies it to "
-                                "SMD interleaved and byte-swapped ROMs too.")
+                                "for the raw ROM: it applies to the raw ROM, and to SMD interleaved and "
+                                "byte-swapped ROMs too with the command\n"
+                                "kvz-color apply ROM PATCH OUT")
                      .arg(RomLayouts::Name(made.layout));
-    if (made.alreadyHeld)
-        notes << (format == PatchFormat::Ips
-                      ? QStringLiteral("The ROM already holds these colours; the patch writes them all the same.")
-                      : QStringLiteral("The ROM already holds these colours: this BPS patch changes none of them, "
-                                       "and it refuses every other ROM. Make it against the original ROM to share "
-                                       "it."));
     return notes.isEmpty() ? QString() : QStringLiteral("\n\n") + notes.join(QStringLiteral("\n\n"));
+}
+
+QString SavePatchDialog::AlreadyHeldQuestion(const QString &shownRom, const RomSlot &slot, PatchFormat format)
+{
+    const QString held = QStringLiteral("\"%1\" already holds these colours in %2").arg(shownRom, slot.MenuName());
+    if (format == PatchFormat::Ips)
+        return held + QStringLiteral(". An IPS patch made from it writes them all the same, so it gives them to any "
+                                     "ROM it is applied to.\n\nSave it?");
+    return held + QStringLiteral(": a BPS patch made from it changes nothing, and it refuses every other ROM. Make "
+                                 "it against the original ROM to share it.\n\nSave it all the same?");
 }
 
 bool SavePatchDialog::Confirm(const QString &question)

@@ -34,15 +34,19 @@ public:
 private:
     // The patch file proposed for a ROM: its name with the extension of the format.
     static QString ProposedPatchPath(const QString &romPath, const QString &extension);
-    // What the success message adds: the ROM's layout when it is not raw, and that the
-    // ROM already held the colours. Empty, or paragraphs each led by a blank line.
-    static QString SavedPatchNotes(const PalettePatch &made, const QString &shownRom, PatchFormat format);
+    // What the success message adds: the ROM's layout when it is not raw. Empty, or
+    // paragraphs each led by a blank line.
+    static QString SavedPatchNotes(const PalettePatch &made, const QString &shownRom);
+    // Asked before writing a patch made from a ROM that holds the colours already.
+    static QString AlreadyHeldQuestion(const QString &shownRom, const RomSlot &slot, PatchFormat format);
     // A warning with Yes and No, No the default; true for Yes.
     bool Confirm(const QString &question);
 
     std::array<TColor, 3> m_colors{};
     bool m_fixChecksum = false;
     bool m_written = false;
+    // The ROM path last filled in for the user, replaced by the next proposal.
+    QString m_proposedRom;
     // The patch path last filled in for the user, replaced when another ROM is chosen.
     QString m_proposedPatch;
     // The patch path Browse... last chose, whose replacing its dialog has confirmed.

@@ -7,7 +7,8 @@
 // swatches. Painted straight from the colour rather than from an icon, so a selected
 // row shows the same colour (no highlight tint) and no picture of it stays in Qt's
 // pixmap cache once the view has gone. (A view that shows the focus across all its
-// columns tints the whole current row afterwards; use it where that is off.)
+// columns tints the whole current row afterwards; use it where that is off.) The swatch
+// with the keyboard focus is framed with a dotted line.
 class SwatchDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "ui/Unit1.h"
 
+#include "model/PaletteText.h"
 #include "model/PictureExport.h"
 #include "widgets/BitmapImage.h"
 #include "widgets/Fonts.h"
@@ -8,7 +9,9 @@
 #include "widgets/TApplication.h"
 #include "rom/PatchCommands.h"
 #include "ui/AboutText.h"
+#include "ui/CandidatePreview.h"
 #include "ui/ConsoleColorsDialog.h"
+#include "ui/LevelsSign.h"
 #include "ui/RomPalettesDialog.h"
 #include "ui/SavePatchDialog.h"
 #include "ui/Unit2.h"
@@ -16,10 +19,13 @@
 #include "Version.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 
 TForm1 *Form1 = nullptr;
 
@@ -87,6 +93,10 @@ void TForm1::CreateDialogs()
     RomOpenDialog1->Options = SaveDialog1->Options;
     RomOpenDialog1->Title = QStringLiteral("Load colours from ROM");
     RomOpenDialog1->AcceptLabel = QStringLiteral("Open");
+
+    UndoShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
+    UndoShortcut->setObjectName(QStringLiteral("UndoShortcut"));
+    Redo1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
 }
 
 void TForm1::CreatePopupMenus()
@@ -114,6 +124,8 @@ void TForm1::WireEvents()
             connect(control, &QAction::triggered, this, run);
         else if constexpr (std::is_base_of_v<QAbstractButton, std::remove_pointer_t<decltype(control)>>)
             connect(control, &QAbstractButton::clicked, this, run);
+        else if constexpr (std::is_base_of_v<QShortcut, std::remove_pointer_t<decltype(control)>>)
+            connect(control, &QShortcut::activated, this, run);
         else
             connect(control, &TImage::clicked, this, run);
     };
@@ -130,6 +142,7 @@ void TForm1::WireEvents()
     onClick(Button8, &TForm1::Button8Click);
     onClick(Button9, &TForm1::Button9Click);
     onClick(Button10, &TForm1::Button10Click);
+    onClick(UndoShortcut, &TForm1::Button10Click);
     onClick(Copyfromcolor21, &TForm1::Copyfromcolor21Click);
     onClick(Copyfromcolor31, &TForm1::Copyfromcolor31Click);
     onClick(Copyfromcolor11, &TForm1::Copyfromcolor11Click);
@@ -152,6 +165,9 @@ void TForm1::WireEvents()
     onClick(Consolecolors1, &TForm1::Consolecolors1Click);
     onClick(Showcolorsasontheconsole1, &TForm1::Showcolorsasontheconsole1Click);
     onClick(LoadcoloursfromROM1, &TForm1::LoadcoloursfromROM1Click);
+    onClick(Copycolourcodes1, &TForm1::Copycolourcodes1Click);
+    onClick(Pastecolourcodes1, &TForm1::Pastecolourcodes1Click);
+    onClick(Redo1, &TForm1::Redo1Click);
 }
 
 void TForm1::ShowView(const EditorView &view)
@@ -166,6 +182,7 @@ void TForm1::ShowView(const EditorView &view)
         codeLabels[k]->setText(view.codes[k]);
         codeLabels[k]->adjustSize(); // grows to the right of its swatch to show the whole code
     }
+    Redo1->setEnabled(view.canRedo);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
@@ -219,9 +236,14 @@ void TForm1::Consolecolors1Click(QObject *)
 {
     ConsoleColorsDialog dialog(m_editor->state.currentColors, m_editor->DisplayLevels(), this);
     dialog.SetTarget(m_consoleColoursTarget);
+    // The colour picked is seen on the cars, and taken only with OK.
+    CandidatePreview preview(*m_editor, this, Image1, &dialog, dialog.OwnPicture, [&dialog] { dialog.ShowOwnPicture(); });
+    QObject wiring; // gone before the preview: nothing the closing dialog signals reaches it
+    connect(&dialog, &ConsoleColorsDialog::candidateChanged, &wiring, [&] { preview.Show(dialog.Candidate()); });
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_consoleColoursTarget = dialog.Target();
+    preview.Taken();
     m_editor->SetPickedColor(dialog.Target(), dialog.Chosen());
 }
 
@@ -234,7 +256,9 @@ void TForm1::Showcolorsasontheconsole1Click(QObject *)
 
 void TForm1::ShowLevelsSign(bool measured)
 {
-    setWindowTitle(measured ? m_caption + QStringLiteral(" \u2013 colours as on the console") : m_caption);
+    const QString sign = LevelsSign(measured ? ConsoleLevels::Measured : ConsoleLevels::Linear);
+    setWindowTitle(m_caption + sign);
+    ColorDialog1->TitleSuffix = sign;
     const QString tip = measured ? QStringLiteral("Colours drawn as on the console; the codes stay the same") : QString();
     for (QLabel *code : {Label4, Label5, Label6})
         code->setToolTip(tip);
@@ -247,9 +271,29 @@ void TForm1::Savecoloursaspatch1Click(QObject *)
         SavePatchDialog1 = new SavePatchDialog(this);
         SavePatchDialog1->setObjectName(QStringLiteral("SavePatchDialog1"));
     }
-    // The ROM last chosen for a patch in place is the one proposed.
-    SavePatchDialog1->Execute(m_editor->state.currentColors, SaveDialog1->FileName, FixChecksumWhenPatching());
+    // The ROM the colours came from is the original most likely; the ROM last patched in
+    // place holds them already, and a patch made against it would change nothing.
+    SavePatchDialog1->Execute(m_editor->state.currentColors, m_coloursLoadedFrom, FixChecksumWhenPatching());
 }
+
+void TForm1::Copycolourcodes1Click(QObject *)
+{
+    QGuiApplication::clipboard()->setText(PaletteCodes(m_editor->state.currentColors));
+}
+
+void TForm1::Pastecolourcodes1Click(QObject *)
+{
+    const ParsedPalette pasted = ParsePaletteText(QGuiApplication::clipboard()->text());
+    if (!pasted.ok()) {
+        // Two or more problems: each on a line of its own, the first as the others.
+        const QString lead = pasted.problems.size() > 1 ? QStringLiteral(":\n") : QStringLiteral(": ");
+        ShowErrorBox(QStringLiteral("Cannot paste colour codes") + lead + pasted.problems.join(QLatin1Char('\n')));
+        return;
+    }
+    m_editor->LoadColors(pasted.colors);
+}
+
+void TForm1::Redo1Click(QObject *) { m_editor->RedoChange(); }
 
 bool TForm1::PatchExtendedPalette(int slot)
 {
@@ -268,11 +312,13 @@ void TForm1::LoadcoloursfromROM1Click(QObject *)
     // The chooser opens on the ROM last loaded from in this run, before that on the ROM
     // last patched. What it chooses stays its own: colours loaded from a reference ROM
     // must not make the next patch command propose writing to it.
-    const QString proposal = m_romLoadedFrom.isEmpty() ? SaveDialog1->FileName : m_romLoadedFrom;
-    RomOpenDialog1->FileName = proposal;
-    RomPalettesDialog::LoadColorsFromRom(this, *RomOpenDialog1, *m_editor);
-    if (RomOpenDialog1->FileName != proposal)
-        m_romLoadedFrom = RomOpenDialog1->FileName;
+    RomOpenDialog1->FileName = m_romLoadedFrom.isEmpty() ? SaveDialog1->FileName : m_romLoadedFrom;
+    if (!RomOpenDialog1->Execute())
+        return;
+    // The proposal taken as it stands is loaded from as much as any other choice.
+    m_romLoadedFrom = RomOpenDialog1->FileName;
+    if (RomPalettesDialog::LoadColorsFrom(this, Image1, m_romLoadedFrom, *m_editor))
+        m_coloursLoadedFrom = m_romLoadedFrom;
 }
 
 void TForm1::SaveImageAs2Click(QObject *)

@@ -12,6 +12,7 @@
 #include <memory>
 
 class QMenu;
+class QShortcut;
 class SavePatchDialog;
 
 // The main window: the recoloured picture, the three swatches with their codes, the
@@ -36,6 +37,8 @@ public:
     QMenu *PopupMenu3 = nullptr;
     // "Save colours as patch...": made on its first use.
     SavePatchDialog *SavePatchDialog1 = nullptr;
+    // Ctrl+Z: what the Undo button does.
+    QShortcut *UndoShortcut = nullptr;
 
     Editor &editor() { return *m_editor; }
 
@@ -76,6 +79,9 @@ public:
     void Showcolorsasontheconsole1Click(QObject *Sender);
     void LoadcoloursfromROM1Click(QObject *Sender);
     void Savecoloursaspatch1Click(QObject *Sender);
+    void Copycolourcodes1Click(QObject *Sender);
+    void Pastecolourcodes1Click(QObject *Sender);
+    void Redo1Click(QObject *Sender);
 
     // Asks for the ROM file in SaveDialog1 and writes the current colours into an
     // extended palette of it; the extended dialog's "Patch!" runs it.
@@ -101,6 +107,9 @@ private:
 
     // The ROM "Load colours from ROM..." last chose in this run; empty before.
     QString m_romLoadedFrom;
+    // The ROM colours were last taken from in this run, the original a patch of them is
+    // most likely made against; empty before.
+    QString m_coloursLoadedFrom;
     std::unique_ptr<StandardRandom> m_ownRandom;
     std::unique_ptr<Editor> m_editor;
     // The caption as designed, without the sign of ShowLevelsSign.

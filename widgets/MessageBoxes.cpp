@@ -36,6 +36,11 @@ void ShowErrorBox(const QString &text)
     ShowBox(QMessageBox::Critical, text);
 }
 
+void ShowWarningBox(const QString &text)
+{
+    ShowBox(QMessageBox::Warning, text);
+}
+
 void ShowMessageBoxWithLinks(const QString &text)
 {
     QStringList lines;

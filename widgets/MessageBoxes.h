@@ -9,6 +9,8 @@ class QWidget;
 void ShowMessageBox(const QString &text);
 // An error: the error icon.
 void ShowErrorBox(const QString &text);
+// Done, but with something the user should heed: the warning icon.
+void ShowWarningBox(const QString &text);
 // A plain message whose text can be selected and copied, and whose lines that are
 // a file: or web address are links the desktop opens.
 void ShowMessageBoxWithLinks(const QString &text);

@@ -1,5 +1,7 @@
 #include "widgets/TColorDialog.h"
 
+#include "widgets/ScreenRoom.h"
+
 #include <QColorDialog>
 #include <QWidget>
 
@@ -13,6 +15,9 @@ bool TColorDialog::Execute()
     QColorDialog dialog(QColor(RedOf(Color), GreenOf(Color), BlueOf(Color)), m_owner);
     // Qt's own widget dialog on every desktop: the same dialog the tests drive.
     dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (!TitleSuffix.isEmpty())
+        dialog.setWindowTitle(dialog.windowTitle() + TitleSuffix);
+    TightenToScreen(&dialog, m_owner);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const QColor chosen = dialog.selectedColor();

@@ -14,6 +14,9 @@ public:
     explicit TColorDialog(QWidget *owner);
     bool Execute() override;
 
+    // Added to the dialog's own title: a sign of how the colours are shown, or nothing.
+    QString TitleSuffix;
+
 private:
     QWidget *m_owner;
 };

@@ -1,6 +1,7 @@
 #include "widgets/TSaveDialog.h"
 
 #include "widgets/FileDialogIcons.h"
+#include "widgets/ScreenRoom.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -67,6 +68,7 @@ bool TSaveDialog::Execute()
     if (proposed.isAbsolute())
         dialog.setDirectory(proposed.absolutePath());
     dialog.selectFile(proposed.fileName());
+    FitToScreen(&dialog, m_owner);
 
     if (dialog.exec() != QDialog::Accepted)
         return false;

@@ -2,8 +2,12 @@
 # The real editor on a real X server, driven from outside as a user would drive it:
 # "Yellow palette", "Undo", then Menu > Apply new color to ROM > Black palette into a
 # scratch ROM through the real file dialog, OK on the message, then Tools > Load colours
-# from ROM... from a second ROM whose only palette is yellow's, and the window closed.
-# The picture on screen is held against the core's own rendering at each step.
+# from ROM... from a second ROM whose first palette is yellow's; then colours seen on the
+# cars before they are taken: Tools > Console colours... left with Escape and taken with
+# Enter, Ctrl+Z and Ctrl+Y, the next palette of that ROM and one colour of it taken alone
+# from the keyboard; Tools > Copy and Paste colour codes; and the window closed.
+# The picture on screen is held against the core's own rendering at each step, dialogs
+# open or not.
 #
 # usage: editor_session.sh EDITOR RENDER_PREVIEW CLOSE_WINDOW
 # Exit 77 (skipped) only when no X server can be started.
@@ -83,8 +87,8 @@ click_at() { # x y inside the client area
 }
 
 # Waits until the picture area shows exactly what the core renders for a preset.
-expect_picture() { # preset name
-  "$render" "$1" "$work/core.png" || fail "the core could not render preset $1"
+expect_picture() { # preset (0-8) or colour codes, name
+  "$render" "$1" "$work/core.png" || fail "the core could not render $1"
   for _ in $(seq 50); do
     import -window root -crop "330x290+$((X + 8))+$((client_y + 8))" +repage "$work/shown.png"
     differing=$(compare -metric AE "$work/shown.png" "$work/core.png" null: 2>&1 || true)
@@ -92,6 +96,27 @@ expect_picture() { # preset name
     sleep 0.1
   done
   fail "after $2 the picture differs from the core's rendering in $differing pixels"
+}
+
+# Opens the Tools menu with the mouse and activates its item after downs presses of Down.
+tools_item() { # downs
+  xdotool mousemove $((X + 20)) $((Y + menu_height / 2)) click 1
+  sleep 0.3
+  xdotool key Right
+  sleep 0.3
+  for _ in $(seq "$1"); do xdotool key Down; done
+  xdotool key Return
+}
+
+# Answers the ROM chooser of Load colours from ROM with a ROM and waits for its palettes.
+choose_rom() { # path
+  wait_for_window '^Load colours from ROM$' 15 >/dev/null || fail "the ROM chooser of Load colours from ROM did not open"
+  sleep 0.3
+  xdotool key ctrl+a
+  xdotool type --delay 15 "$1"
+  xdotool key Return
+  wait_for_window '^ROM palettes$' 15 >/dev/null || fail "the ROM palettes dialog did not open"
+  sleep 0.3
 }
 
 expect_picture 0 "start-up"
@@ -127,30 +152,69 @@ xdotool key Return
 
 cmp -s "$rom" "$work/expected.bin" || fail "the ROM does not read 04 2C 00 0A 00 08 at 0x67B8 with every other byte kept: $(cmp "$rom" "$work/expected.bin" 2>&1 | head -n 1)"
 
-# A ROM with a console header whose only console-colour palette is Yellow's record
-# (00CE 006A 0028): it is the one the ROM palettes dialog offers first.
+# A ROM with a console header whose only console-colour palettes are Yellow's record
+# (00CE 006A 0028), the one the ROM palettes dialog offers first, and after it
+# Opponent 1's (0608 0406 0204).
 colours="$work/colours.bin"
 head -c 2097152 /dev/zero | tr '\0' '\365' >"$colours"
 printf 'SEGA MEGA DRIVE ' | dd of="$colours" bs=1 seek=$((0x100)) conv=notrunc status=none
 printf '\x00\xce\x00\x6a\x00\x28' | dd of="$colours" bs=1 seek=$((0x67D8)) conv=notrunc status=none
+printf '\x06\x08\x04\x06\x02\x04' | dd of="$colours" bs=1 seek=$((0x6878)) conv=notrunc status=none
 cp "$colours" "$work/colours.expected"
 
 # Tools > Load colours from ROM...: the menu bar's second menu, its first item.
-xdotool mousemove $((X + 20)) $((Y + menu_height / 2)) click 1
-sleep 0.3
-xdotool key Right
-sleep 0.3
-xdotool key Return
-wait_for_window '^Load colours from ROM$' 15 >/dev/null || fail "the ROM chooser of Load colours from ROM did not open"
-sleep 0.3
-xdotool key ctrl+a
-xdotool type --delay 15 "$colours"
-xdotool key Return
-wait_for_window '^ROM palettes$' 15 >/dev/null || fail "the ROM palettes dialog did not open"
-sleep 0.3
+tools_item 0
+choose_rom "$colours"
 xdotool key Return
 expect_picture 5 "Load colours from ROM"
 cmp -s "$colours" "$work/colours.expected" || fail "loading colours changed the ROM they came from"
+
+# Tools > Console colours...: Down in the grid shows 00EE on the cars while the dialog is
+# open; Escape puts yellow back. Again, and Enter takes it.
+for taken in no yes; do
+  tools_item 2
+  wait_for_window '^Console colours$' 15 >/dev/null || fail "the Console colours dialog did not open"
+  sleep 0.3
+  xdotool key Down
+  expect_picture 00EE,006A,0028 "Down in the Console colours grid"
+  if [ "$taken" = no ]; then
+    xdotool key Escape
+    expect_picture 5 "Escape in Console colours"
+  else
+    xdotool key Return
+    expect_picture 00EE,006A,0028 "Enter in Console colours"
+  fi
+done
+# Ctrl+Z undoes as the Undo button does; Ctrl+Y takes that back. (No window manager
+# gives the focus back to the window when the dialog closes: it is given here.)
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+sleep 0.3
+xdotool key ctrl+z
+expect_picture 5 "Ctrl+Z"
+xdotool key ctrl+y
+expect_picture 00EE,006A,0028 "Ctrl+Y"
+
+# The ROM palettes dialog: Down to Opponent 1's palette shows it; then Right to its first
+# colour, Shift+F10 and 3 take that colour alone as colour 3.
+tools_item 0
+choose_rom "$colours"
+expect_picture 5 "the ROM palettes dialog opened on Yellow"
+xdotool key Down
+expect_picture 6 "Down to Opponent 1 in the ROM palettes"
+xdotool key Right
+sleep 0.2
+xdotool key shift+F10
+sleep 0.5
+xdotool key 3
+expect_picture 00EE,006A,0608 "one colour taken alone"
+
+# Tools > Copy colour codes, "Black palette", Tools > Paste colour codes.
+tools_item 4
+sleep 0.3
+click_at $((349 + 3 + 48)) $((60 + 18 + 10)) # "Black palette"
+expect_picture 1 "Black palette"
+tools_item 5
+expect_picture 00EE,006A,0608 "Paste colour codes"
 
 "$close_window" "$window" || fail "could not ask the window to close"
 for _ in $(seq 100); do
@@ -164,4 +228,4 @@ editor_pid=''
 [ "$status" -eq 0 ] || fail "the editor ended with exit status $status"
 config_after=$(cd "$XDG_CONFIG_HOME" && find . -exec ls -ld --time-style=+%s.%N {} + | sort; find . -type f -exec sha256sum {} + | sort)
 [ "$config_after" = "$config_before" ] || fail "the editor changed its configuration folder: $(diff <(echo "$config_before") <(echo "$config_after"))"
-echo "PASS: the editor patched the ROM, showed the core's pictures, left its configuration folder as it was, and closed with status 0"
+echo "PASS: the editor patched the ROM, showed the core's pictures (candidates included), left its configuration folder as it was, and closed with status 0"
