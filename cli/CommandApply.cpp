@@ -31,7 +31,7 @@ int RunApply(const QStringList &arguments)
                                             "its own")
                                  .arg(out));
         RomLayout layout = RomLayout::Unknown;
-        layout = PatchFiles::Apply(given.at(0), given.at(1), out);
+        layout = PatchFiles::Apply(given.at(0), given.at(1), out).layout;
         QString report = QStringLiteral("%1: %2 bytes\n").arg(out).arg(QFileInfo(out).size());
         if (layout == RomLayout::Smd || layout == RomLayout::ByteSwapped)
             report += QStringLiteral("%1 is %2: the patch went to the game's bytes, and %3 is %2 too.\n")

@@ -35,11 +35,13 @@ public:
     {
     }
 
-    QByteArray Write()
+    QByteArray Write(const WorkProgress &progress)
     {
+        progress.Begin(WorkProgress::Stage::Comparing, m_targetSize);
         m_out = Header(m_sourceSize, m_targetSize);
         qint64 carriedFrom = 0;
         for (qint64 at = 0; at < m_targetSize;) {
+            progress.Reached(at);
             const qint64 carried = at - carriedFrom;
             Step step;
             if (carried < kSearchEveryByte || carried % kStride == 0)
@@ -163,11 +165,12 @@ private:
 
 } // namespace
 
-QByteArray MakeDelta(const QByteArray &source, const QByteArray &target)
+QByteArray MakeDelta(const QByteArray &source, const QByteArray &target, const WorkProgress &progress)
 {
     if (source.size() > SourceIndex::Largest || target.size() > SourceIndex::Largest)
         return Make(source, target);
-    return DeltaWriter(source, target).Write();
+    progress.Begin(WorkProgress::Stage::Indexing);
+    return DeltaWriter(source, target).Write(progress);
 }
 
 } // namespace Bps

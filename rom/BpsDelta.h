@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rom/WorkProgress.h"
+
 #include <QByteArray>
 
 // The BPS patch for data that moves: the target built from copies of any part of the
@@ -12,6 +14,7 @@ namespace Bps {
 
 // A patch that turns source into target, applied by Bps::Apply. Sources too large
 // for the suffix array (2 GiB) get Bps::Make's patch, and so do targets as large.
-QByteArray MakeDelta(const QByteArray &source, const QByteArray &target);
+// progress hears of the target's bytes as they are written, once the source is sorted.
+QByteArray MakeDelta(const QByteArray &source, const QByteArray &target, const WorkProgress &progress = {});
 
 } // namespace Bps

@@ -18,13 +18,13 @@ bool LinearFits(const QByteArray &source, const QByteArray &target, const QByteA
 
 } // namespace
 
-QByteArray MakeBy(BpsMethod method, const QByteArray &source, const QByteArray &target)
+QByteArray MakeBy(BpsMethod method, const QByteArray &source, const QByteArray &target, const WorkProgress &progress)
 {
     switch (method) {
     case BpsMethod::Linear:
         return Make(source, target);
     case BpsMethod::Delta:
-        return MakeDelta(source, target);
+        return MakeDelta(source, target, progress);
     case BpsMethod::Chosen:
         break;
     }
@@ -35,7 +35,7 @@ QByteArray MakeBy(BpsMethod method, const QByteArray &source, const QByteArray &
     // in the rare case that it was the smaller.
     const qsizetype linearSize = linear.size();
     linear = QByteArray();
-    QByteArray delta = MakeDelta(source, target);
+    QByteArray delta = MakeDelta(source, target, progress);
     return delta.size() < linearSize ? delta : Make(source, target);
 }
 

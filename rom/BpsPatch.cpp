@@ -334,14 +334,15 @@ QByteArray Apply(const QByteArray &source, const QByteArray &patch)
     }
     const Sizes sizes = Check(patch, true);
 
+    const std::uint32_t expectedSourceCrc = qFromLittleEndian<quint32>(patch.constData() + footer);
     if (sizes.sourceSize != source.size())
         Fail(PatchError::Reason::SourceSize,
              QStringLiteral("The BPS patch was made for a file of %1 bytes, and this one has %2 bytes: "
-                            "it is not the file the patch is for")
+                            "it is not the file the patch is for, whose CRC-32 is %3 (this one's is %4)")
                  .arg(sizes.sourceSize)
-                 .arg(source.size()));
+                 .arg(source.size())
+                 .arg(HexText(expectedSourceCrc, 8), HexText(Crc32(source), 8)));
     const std::uint32_t sourceCrc = Crc32(source);
-    const std::uint32_t expectedSourceCrc = qFromLittleEndian<quint32>(patch.constData() + footer);
     if (sourceCrc != expectedSourceCrc)
         Fail(PatchError::Reason::SourceCrc,
              QStringLiteral("The BPS patch was made for a file with CRC-32 %1, and this one's is %2: "

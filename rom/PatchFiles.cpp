@@ -5,6 +5,7 @@
 #include "platform/SameFile.h"
 #include "platform/ShownPath.h"
 #include "platform/WholeFile.h"
+#include "rom/DifferingBytes.h"
 #include "rom/GameOrder.h"
 #include "rom/PatchError.h"
 #include "rom/RomImage.h"
@@ -50,47 +51,66 @@ QByteArray Read(const QString &path)
     return bytes;
 }
 
-DiffLayouts Diff(const QString &originalPath, const QString &modifiedPath, const QString &patchPath, BpsMethod bps)
+DiffReport Diff(const QString &originalPath, const QString &modifiedPath, const QString &patchPath, BpsMethod bps,
+                const WorkProgress &progress)
 {
     const PatchFormat format = FormatOf(patchPath);
     for (const QString &input : {originalPath, modifiedPath})
         if (IsSameFile(patchPath, input))
             throw Exception(
                 QStringLiteral("Cannot write patch \"%1\". It is one of the files compared").arg(ShownPath(patchPath)));
+    progress.Begin(WorkProgress::Stage::Reading);
     const QByteArray original = Read(originalPath);
     const QByteArray modified = Read(modifiedPath);
-    const DiffLayouts layouts{RomImage(original).Layout(), RomImage(modified).Layout()};
+    DiffReport report{RomImage(original).Layout(), RomImage(modified).Layout()};
+    const QByteArray originalGame = GameOrder::FromFile(original, report.original);
+    const QByteArray modifiedGame = GameOrder::FromFile(modified, report.modified);
+    progress.Begin(WorkProgress::Stage::Comparing);
     QByteArray patch;
     try {
-        patch = MakePatch(format, GameOrder::FromFile(original, layouts.original),
-                          GameOrder::FromFile(modified, layouts.modified), bps);
+        patch = MakePatch(format, originalGame, modifiedGame, bps, progress);
     } catch (const PatchError &error) {
         throw Exception(QStringLiteral("Cannot write patch \"%1\". %2").arg(ShownPath(patchPath), error.Message()));
     }
+    report.originalSize = originalGame.size();
+    report.modifiedSize = modifiedGame.size();
+    report.differing = DifferingBytes(originalGame, modifiedGame);
+    report.patchSize = patch.size();
+    progress.Begin(WorkProgress::Stage::Writing);
     WriteWholeFile(patchPath, patch);
-    return layouts;
+    return report;
 }
 
-RomLayout Apply(const QString &romPath, const QString &patchPath, const QString &outPath)
+ApplyReport Apply(const QString &romPath, const QString &patchPath, const QString &outPath,
+                  const WorkProgress &progress)
 {
     if (IsSameFile(outPath, romPath))
         throw Exception(QStringLiteral("Cannot write \"%1\". It is the ROM being patched, which stays as it is")
                             .arg(ShownPath(outPath)));
     if (IsSameFile(outPath, patchPath))
         throw Exception(QStringLiteral("Cannot write \"%1\". It is the patch being applied").arg(ShownPath(outPath)));
+    progress.Begin(WorkProgress::Stage::Reading);
     const QByteArray rom = Read(romPath);
     const QByteArray patch = Read(patchPath);
-    const RomLayout layout = RomImage(rom).Layout();
+    ApplyReport report{RomImage(rom).Layout()};
+    progress.Begin(WorkProgress::Stage::Applying);
     QByteArray result;
     try {
-        const QByteArray game = ApplyPatch(GameOrder::FromFile(rom, layout), patch, PatchFormatOfName(patchPath));
-        result = GameOrder::ToFile(game, layout, rom);
+        QByteArray game;
+        { // the game's bytes before are not kept while the result is laid out
+            const QByteArray before = GameOrder::FromFile(rom, report.layout);
+            game = ApplyPatch(before, patch, PatchFormatOfName(patchPath));
+            report.changed = DifferingBytes(before, game);
+        }
+        result = GameOrder::ToFile(game, report.layout, rom);
     } catch (const PatchError &error) {
         throw Exception(QStringLiteral("Cannot apply \"%1\" to \"%2\". %3")
                             .arg(ShownPath(patchPath), ShownPath(romPath), error.Message()));
     }
+    report.resultSize = result.size();
+    progress.Begin(WorkProgress::Stage::Writing);
     WriteWholeFile(outPath, result);
-    return layout;
+    return report;
 }
 
 } // namespace PatchFiles
