@@ -2,18 +2,23 @@
 # The real editor on a real X server, driven from outside as a user would drive it:
 # "Yellow palette", "Undo", then Menu > Apply new color to ROM > Black palette into a
 # scratch ROM through the real file dialog, OK on the message, then Tools > Load colours
-# from ROM... from a second ROM whose only palette is yellow's, and the window closed.
-# The picture on screen is held against the core's own rendering at each step.
+# from ROM... from a second ROM whose only palette is yellow's; Tools > Create patch...
+# from the scratch ROM as it was to the patched one and Tools > Apply patch... with
+# that patch, each held against kvz-color's; a ROM and then a patch dragged onto the
+# window from another program; and the window closed. The picture on screen is held
+# against the core's own rendering at each step.
 #
-# usage: editor_session.sh EDITOR RENDER_PREVIEW CLOSE_WINDOW
+# usage: editor_session.sh EDITOR RENDER_PREVIEW CLOSE_WINDOW KVZ_COLOR DRAG_FILES
 # Exit 77 (skipped) only when no X server can be started.
 set -euo pipefail
 
-editor=$1 render=$2 close_window=$3
+editor=$1 render=$2 close_window=$3 kvz_color=$4 drag_files=$5
 work=$(mktemp -d)
 xvfb_pid=''
 editor_pid=''
+drag_pid=''
 cleanup() {
+  [ -n "$drag_pid" ] && kill "$drag_pid" 2>/dev/null || true
   [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
@@ -53,6 +58,7 @@ done
 # A 2 MiB scratch ROM of 0xF5 bytes, and what it must read after the patch.
 rom="$work/game.bin"
 head -c 2097152 /dev/zero | tr '\0' '\365' >"$rom"
+cp "$rom" "$work/original.bin"
 cp "$rom" "$work/expected.bin"
 printf '\x04\x2c\x00\x0a\x00\x08' | dd of="$work/expected.bin" bs=1 seek=$((0x67B8)) conv=notrunc status=none
 
@@ -164,6 +170,101 @@ xdotool key Return
 expect_picture 5 "Load colours from ROM"
 cmp -s "$colours" "$work/colours.expected" || fail "loading colours changed the ROM they came from"
 
+# Tools > the item COUNT below its first, by mouse and keyboard.
+tools_item() { # count
+  xdotool mousemove $((X + 20)) $((Y + menu_height / 2)) click 1
+  sleep 0.3
+  xdotool key Right
+  sleep 0.3
+  for _ in $(seq "$1"); do xdotool key Down; done
+  xdotool key Return
+}
+# Replaces what the field with the focus holds.
+type_field() { # text
+  xdotool key ctrl+a
+  xdotool type --delay 15 "$1"
+}
+# Return on the message box that follows the dialog's work.
+answer_message() { # what was done
+  local box
+  box=$(wait_for_window '^KVZ \[SMD\] car color editor$' 30) || fail "no message box followed $1"
+  sleep 0.3
+  xdotool key Return
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^KVZ \[SMD\] car color editor$' >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "the message box after $1 did not close"
+}
+
+# Tools > Create patch...: the scratch ROM as it was, the ROM patched above, a BPS patch.
+tools_item 2
+wait_for_window '^Create patch$' 15 >/dev/null || fail "the Create patch dialog did not open"
+sleep 0.5
+type_field "$work/original.bin"
+xdotool key Tab Tab
+type_field "$rom"
+xdotool key Tab Tab
+type_field "$work/hack.bps"
+xdotool key Return
+answer_message "Create patch"
+"$kvz_color" diff "$work/original.bin" "$rom" "$work/cli.bps" >/dev/null || fail "kvz-color diff failed"
+cmp -s "$work/hack.bps" "$work/cli.bps" || fail "the patch made in the window is not kvz-color diff's"
+
+# Tools > Apply patch...: that patch to the ROM as it was, into the file proposed for it.
+tools_item 3
+wait_for_window '^Apply patch$' 15 >/dev/null || fail "the Apply patch dialog did not open"
+sleep 0.5
+type_field "$work/original.bin"
+xdotool key Tab Tab
+type_field "$work/hack.bps"
+xdotool key Return
+answer_message "Apply patch"
+[ -f "$work/original-patched.bin" ] || fail "Apply patch did not write the file it proposes, original-patched.bin"
+"$kvz_color" apply "$work/original.bin" "$work/hack.bps" "$work/cli.bin" >/dev/null || fail "kvz-color apply failed"
+cmp -s "$work/original-patched.bin" "$work/cli.bin" || fail "the ROM patched in the window is not kvz-color apply's"
+cmp -s "$work/original-patched.bin" "$rom" || fail "the patch applied in the window does not give the patched ROM"
+
+# Files dragged from another program onto the window, by the desktop's drag and drop.
+drag_onto_window() { # file...
+  "$drag_files" "$@" >"$work/drag.log" 2>&1 &
+  drag_pid=$!
+  local source S_X S_Y
+  source=$(wait_for_window '^kvz-drag-files$' 15) || fail "the drag source did not appear"
+  sleep 0.5
+  eval "$(xdotool getwindowgeometry --shell "$source" | sed -n 's/^\([XY]\)=/S_\1=/p')"
+  xdotool mousemove $((S_X + 60)) $((S_Y + 40)) mousedown 1
+  sleep 0.3
+  for step in 1 2 3 4 5 6; do
+    xdotool mousemove $((X + 60 + step * 20)) $((client_y + 100 + step * 10))
+    sleep 0.15
+  done
+  xdotool mouseup 1
+  local status=0
+  wait "$drag_pid" || status=$?
+  drag_pid=''
+  [ "$status" -eq 0 ] || fail "the window did not take the drop of $* (drag source status $status: $(cat "$work/drag.log"))"
+}
+
+# A ROM whose Black palette holds Green's record: the ROM palettes dialog opens for it.
+green="$work/green.bin"
+head -c 2097152 /dev/zero | tr '\0' '\365' >"$green"
+printf '\x00\xa0\x00\x60\x00\x20' | dd of="$green" bs=1 seek=$((0x67B8)) conv=notrunc status=none
+drag_onto_window "$green"
+wait_for_window '^ROM palettes$' 15 >/dev/null || fail "a dropped ROM did not open the ROM palettes dialog"
+sleep 0.3
+xdotool key Return
+expect_picture 4 "a ROM dropped on the window"
+# A patch: Apply patch opens with it.
+drag_onto_window "$work/hack.bps"
+wait_for_window '^Apply patch$' 15 >/dev/null || fail "a dropped patch did not open the Apply patch dialog"
+sleep 0.3
+xdotool key Escape
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --name '^Apply patch$' >/dev/null 2>&1 || break
+  sleep 0.1
+done
+
 "$close_window" "$window" || fail "could not ask the window to close"
 for _ in $(seq 100); do
   kill -0 "$editor_pid" 2>/dev/null || break
@@ -176,4 +277,4 @@ editor_pid=''
 [ "$status" -eq 0 ] || fail "the editor ended with exit status $status"
 config_after=$(cd "$XDG_CONFIG_HOME" && find . -exec ls -ld --time-style=+%s.%N {} + | sort; find . -type f -exec sha256sum {} + | sort)
 [ "$config_after" = "$config_before" ] || fail "the editor changed its configuration folder: $(diff <(echo "$config_before") <(echo "$config_after"))"
-echo "PASS: the editor patched the ROM, showed the core's pictures, left its configuration folder as it was, and closed with status 0"
+echo "PASS: the editor patched the ROM, made and applied a patch as kvz-color does, took dropped files, showed the core's pictures, left its configuration folder as it was, and closed with status 0"
