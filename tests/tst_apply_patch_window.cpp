@@ -10,6 +10,7 @@
 #include "support/ModalDriver.h"
 #include "support/QuietOffscreen.h"
 #include "support/ScratchFiles.h"
+#include "support/ScreenPlaces.h"
 #include "support/SyntheticRom.h"
 #include "support/SystemWords.h"
 #include "ui/ApplyPatchDialog.h"
@@ -511,24 +512,15 @@ void TestApplyPatchWindow::dialogFitsTheScreen()
     // Run once more by CTest on a small screen scaled by two
     // (tst_apply_patch_window_small_screen): every field and button on the screen.
     QRect available;
-    QList<std::pair<QString, QRect>> parts;
+    ScreenPlaces places;
     InDialog([&](ApplyPatchDialog *dialog) {
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         available = dialog->screen()->availableGeometry();
-        parts << std::pair{QStringLiteral("dialog"), dialog->frameGeometry()};
-        QList<QWidget *> widgets = dialog->findChildren<QWidget *>();
-        for (QWidget *widget : widgets)
-            if (widget->isVisible() && (qobject_cast<QLineEdit *>(widget) || qobject_cast<QAbstractButton *>(widget)))
-                parts << std::pair{widget->objectName() + widget->property("text").toString(),
-                                   QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size())};
+        places.AddWindow(QStringLiteral("the dialog"), dialog);
     });
-    QVERIFY(!available.isEmpty());
-    auto text = [](const QRect &r) {
-        return QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
-    };
-    for (const auto &[name, rect] : parts)
-        QVERIFY2(available.contains(rect),
-                 qPrintable(name + QStringLiteral(" at ") + text(rect) + QStringLiteral(" on ") + text(available)));
+    QVERIFY(!available.isEmpty() && !places.IsEmpty());
+    const QString off = places.OffScreen(available);
+    QVERIFY2(off.isEmpty(), qPrintable(off));
 }
 
 int main(int argc, char *argv[])

@@ -8,6 +8,7 @@
 #include "support/QuietOffscreen.h"
 #include "support/RandomBytes.h"
 #include "support/ScratchFiles.h"
+#include "support/ScreenPlaces.h"
 #include "support/SyntheticRom.h"
 #include "support/SystemWords.h"
 #include "ui/CreatePatchDialog.h"
@@ -465,38 +466,22 @@ void TestCreatePatchWindow::dialogFitsTheScreen()
     // (tst_create_patch_window_small_screen): every field and button on the screen,
     // the dialog's and its file chooser's.
     QRect available;
-    QList<std::pair<QString, QRect>> parts;
-    auto place = [&parts](const QString &name, QWidget *widget) {
-        parts << std::pair{name, QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size())};
-    };
+    ScreenPlaces places;
     InDialog([&](CreatePatchDialog *dialog) {
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         available = dialog->screen()->availableGeometry();
-        parts << std::pair{QStringLiteral("dialog"), dialog->frameGeometry()};
-        for (QWidget *widget : dialog->findChildren<QWidget *>())
-            if (widget->isVisible() && !widget->objectName().isEmpty() && !widget->inherits("QDialogButtonBox"))
-                place(widget->objectName(), widget);
-        for (QAbstractButton *button : dialog->ButtonBox->buttons())
-            place(button->text(), button);
+        places.AddWindow(QStringLiteral("the dialog"), dialog);
         ModalDriver::WhenModal([&](QWidget *modal) {
             auto *chooser = qobject_cast<QFileDialog *>(modal);
             QVERIFY(chooser && QTest::qWaitForWindowExposed(chooser));
-            parts << std::pair{QStringLiteral("chooser"), chooser->frameGeometry()};
-            place(QStringLiteral("chooser's name field"),
-                  chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")));
-            for (QAbstractButton *button : chooser->findChild<QDialogButtonBox *>()->buttons())
-                place(QStringLiteral("chooser's ") + button->text(), button);
+            places.AddWindow(QStringLiteral("the chooser"), chooser);
             ModalDriver::CancelDialog(chooser);
         });
         QTest::mouseClick(dialog->PatchBrowseButton, Qt::LeftButton);
     });
-    QVERIFY(!available.isEmpty());
-    auto text = [](const QRect &r) {
-        return QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
-    };
-    for (const auto &[name, rect] : parts)
-        QVERIFY2(available.contains(rect),
-                 qPrintable(name + QStringLiteral(" at ") + text(rect) + QStringLiteral(" on ") + text(available)));
+    QVERIFY(!available.isEmpty() && !places.IsEmpty());
+    const QString off = places.OffScreen(available);
+    QVERIFY2(off.isEmpty(), qPrintable(off));
 }
 
 int main(int argc, char *argv[])
