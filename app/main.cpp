@@ -1,3 +1,4 @@
+#include "EditorCommandLine.h"
 #include "platform/FileCalls.h"
 #include "widgets/TApplication.h"
 #include "ui/Unit1.h"
@@ -5,6 +6,8 @@
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> answered = AnswerCommandLine(argc, argv))
+        return *answered;
     FileCalls::IgnoreFileSizeSignal();
     TApplication application(argc, argv);
     return RunGuarded([] {

@@ -6,8 +6,9 @@
 // FOLDER/original.bin for every pair.
 // The files are random bytes, fixed by a seed, so every byte put in is new.
 
+#include "PairFiles.h"
+
 #include <QByteArray>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QString>
 
@@ -45,12 +46,6 @@ qsizetype ScatterChanges(QByteArray &bytes, int count, QRandomGenerator &random)
     return changed;
 }
 
-bool Write(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -62,10 +57,11 @@ int main(int argc, char *argv[])
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QRandomGenerator random(23);
     const QByteArray original = RandomBytes(4 * kMiB, random);
-    bool written = Write(folder + QStringLiteral("/original.bin"), original);
+    bool written = PairFiles::Write(folder + QStringLiteral("/original.bin"), original);
 
     auto pair = [&](const char *name, const QByteArray &modified, qsizetype newBytes, qsizetype runs) {
-        written = written && Write(folder + QStringLiteral("/%1.modified").arg(QLatin1String(name)), modified);
+        written = written
+            && PairFiles::Write(folder + QStringLiteral("/%1.modified").arg(QLatin1String(name)), modified);
         std::printf("%s new=%lld runs=%lld original=%lld modified=%lld\n", name, static_cast<long long>(newBytes),
                     static_cast<long long>(runs), static_cast<long long>(original.size()),
                     static_cast<long long>(modified.size()));

@@ -71,17 +71,13 @@ void IndexCopyFloor(benchmark::State &state)
     }
 }
 
-// The template as start-up builds it; with spareEntries more table entries that no
-// pixel uses, which changes nothing in the picture but the size of the table.
-IndexedImage LoadedTemplate(const TBitmap &source, std::size_t spareEntries)
+// The template as start-up builds it.
+IndexedImage LoadedTemplate(const TBitmap &source)
 {
     TBitmap copy = source;
     IndexedImage image;
-    image.width = source.Width();
-    image.height = source.Height();
-    image.AllocateIndexes();
+    image.AllocateIndexes(source.Width(), source.Height());
     image.BuildFromBitmap(copy, image.Indexes());
-    image.table.colors.resize(image.table.colors.size() + spareEntries, 0x808080);
     return image;
 }
 
@@ -90,8 +86,8 @@ IndexedImage LoadedTemplate(const TBitmap &source, std::size_t spareEntries)
 void Render(benchmark::State &state)
 {
     const TBitmap source = ShippedTemplate();
-    IndexedImage image = LoadedTemplate(source, 0);
-    state.counters["entries"] = static_cast<double>(image.table.colors.size());
+    IndexedImage image = LoadedTemplate(source);
+    state.counters["entries"] = static_cast<double>(image.Table().colors.size());
     const std::array<std::int32_t, 3> markers{image.IndexOfColor(0x00BD00), image.IndexOfColor(0x006A00),
                                               image.IndexOfColor(0x002000)};
     TColor colour = 0x4924DB;
@@ -106,16 +102,13 @@ void Render(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * PictureBytes(source));
 }
 
-// Render of every pixel, as after the indexes changed. Tables of up to 32 entries take
-// the wide path where the processor has one; a larger table always takes the portable
-// one, so both are measured on every machine.
+// Render of every pixel, as after the indexes changed.
 void RenderWhole(benchmark::State &state)
 {
     const TBitmap source = ShippedTemplate();
-    IndexedImage image = LoadedTemplate(source, static_cast<std::size_t>(state.range(0)));
-    state.counters["entries"] = static_cast<double>(image.table.colors.size());
+    IndexedImage image = LoadedTemplate(source);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(image.indexes.get()); // counts as a write: the whole picture is painted
+        benchmark::DoNotOptimize(image.Indexes().data()); // counts as a write: the whole picture is painted
         const TBitmap &picture = image.Render();
         benchmark::DoNotOptimize(picture.ScanLine(0));
         benchmark::ClobberMemory();
@@ -136,7 +129,7 @@ void RefreshView(benchmark::State &state)
         started.editor.state.currentColors = colours[turn ^= 1];
         started.editor.RefreshView();
     }
-    state.SetBytesProcessed(state.iterations() * PictureBytes(started.editor.picture.bitmap));
+    state.SetBytesProcessed(state.iterations() * PictureBytes(started.editor.picture.Bitmap()));
 }
 
 void BuildFromBitmap(benchmark::State &state)
@@ -149,7 +142,7 @@ void BuildFromBitmap(benchmark::State &state)
         benchmark::DoNotOptimize(buffer.data());
         benchmark::ClobberMemory();
     }
-    state.counters["colours"] = static_cast<double>(image.table.colors.size());
+    state.counters["colours"] = static_cast<double>(image.Table().colors.size());
 }
 
 } // namespace
@@ -157,8 +150,7 @@ void BuildFromBitmap(benchmark::State &state)
 BENCHMARK(CopyFloor)->Name("Picture/CopyFloor");
 BENCHMARK(IndexCopyFloor)->Name("Picture/IndexCopyFloor");
 BENCHMARK(Render)->Name("Picture/Render/markers");
-BENCHMARK(RenderWhole)->Name("Picture/Render")->Arg(0);
-BENCHMARK(RenderWhole)->Name("Picture/Render/large-table")->Arg(64);
+BENCHMARK(RenderWhole)->Name("Picture/Render");
 BENCHMARK(RefreshView<CountingView>)->Name("Picture/RefreshView/core");
 BENCHMARK(RefreshView<LastView>)->Name("Picture/RefreshView/keeping");
 BENCHMARK(RefreshView<WindowView>)->Name("Picture/RefreshView/window");

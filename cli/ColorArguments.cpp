@@ -15,11 +15,21 @@ QString Quoted(const QString &text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
+// Names are ASCII: their case is folded only there, so that no other letter (such
+// as U+212A KELVIN SIGN, which Unicode lower-cases to "k") passes for one of theirs.
+QString AsciiLower(QString text)
+{
+    for (QChar &c : text)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return text;
+}
+
 // The normal form of a preset name: lower case, no spaces, no " palette", and
 // "opponent" shortened to the buttons' "opp".
 QString PresetNameKey(QString name)
 {
-    name = name.toLower();
+    name = AsciiLower(name);
     name.remove(QRegularExpression(QStringLiteral("\\s+")));
     if (name.endsWith(QLatin1String("palette")))
         name.chop(7);
@@ -40,11 +50,12 @@ TColor ParseColor(const QString &text)
 
 RomSlot ParseSlot(const QString &text)
 {
-    const QString key = text.toLower();
+    // The exact name in any case, nothing before or after it (a newline neither).
+    const QString key = AsciiLower(text);
     for (const RomSlot &slot : StandardSlots())
         if (slot.Key() == key)
             return slot;
-    static const QRegularExpression extended(QStringLiteral("^ext([1-9][0-9]?)$"));
+    static const QRegularExpression extended(QRegularExpression::anchoredPattern(QStringLiteral("ext([1-9][0-9]?)")));
     const QRegularExpressionMatch match = extended.match(key);
     if (match.hasMatch()) {
         const int number = match.captured(1).toInt();
@@ -53,8 +64,7 @@ RomSlot ParseSlot(const QString &text)
     }
     throw UsageError(QStringLiteral("unknown slot %1: use black, blue, red, green, yellow, opponent1, opponent2, "
                                     "opponent3 or ext1 to ext%2")
-                         .arg(Quoted(text))
-                         .arg(ExtendedSlot::Count));
+                         .arg(Quoted(text), QString::number(ExtendedSlot::Count)));
 }
 
 int ParsePreset(const QString &text)

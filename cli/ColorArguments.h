@@ -18,11 +18,12 @@
 //   0x4924DB  a TColor, 0x00BBGGRR: red in the low byte
 TColor ParseColor(const QString &text);
 
-// "black" ... "opponent3", "ext1" ... "ext24", in any case.
+// "black" ... "opponent3", "ext1" ... "ext24", exactly, in any case of their ASCII letters.
 RomSlot ParseSlot(const QString &text);
 
 // A "Load default" button, 1-8: its caption ("Yellow palette", "Opp 3 palette") or
-// the caption's first word(s) ("yellow", "opp3", "opp 3", "opponent3"), in any case.
+// the caption's first word(s) ("yellow", "opp3", "opp 3", "opponent3"), in any case
+// of their ASCII letters.
 int ParsePreset(const QString &text);
 // The short name help and messages use: "black" ... "opp3".
 QString PresetKey(int preset);

@@ -2,6 +2,7 @@
 #include "cli/CommandParser.h"
 #include "cli/Commands.h"
 #include "cli/Output.h"
+#include "cli/RomFile.h"
 #include "platform/SameFile.h"
 #include "rom/PatchFiles.h"
 
@@ -16,7 +17,8 @@ int RunApply(const QStringList &arguments)
                                          "replaced only once the whole result is on disk.\n"
                                          "Patches are for the raw ROM: to an SMD interleaved or byte-swapped ROM\n"
                                          "the patch is applied in the game's own byte order, and OUT is written\n"
-                                         "in ROM's layout."));
+                                         "in ROM's layout. A ROM of no known layout is taken as raw, with a\n"
+                                         "warning."));
     const QStringList positionals{QStringLiteral("ROM"), QStringLiteral("PATCH"), QStringLiteral("OUT")};
     return command.Run(arguments, positionals, 3, 3, [&](const QStringList &given) {
         const QString &out = given.at(2);
@@ -32,7 +34,8 @@ int RunApply(const QStringList &arguments)
                                  .arg(out));
         RomLayout layout = RomLayout::Unknown;
         layout = PatchFiles::Apply(given.at(0), given.at(1), out).layout;
-        QString report = QStringLiteral("%1: %2 bytes\n").arg(out).arg(QFileInfo(out).size());
+        RomFile::WarnOfUnknownLayout(layout, given.at(0));
+        QString report = QStringLiteral("%1: %2 bytes\n").arg(out, QString::number(QFileInfo(out).size()));
         if (layout == RomLayout::Smd || layout == RomLayout::ByteSwapped)
             report += QStringLiteral("%1 is %2: the patch went to the game's bytes, and %3 is %2 too.\n")
                           .arg(given.at(0), RomLayouts::Name(layout), out);

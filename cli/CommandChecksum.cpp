@@ -25,29 +25,31 @@ int RunChecksum(const QStringList &arguments)
         const QString path = given.at(0);
         const bool fix = command.parser().isSet(fixOption);
 
-        const RomHeader header = RomFile::Run(RomFile::Access::Read, path,
-                                              [&] { return RomImage::Open(path).Header(); });
+        RomHeader header = RomFile::Run(RomFile::Access::Read, path, [&] { return RomImage::Open(path).Header(); });
         if (!header.present)
             throw FileError(QStringLiteral("cannot check \"%1\": it is too short for a console header (at least %2 "
                                            "bytes of game)")
-                                .arg(path)
-                                .arg(RomHeader::End));
-        const std::uint16_t stored = header.storedChecksum;
-        const std::uint16_t computed = header.computedChecksum;
+                                .arg(path, QString::number(RomHeader::End)));
+        bool written = false;
+        if (fix && !header.ChecksumMatches()) {
+            // Worked out again under the file's lock, in the file's own layout: what is
+            // reported is what the file held then, and what was written.
+            const ChecksumFix fixed =
+                RomFile::Run(RomFile::Access::Write, path, [&] { return FixChecksumInPlace(path); });
+            header = fixed.header;
+            written = !fixed.patch.changes.empty();
+        }
 
         QString report = QStringLiteral("Stored checksum:   %1\nComputed checksum: %2\n")
-                             .arg(HexText(stored, 4), HexText(computed, 4));
-        if (stored == computed) {
-            report += QStringLiteral("The checksum is correct.\n");
-        } else if (!fix) {
-            report += QStringLiteral("The checksum is wrong; --fix writes the computed one.\n");
-        } else {
-            // Worked out again under the file's lock, in the file's own layout.
-            RomFile::Run(RomFile::Access::Write, path, [&] { return FixChecksumInPlace(path); });
-            report += QStringLiteral("Wrote %1 at %2.\n").arg(HexText(computed, 4), HexText(HeaderChecksum::StoredAt));
+                             .arg(HexText(header.storedChecksum, 4), HexText(header.computedChecksum, 4));
+        if (written) {
+            report += QStringLiteral("Wrote %1 at %2.\n")
+                          .arg(HexText(header.computedChecksum, 4), HexText(HeaderChecksum::StoredAt));
             PrintOutAfterWriting(path, report);
             return;
         }
+        report += header.ChecksumMatches() ? QStringLiteral("The checksum is correct.\n")
+                                           : QStringLiteral("The checksum is wrong; --fix writes the computed one.\n");
         PrintOut(report);
     });
 }

@@ -51,7 +51,7 @@ int RunDiff(const QStringList &arguments)
         const BpsMethod method = linear ? BpsMethod::Linear : delta ? BpsMethod::Delta : BpsMethod::Chosen;
         PatchFiles::DiffReport layouts;
         layouts = PatchFiles::Diff(given.at(0), given.at(1), out, method);
-        QString report = QStringLiteral("%1: %2 bytes\n").arg(out).arg(QFileInfo(out).size());
+        QString report = QStringLiteral("%1: %2 bytes\n").arg(out, QString::number(QFileInfo(out).size()));
         for (const auto &[name, layout] :
              {std::pair{given.at(0), layouts.original}, std::pair{given.at(1), layouts.modified}})
             if (layout == RomLayout::Smd || layout == RomLayout::ByteSwapped)

@@ -14,22 +14,6 @@
 
 namespace {
 
-// Header text as it may be shown on a terminal: a control character (which could move
-// the cursor, clear the screen or start a line that looks like the report's own) is
-// shown as \xNN, and so is a backslash's own escape.
-QString Printable(const QString &text)
-{
-    QString shown;
-    for (const QChar c : text) {
-        const ushort code = c.unicode();
-        if (code < 0x20 || (code >= 0x7F && code < 0xA0) || c == QLatin1Char('\\'))
-            shown += QStringLiteral("\\x") + QString::number(code, 16).toUpper().rightJustified(2, QLatin1Char('0'));
-        else
-            shown += c;
-    }
-    return shown;
-}
-
 QString TextReport(const QString &path, const RomImage &rom, const RomHeader &header)
 {
     QString text = QStringLiteral("%1\n").arg(path);
@@ -42,9 +26,9 @@ QString TextReport(const QString &path, const RomImage &rom, const RomHeader &he
         line("Header:", QStringLiteral("none (too short for a console header)"));
         return text;
     }
-    line("Console:", Printable(header.consoleName));
-    line("Domestic title:", Printable(header.domesticTitle));
-    line("Overseas title:", Printable(header.overseasTitle));
+    line("Console:", Printable(header.consoleName, Backslashes::Escaped));
+    line("Domestic title:", Printable(header.domesticTitle, Backslashes::Escaped));
+    line("Overseas title:", Printable(header.overseasTitle, Backslashes::Escaped));
     line("ROM end:", HexText(header.romEnd));
     line("Stored checksum:", HexText(header.storedChecksum, 4));
     line("Computed checksum:", HexText(header.computedChecksum, 4));

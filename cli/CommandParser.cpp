@@ -68,9 +68,8 @@ std::optional<QString> CommandParser::OptionalValue(const QCommandLineOption &op
     const QStringList values = m_parser.values(option);
     if (values.size() > 1)
         throw UsageError(QStringLiteral("--%1 is given %2 times (\"%3\"); give it once")
-                             .arg(option.names().constLast())
-                             .arg(values.size())
-                             .arg(values.join(QLatin1String("\", \""))));
+                             .arg(option.names().constLast(), QString::number(values.size()),
+                                  values.join(QLatin1String("\", \""))));
     return values.constFirst();
 }
 

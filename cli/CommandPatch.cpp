@@ -41,13 +41,6 @@ std::optional<PatchFileChoice> ParsePatchFileChoice(const CommandParser &command
     return choice;
 }
 
-// Patching a file of no known layout works as for a raw file, and may be a mistake.
-void WarnOfUnknownLayout(RomLayout layout, const QString &romPath)
-{
-    if (layout == RomLayout::Unknown)
-        PrintError(QStringLiteral("warning: ") + RomLayouts::UnknownLayoutWarning(romPath));
-}
-
 // What the user should know about a palette patch beyond its name and size.
 QString PatchFileNotes(const PalettePatch &made, const QString &romPath, PatchFormat format)
 {
@@ -64,9 +57,7 @@ QString PatchFileNotes(const PalettePatch &made, const QString &romPath, PatchFo
     if (made.Lengthens())
         notes += QStringLiteral("The palette lies past the end of %1: the patch lengthens the ROM from %2 to %3 "
                                 "bytes.\n")
-                     .arg(romPath)
-                     .arg(made.gameSizeBefore)
-                     .arg(made.gameSizeAfter);
+                     .arg(romPath, QString::number(made.gameSizeBefore), QString::number(made.gameSizeAfter));
     return notes;
 }
 
@@ -118,11 +109,10 @@ int RunPatch(const QStringList &arguments)
         if (patchFile) {
             PalettePatch made;
             made = WritePalettePatch(path, patchFile->path, patchFile->format, slot, choice.colors, fixChecksum);
-            WarnOfUnknownLayout(made.layout, path);
+            RomFile::WarnOfUnknownLayout(made.layout, path);
             report += QStringLiteral("%1: %2 patch, %3 bytes; %4 is unchanged.\n")
-                          .arg(patchFile->path, PatchExtension(patchFile->format).toUpper())
-                          .arg(QFileInfo(patchFile->path).size())
-                          .arg(path);
+                          .arg(patchFile->path, PatchExtension(patchFile->format).toUpper(),
+                               QString::number(QFileInfo(patchFile->path).size()), path);
             PrintOutAfterWriting(patchFile->path, report + PatchFileNotes(made, path, patchFile->format));
             return;
         }
@@ -130,16 +120,14 @@ int RunPatch(const QStringList &arguments)
         const InPlacePatch patch = RomFile::Run(RomFile::Access::Write, path, [&] {
             return WritePaletteInPlace(path, slot, choice.colors, fixChecksum);
         });
-        WarnOfUnknownLayout(patch.layout, path);
+        RomFile::WarnOfUnknownLayout(patch.layout, path);
         if (patch.layout == RomLayout::Smd || patch.layout == RomLayout::ByteSwapped)
             report += QStringLiteral("%1 is %2: the bytes went where that layout keeps them.\n")
                           .arg(path, RomLayouts::Name(patch.layout));
         // Only this patch's own lengthening: another program may append to the file too.
         if (patch.Lengthened())
             report += QStringLiteral("%1 was %2 bytes long; it now ends after the record, at %3 bytes.\n")
-                          .arg(path)
-                          .arg(patch.sizeBefore)
-                          .arg(patch.sizeAfter);
+                          .arg(path, QString::number(patch.sizeBefore), QString::number(patch.sizeAfter));
         PrintOutAfterWriting(path, report);
     });
 }

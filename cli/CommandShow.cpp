@@ -72,9 +72,7 @@ QString TextReport(const QString &path, const RomImage &rom, const std::vector<S
                    const std::vector<SlotRecord> &extended, bool withExtended)
 {
     QString text = QStringLiteral("%1: %2 bytes (layout: %3)\nStandard palettes:\n")
-                       .arg(path)
-                       .arg(rom.FileSize())
-                       .arg(RomLayouts::Name(rom.Layout()));
+                       .arg(path, QString::number(rom.FileSize()), RomLayouts::Name(rom.Layout()));
     for (const SlotRecord &record : standard)
         text += QStringLiteral("  %1 %2  %3\n")
                     .arg(record.slot.Name(), -19)

@@ -39,11 +39,25 @@ void PrintOutAfterWriting(const QString &written, const QString &text)
     }
 }
 
+QString Printable(const QString &text, Backslashes backslashes)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        const ushort code = c.unicode();
+        if (code < 0x20 || (code >= 0x7F && code < 0xA0)
+            || (backslashes == Backslashes::Escaped && c == QLatin1Char('\\')))
+            shown += QStringLiteral("\\x") + QString::number(code, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 void PrintError(const QString &line)
 {
-    // A message is one line whatever it quotes: a newline inside a path is shown escaped.
-    QString flat = line;
-    flat.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    // A message is one line whatever it quotes, and a name cannot speak to the terminal.
+    const QString flat = Printable(line, Backslashes::Kept);
     const QString program = QCoreApplication::applicationName();
     std::fprintf(stderr, "%s: %s\n", program.toUtf8().constData(), flat.toUtf8().constData());
     std::fflush(stderr);

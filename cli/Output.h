@@ -12,5 +12,13 @@ void PrintOut(const QString &text);
 void PrintOutAfterWriting(const QString &written, const QString &text);
 // Bytes as they are (a picture), on standard output; fails as PrintOut does.
 void WriteOut(const QByteArray &bytes);
-// One line on standard error, after the program's name: "kvz-color: <line>".
+// One line on standard error, after the program's name: "kvz-color: <line>". The
+// control characters of the file names and arguments it quotes are shown escaped.
 void PrintError(const QString &line);
+
+// Text as it may be shown on a terminal: a control character (which could move the
+// cursor, set the window's title or start a line that looks like the program's own)
+// is shown as \xNN. Escaped backslashes are shown so too, so that the text reads
+// back unambiguously (header titles); kept ones stay (Windows' separators in names).
+enum class Backslashes { Kept, Escaped };
+QString Printable(const QString &text, Backslashes backslashes);

@@ -2,6 +2,7 @@
 
 #include "cli/CliError.h"
 #include "rom/RomError.h"
+#include "rom/RomLayout.h"
 
 #include <QString>
 
@@ -26,5 +27,9 @@ auto Run(Access access, const QString &path, Work &&work)
         Fail(access, path, error);
     }
 }
+
+// Patching a file of no known layout, or applying a patch to one, works as for a raw
+// file, and may be a mistake: a warning on standard error says so.
+void WarnOfUnknownLayout(RomLayout layout, const QString &path);
 
 } // namespace RomFile

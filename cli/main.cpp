@@ -20,6 +20,7 @@ int main(int argc, char *argv[])
 #endif
     FileCalls::IgnoreFileSizeSignal();
     KeepStandardStreamsAsBytes();
+    ReportClosedPipes();
     // The application object sees only the program's name: Qt's own options
     // (-platform, -style ...) are no options of this program, and the arguments are
     // read below, byte for byte. No command draws with a font or shows anything:

@@ -4,7 +4,10 @@
 
 # icotool (Debian's icoutils) packs the pictures into one .ico; the 256-pixel one
 # stays a PNG inside it, as Windows expects at that size.
-find_program(KVZ_ICOTOOL icotool REQUIRED)
+find_program(KVZ_ICOTOOL icotool)
+if(NOT KVZ_ICOTOOL)
+  message(FATAL_ERROR "icotool not found: install the Debian package icoutils (sudo apt install icoutils)")
+endif()
 set(KVZ_ICO ${PROJECT_BINARY_DIR}/generated/kvz-color-editor.ico)
 set(kvz_ico_pictures
   ${PROJECT_SOURCE_DIR}/resources/icons/kvz-color-editor-16.png

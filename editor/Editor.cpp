@@ -21,9 +21,7 @@ void Editor::InitEditor()
     m_random.Seed(static_cast<std::uint32_t>(m_clock()));
 
     loadTemplate(templateBitmap);
-    picture.width = templateBitmap.Width();
-    picture.height = templateBitmap.Height();
-    picture.AllocateIndexes();
+    picture.AllocateIndexes(templateBitmap.Width(), templateBitmap.Height());
     templateBitmap.SetPixelFormat(pf24bit);
     picture.BuildFromBitmap(templateBitmap, picture.Indexes());
 

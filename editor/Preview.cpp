@@ -46,7 +46,7 @@ Preview RenderPreview(const std::array<TColor, 3> &colours, ConsoleLevels levels
     editor.LoadColors(colours);
     // The editor goes when this returns: the picture returned is then the only holder
     // of its pixels.
-    return {editor.picture.bitmap, editor.state.currentColors};
+    return {editor.picture.Bitmap(), editor.state.currentColors};
 }
 
 QByteArray PreviewPng(const std::array<TColor, 3> &colours, ConsoleLevels levels)

@@ -9,7 +9,7 @@ TBitmap PaintSwatch(TColor colour)
     // the first is painted and copied to the others.
     TBitmap swatch;
     swatch.SetSize(kSwatchWidth, kSwatchHeight);
-    std::uint8_t *pixels = swatch.ScanLine(0);
+    std::uint8_t *pixels = swatch.WritableScanLine(0);
     const std::ptrdiff_t stride = swatch.BytesPerLine();
     constexpr std::size_t rowBytes = 3 * kSwatchWidth;
     std::uint8_t *inside = pixels + stride;

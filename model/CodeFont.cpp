@@ -102,7 +102,7 @@ void CodeFont::DrawText(TBitmap &picture, int left, int top, QStringView text, T
             const int y = top + GlyphTop + row;
             if (bits == 0 || y < 0 || y >= height)
                 continue;
-            std::uint8_t *line = picture.ScanLine(y);
+            std::uint8_t *line = picture.WritableScanLine(y);
             for (int column = 0; column < GlyphWidth; ++column) {
                 const int x = cellLeft + column;
                 if (bits >> (GlyphWidth - 1 - column) & 1u && x >= 0 && x < width) {

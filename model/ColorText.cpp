@@ -77,13 +77,19 @@ ParsedColor ParseColorText(const QString &text, ColorForms forms)
                                   static_cast<std::uint8_t>(rgb)));
     }
     if ((forms & ColorForm::TColorValue) && text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        // One rule: any hexadecimal digits whose number is at most 0xFFFFFF, so a TColor
+        // written whole with its zero top byte (0x00BBGGRR) is one too.
         const QString digits = text.mid(2);
-        if (!IsHex(digits, 1, 8))
-            return Refused(QStringLiteral("malformed: a 24-bit number is 0x and up to six hexadecimal digits"));
-        const uint value = digits.toUInt(nullptr, 16);
-        if (value > 0xFFFFFF)
+        if (!IsHex(digits, 1, digits.size()))
+            return Refused(QStringLiteral("malformed: a 24-bit number is 0x and hexadecimal digits, at most "
+                                          "0xFFFFFF"));
+        qsizetype zeros = 0;
+        while (zeros < digits.size() && digits.at(zeros) == QLatin1Char('0'))
+            ++zeros;
+        const QString significant = digits.mid(zeros);
+        if (significant.size() > 6)
             return Refused(QStringLiteral("out of range: a 24-bit number 0xBBGGRR is at most 0xFFFFFF"));
-        return Snapped(static_cast<TColor>(value));
+        return Snapped(static_cast<TColor>(significant.toUInt(nullptr, 16)));
     }
     if ((forms & ColorForm::Code) && IsHex(text, 4, 4))
         return ParseCode(text);

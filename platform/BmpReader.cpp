@@ -82,7 +82,7 @@ TBitmap ReadBmp24(QByteArrayView file, BmpResolution *resolution)
     const char *pixels = file.data() + pixelsAt;
     for (int y = 0; y < picture.Height(); ++y) {
         const std::int64_t stored = topDown ? y : height - 1 - y;
-        std::memcpy(picture.ScanLine(y), pixels + stored * stride, static_cast<std::size_t>(rowBytes));
+        std::memcpy(picture.WritableScanLine(y), pixels + stored * stride, static_cast<std::size_t>(rowBytes));
     }
     // As Qt's reader does: the resolution travels with the picture.
     if (resolution)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QtGlobal>
 
 #include <functional>
@@ -12,7 +13,7 @@
 // runtime's descriptors, the ones QFileDevice::handle() gives.
 namespace FileCalls {
 
-enum class Kind { Create, Write, Sync, Reserve, Resize, Rename, Remove };
+enum class Kind { Create, Write, Sync, Reserve, Resize, Rename, Remove, Attribute };
 
 struct Call
 {
@@ -52,6 +53,12 @@ int Resize(int fd, qint64 size);
 // Gives from the name to, in place of any file of that name.
 int Rename(Folder folder, const NameChar *from, const NameChar *to);
 int Remove(Folder folder, const NameChar *name);
+#ifndef Q_OS_WIN
+// Sets the extended attribute name (an access list too: "system.posix_acl_access") of
+// the open file to value, or removes it; a file without it is no error.
+int SetAttribute(int fd, const char *name, const QByteArray &value);
+int RemoveAttribute(int fd, const char *name);
+#endif
 
 // Reads all of size bytes at position; EIO if the file ends before. Reading changes
 // nothing, so the observer is not asked.

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace FileCalls {
@@ -80,6 +81,22 @@ int Remove(int dirFd, const char *name)
     if (const int refused = Ask(Kind::Remove))
         return refused;
     return Result(::unlinkat(dirFd, name, 0));
+}
+
+int SetAttribute(int fd, const char *name, const QByteArray &value)
+{
+    if (const int refused = Ask(Kind::Attribute))
+        return refused;
+    return Result(::fsetxattr(fd, name, value.constData(), static_cast<std::size_t>(value.size()), 0));
+}
+
+int RemoveAttribute(int fd, const char *name)
+{
+    if (const int refused = Ask(Kind::Attribute))
+        return refused;
+    if (::fremovexattr(fd, name) == 0 || errno == ENODATA)
+        return 0;
+    return errno;
 }
 
 int ReadAt(int fd, char *data, qint64 size, qint64 position)

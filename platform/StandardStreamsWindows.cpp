@@ -36,3 +36,8 @@ void KeepStandardStreamsAsBytes()
         std::atexit(GiveTheConsoleItsCodePageBack);
     }
 }
+
+void ReportClosedPipes()
+{
+    // Windows has no signal for a closed pipe: the write fails, and says so.
+}

@@ -38,7 +38,7 @@ void TBitmap::SetSize(int width, int height)
     m_pixels = NewPixels(width, height);
 }
 
-std::uint8_t *TBitmap::ScanLine(int y)
+std::uint8_t *TBitmap::WritableScanLine(int y)
 {
     if (!m_pixels)
         return nullptr;

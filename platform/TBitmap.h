@@ -9,7 +9,7 @@ enum TPixelFormat { pfDevice, pf24bit };
 // A picture with 24 bits per pixel in the byte order blue, green, red, whose rows
 // are reached from the top (row 0 is the top row), each row padded to a multiple
 // of 4 bytes. Copies share the pixels until one of them is written to: the first
-// write through the non-const ScanLine copies them then.
+// WritableScanLine copies them then.
 class TBitmap
 {
 public:
@@ -23,9 +23,10 @@ public:
     TPixelFormat PixelFormat() const { return pf24bit; }
     void SetPixelFormat(TPixelFormat) {}
 
-    // A write access: copies pixels still shared first, and changes Key().
-    std::uint8_t *ScanLine(int y);
+    // Row y for reading; null for an empty picture.
     const std::uint8_t *ScanLine(int y) const;
+    // Row y for writing: copies pixels still shared first, and changes Key().
+    std::uint8_t *WritableScanLine(int y);
     const std::uint8_t *Bits() const { return m_pixels ? m_pixels->bytes.get() : nullptr; }
     std::ptrdiff_t BytesPerLine() const { return m_pixels ? m_pixels->bytesPerLine : 0; }
 

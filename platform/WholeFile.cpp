@@ -1,6 +1,7 @@
 #include "platform/WholeFile.h"
 
 #include "platform/FileCalls.h"
+#include "platform/KernelFiles.h"
 #include "platform/ShownPath.h"
 #include "platform/WholeFileParts.h"
 
@@ -14,10 +15,13 @@
 #include <cstdlib>
 #include <optional>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -75,6 +79,91 @@ QByteArray Resolved(const QByteArray &path)
     QByteArray bytes(resolved);
     std::free(resolved);
     return bytes;
+}
+
+// Where a name that is a symbolic link leading nowhere points: the file to create, so
+// that the link stays a link. Links that lead to links are followed to the last; a
+// name that is no link is its own end. Empty, with errno set, for a loop.
+QByteArray DanglingLinkEnd(QByteArray path)
+{
+    // The system's own limit on links followed in one name.
+    constexpr int kMostLinks = 40;
+    for (int followed = 0; followed <= kMostLinks; ++followed) {
+        struct stat status{};
+        if (::lstat(path.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return path;
+        QByteArray target(static_cast<qsizetype>(status.st_size > 0 ? status.st_size : PATH_MAX), '\0');
+        const ssize_t length = ::readlink(path.constData(), target.data(), static_cast<std::size_t>(target.size()));
+        if (length < 0)
+            return {};
+        target.truncate(length);
+        // A relative target is read from the link's own folder.
+        path = target.startsWith('/') ? target : Split(path).folder + '/' + target;
+    }
+    errno = ELOOP;
+    return {};
+}
+
+// A file's extended attributes, names and values; its access list, if it has one
+// beyond its mode, is the attribute kAccessList.
+using Attributes = std::vector<std::pair<QByteArray, QByteArray>>;
+constexpr char kAccessList[] = "system.posix_acl_access";
+
+// The attributes of the file at path (no link); nothing when they cannot be read all.
+std::optional<Attributes> ReadAttributes(const QByteArray &path)
+{
+    // Another program may change them between the calls that size and read them.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const ssize_t listSize = ::llistxattr(path.constData(), nullptr, 0);
+        if (listSize < 0)
+            return errno == ENOTSUP ? std::optional(Attributes{}) : std::nullopt;
+        QByteArray names(static_cast<qsizetype>(listSize), '\0');
+        const ssize_t listed = ::llistxattr(path.constData(), names.data(), static_cast<std::size_t>(names.size()));
+        if (listed < 0 && errno == ERANGE)
+            continue;
+        if (listed < 0)
+            return std::nullopt;
+        names.truncate(listed);
+        Attributes attributes;
+        bool changed = false;
+        for (const QByteArray &name : names.split('\0')) {
+            if (name.isEmpty())
+                continue;
+            const ssize_t valueSize = ::lgetxattr(path.constData(), name.constData(), nullptr, 0);
+            if (valueSize < 0 && errno == ENODATA)
+                continue;
+            if (valueSize < 0)
+                return std::nullopt;
+            QByteArray value(static_cast<qsizetype>(valueSize), '\0');
+            const ssize_t read = ::lgetxattr(path.constData(), name.constData(), value.data(),
+                                             static_cast<std::size_t>(value.size()));
+            if (read < 0 && errno == ERANGE) {
+                changed = true;
+                break;
+            }
+            if (read < 0 && errno != ENODATA)
+                return std::nullopt;
+            if (read >= 0)
+                attributes.emplace_back(name, value.left(read));
+        }
+        if (!changed)
+            return attributes;
+    }
+    return std::nullopt;
+}
+
+// The value of the open file's attribute name, if it has it.
+std::optional<QByteArray> AttributeOf(int fd, const char *name)
+{
+    const ssize_t size = ::fgetxattr(fd, name, nullptr, 0);
+    if (size < 0)
+        return std::nullopt;
+    QByteArray value(static_cast<qsizetype>(size), '\0');
+    const ssize_t read = ::fgetxattr(fd, name, value.data(), static_cast<std::size_t>(value.size()));
+    if (read < 0)
+        return std::nullopt;
+    value.truncate(read);
+    return value;
 }
 
 class OpenFolder
@@ -165,18 +254,53 @@ void SyncFolder(const OpenFolder &folder, const QString &shownPath)
         CannotWrite(shownPath, SystemReason(error));
 }
 
+// The file a renamed one replaces: its mode and extended attributes (its access list
+// among them), which the new file takes over.
+struct Replaced
+{
+    mode_t mode = 0;
+    Attributes attributes;
+};
+
+// Gives the new file what the replaced one had. False when an attribute cannot be
+// given (the file system or the user's rights do not allow it): the file is then
+// written in place instead, and keeps them all. An error of the system is thrown.
+bool TakeOver(const TemporaryFile &file, const Replaced &old, const QString &shownPath)
+{
+    const int fd = file.fd();
+    // An access list the new file took from its folder's default, where the old file
+    // had none, would give others rights the old file did not.
+    const bool oldHasList = std::any_of(old.attributes.begin(), old.attributes.end(),
+                                        [](const auto &attribute) { return attribute.first == kAccessList; });
+    if (!oldHasList && AttributeOf(fd, kAccessList) && FileCalls::RemoveAttribute(fd, kAccessList) != 0)
+        return false;
+    // The mode first: an access list set after it brings the group's bits to the list's mask.
+    if (::fchmod(fd, old.mode & 07777) != 0)
+        CannotWrite(shownPath, SystemReason(errno));
+    for (const auto &[name, value] : old.attributes) {
+        // What the new file has already (a security label given by the system) is not set again.
+        if (AttributeOf(fd, name.constData()) == value)
+            continue;
+        if (FileCalls::SetAttribute(fd, name.constData(), value) != 0)
+            return false;
+    }
+    return true;
+}
+
 // Writes contents as a new file of that name in folder, replacing one there only
-// once every byte is on disk; the new file gets mode.
-void WriteByRename(const OpenFolder &folder, const QByteArray &name, const QString &shownPath,
-                   const QByteArray &contents, std::optional<mode_t> mode)
+// once every byte is on disk; the new file takes over what old had. False, with
+// nothing written, when it cannot take over all of it.
+bool WriteByRename(const OpenFolder &folder, const QByteArray &name, const QString &shownPath,
+                   const QByteArray &contents, const Replaced *old)
 {
     // A new file gets what the user's umask lets it have, as any program's would.
     TemporaryFile file(folder, name, 0666, shownPath);
-    if (mode && ::fchmod(file.fd(), *mode & 07777) != 0)
-        CannotWrite(shownPath, SystemReason(errno));
+    if (old && !TakeOver(file, *old, shownPath))
+        return false;
     file.Fill(contents, shownPath);
     file.RenameOver(name, shownPath);
     SyncFolder(folder, shownPath);
+    return true;
 }
 
 // A file renamed over target keeps what the user had only when target has no other
@@ -249,6 +373,14 @@ void WriteInPlace(const OpenFolder &folder, const QByteArray &name, const struct
     }
 }
 
+// A file of the kernel's is not written, nor made in a folder of them: writing one
+// changes the system. Checked before anything is opened for writing.
+void RefuseKernelFile(const QByteArray &path, const QString &shownPath)
+{
+    if (IsKernelFile(path))
+        CannotCreate(shownPath, QStringLiteral("Is a kernel file, not a regular file"));
+}
+
 void WriteNative(const QByteArray &path, const QString &shownPath, const QByteArray &contents)
 {
     if (path.isEmpty())
@@ -259,11 +391,16 @@ void WriteNative(const QByteArray &path, const QString &shownPath, const QByteAr
         // A folder on the way that is missing or locked is reported as the system words it.
         if (errno != ENOENT)
             CannotCreate(shownPath, SystemReason(errno));
-        const NativeName target = Split(path);
+        // A symbolic link that leads nowhere yet stays a link: the file is made where it points.
+        const QByteArray end = DanglingLinkEnd(path);
+        if (end.isEmpty())
+            CannotCreate(shownPath, SystemReason(errno));
+        const NativeName target = Split(end);
+        RefuseKernelFile(target.folder, shownPath);
         const OpenFolder folder(target.folder);
         if (folder.fd() < 0)
             CannotCreate(shownPath, SystemReason(errno));
-        WriteByRename(folder, target.name, shownPath, contents, std::nullopt);
+        WriteByRename(folder, target.name, shownPath, contents, nullptr);
         return;
     }
     // A pipe, socket or device is never opened: writing to it could wait forever.
@@ -273,18 +410,23 @@ void WriteNative(const QByteArray &path, const QString &shownPath, const QByteAr
     const QByteArray resolved = Resolved(path);
     if (resolved.isEmpty())
         CannotCreate(shownPath, SystemReason(errno));
+    RefuseKernelFile(resolved, shownPath);
     const NativeName target = Split(resolved);
     const OpenFolder folder(target.folder);
     if (folder.fd() < 0)
         CannotCreate(shownPath, SystemReason(errno));
-    if (!RenameKeeps(status, folder)) {
-        WriteInPlace(folder, target.name, status, shownPath, contents);
-        return;
+    if (RenameKeeps(status, folder)) {
+        // A file the user may not write is not replaced behind its back.
+        if (::faccessat(folder.fd(), target.name.constData(), W_OK, AT_EACCESS) != 0)
+            CannotCreate(shownPath, SystemReason(errno));
+        // Attributes that cannot be read, or given to a new file, keep the file in place.
+        if (std::optional<Attributes> attributes = ReadAttributes(resolved)) {
+            const Replaced old{status.st_mode, std::move(*attributes)};
+            if (WriteByRename(folder, target.name, shownPath, contents, &old))
+                return;
+        }
     }
-    // A file the user may not write is not replaced behind its back.
-    if (::faccessat(folder.fd(), target.name.constData(), W_OK, AT_EACCESS) != 0)
-        CannotCreate(shownPath, SystemReason(errno));
-    WriteByRename(folder, target.name, shownPath, contents, status.st_mode);
+    WriteInPlace(folder, target.name, status, shownPath, contents);
 }
 
 } // namespace

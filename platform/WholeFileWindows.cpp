@@ -128,14 +128,27 @@ private:
     int m_fd = -1;
 };
 
+// The file the name stands for: the file itself, wherever a symbolic link leads. A link
+// that leads nowhere yet stays a link: the file is made where it points.
+QFileInfo TargetOf(const QFileInfo &given)
+{
+    if (given.exists())
+        return QFileInfo(given.isSymLink() ? given.canonicalFilePath() : given.absoluteFilePath());
+    // The system's own limit on links followed in one name.
+    constexpr int kMostLinks = 40;
+    QFileInfo end = given;
+    for (int followed = 0; end.isSymbolicLink() && followed < kMostLinks; ++followed)
+        end = QFileInfo(end.symLinkTarget());
+    return QFileInfo(end.absoluteFilePath());
+}
+
 } // namespace
 
 void WriteWholeFile(const QString &path, const QByteArray &contents)
 {
     const QFileInfo given(path);
     const QString shownPath = ShownPath(path);
-    // The file itself, wherever a symbolic link leads.
-    const QFileInfo target(given.isSymLink() && given.exists() ? given.canonicalFilePath() : given.absoluteFilePath());
+    const QFileInfo target = TargetOf(given);
     const DWORD attributes = ::GetFileAttributesW(Wide(target.absoluteFilePath()).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         // Nothing there yet; a folder on the way that is missing is reported as such.

@@ -30,5 +30,19 @@ void AppendFooter(QByteArray &out, const QByteArray &source, const QByteArray &t
 // How many bytes AppendAction and AppendOffset write for these values.
 qint64 ActionSize(qint64 length);
 qint64 OffsetSize(qint64 delta);
+// The longest action whose number takes `size` bytes (1 to 4): 32, 4,128, 528,416 and
+// 67,637,280. One byte longer costs a byte more.
+constexpr qint64 LongestAction(int size)
+{
+    // A number of n bytes reaches 128 + 128^2 + ... + 128^n - 1; the length less one
+    // sits above the command's two bits.
+    qint64 largest = 0;
+    qint64 power = 1;
+    for (int i = 0; i < size; ++i) {
+        power *= 128;
+        largest += power;
+    }
+    return (largest - 1) / 4 + 1;
+}
 
 } // namespace Bps

@@ -8,13 +8,8 @@ namespace Bps {
 namespace {
 
 // A linear patch of files of one length is kept while it is no larger than this
-// share of the target: changes in place, which the delta patch could not make smaller.
+// share of the target: changes in place, which the delta patch could seldom make smaller.
 constexpr qint64 kLinearShare = 256;
-
-bool LinearFits(const QByteArray &source, const QByteArray &target, const QByteArray &linear)
-{
-    return source.size() == target.size() && linear.size() <= target.size() / kLinearShare;
-}
 
 } // namespace
 
@@ -28,15 +23,22 @@ QByteArray MakeBy(BpsMethod method, const QByteArray &source, const QByteArray &
     case BpsMethod::Chosen:
         break;
     }
+    // Files of one length may have changed in place only, where the linear patch is as
+    // small as any and made in a tenth of the time: it is made first and kept when small.
+    // Not kept through the delta's work, whose memory is most of the peak.
+    // A quick count first spares making a large linear patch only to drop it, whose
+    // memory the delta writer's work after it may not get back.
+    const qint64 limit = target.size() / kLinearShare;
+    if (source.size() == target.size() && LinearCarriesAtLeast(source, target, limit + 1) <= limit) {
+        const QByteArray linear = Make(source, target);
+        if (linear.size() <= limit)
+            return linear;
+    }
+    QByteArray delta = ParseDelta(source, target, DeltaSearchFor(target.size()), progress);
+    if (LinearCarriesAtLeast(source, target, delta.size()) >= delta.size())
+        return delta;
     QByteArray linear = Make(source, target);
-    if (LinearFits(source, target, linear))
-        return linear;
-    // Not kept through the delta's work, whose memory is most of the peak; made again
-    // in the rare case that it was the smaller.
-    const qsizetype linearSize = linear.size();
-    linear = QByteArray();
-    QByteArray delta = MakeDelta(source, target, progress);
-    return delta.size() < linearSize ? delta : Make(source, target);
+    return delta.size() < linear.size() ? delta : linear;
 }
 
 } // namespace Bps

@@ -173,11 +173,11 @@ struct Sizes
 
 // Reads the header and walks every action, handing each to visit, checking that they
 // build exactly the promised result and fill the patch to its footer. Nothing is
-// kept: however many actions a patch holds, walking it takes no memory.
-// complete: the patch's own CRC-32 matches, so nothing was cut off it, and a
+// kept: however many actions a patch holds, walking it takes no memory. Only a patch
+// whose own CRC-32 matches is walked: nothing was cut off it or changed in it, so a
 // structure running past its end was written that way.
 template <typename Visit>
-Sizes Walk(const QByteArray &patch, bool complete, Visit &&visit)
+Sizes Walk(const QByteArray &patch, Visit &&visit)
 {
     Reader reader(patch);
     Sizes sizes;
@@ -190,8 +190,7 @@ Sizes Walk(const QByteArray &patch, bool complete, Visit &&visit)
         if (sizes.targetSize > MaxTargetSize)
             Fail(PatchError::Reason::TooLarge,
                  QStringLiteral("The BPS patch makes a file of %1 bytes, more than the %2 bytes this program handles")
-                     .arg(sizes.targetSize)
-                     .arg(MaxTargetSize));
+                     .arg(QString::number(sizes.targetSize), QString::number(MaxTargetSize)));
         const qint64 metadataSize = reader.Number();
         reading = Reading::Metadata;
         reader.Skip(metadataSize); // metadata, which nothing here uses
@@ -213,9 +212,6 @@ Sizes Walk(const QByteArray &patch, bool complete, Visit &&visit)
             built += action.length;
         }
     } catch (const Reader::RanOut &) {
-        if (!complete)
-            Fail(PatchError::Reason::Truncated,
-                 QStringLiteral("The BPS patch is truncated: it ends before its actions have built the whole result"));
         QString what;
         switch (reading) {
         case Reading::Sizes:
@@ -229,8 +225,7 @@ Sizes Walk(const QByteArray &patch, bool complete, Visit &&visit)
             break;
         case Reading::Actions:
             what = QStringLiteral("its actions stop after %1 of the %2 bytes it promises")
-                       .arg(built)
-                       .arg(sizes.targetSize);
+                       .arg(QString::number(built), QString::number(sizes.targetSize));
             break;
         }
         Fail(PatchError::Reason::Malformed, QStringLiteral("The BPS patch is malformed: ") + what);
@@ -241,9 +236,9 @@ Sizes Walk(const QByteArray &patch, bool complete, Visit &&visit)
     return sizes;
 }
 
-Sizes Check(const QByteArray &patch, bool complete)
+Sizes Check(const QByteArray &patch)
 {
-    return Walk(patch, complete, [](const Action &, qint64) {});
+    return Walk(patch, [](const Action &, qint64) {});
 }
 
 [[noreturn]] void OutOfRange(const char *what)
@@ -260,7 +255,7 @@ QByteArray Build(const QByteArray &source, const QByteArray &patch, qint64 targe
     char *out = target.data();
     qint64 sourceRelative = 0;
     qint64 targetRelative = 0;
-    Walk(patch, true, [&](const Action &action, qint64 at) {
+    Walk(patch, [&](const Action &action, qint64 at) {
         switch (action.command) {
         case SourceRead:
             if (at + action.length > source.size())
@@ -293,6 +288,23 @@ QByteArray Build(const QByteArray &source, const QByteArray &patch, qint64 targe
 
 } // namespace
 
+qint64 SourceSizeOf(const QByteArray &patch)
+{
+    try {
+        Reader reader(patch);
+        return reader.Number();
+    } catch (const Reader::RanOut &) {
+        return -1;
+    } catch (const PatchError &) {
+        return -1;
+    }
+}
+
+std::uint32_t SourceCrcOf(const QByteArray &patch)
+{
+    return qFromLittleEndian<quint32>(patch.constData() + patch.size() - kFooterSize);
+}
+
 QByteArray Make(const QByteArray &source, const QByteArray &target)
 {
     Writer writer(source, target);
@@ -315,33 +327,22 @@ QByteArray Apply(const QByteArray &source, const QByteArray &patch)
     const qint64 footer = patch.size() - kFooterSize;
     const std::uint32_t storedPatchCrc = qFromLittleEndian<quint32>(patch.constData() + footer + 8);
     const std::uint32_t patchCrc = Crc32(QByteArrayView(patch).first(static_cast<qsizetype>(footer + 8)));
-    auto damaged = [&] {
+    // The patch's own CRC-32 first: nothing a damaged patch claims is believed (a size
+    // of gigabytes included), and nothing is allocated for it. A patch cut short fails it
+    // too: its last bytes are no CRC.
+    if (patchCrc != storedPatchCrc)
         Fail(PatchError::Reason::PatchCrc,
              QStringLiteral("The BPS patch is damaged: its contents have CRC-32 %1, not the %2 it stores")
                  .arg(HexText(patchCrc, 8), HexText(storedPatchCrc, 8)));
-    };
-    // The patch's own CRC-32 first: nothing a damaged patch claims is believed, and
-    // nothing is allocated for it. A patch cut short still reads as one whose actions
-    // run out; any other fault in a damaged patch is reported as the damage.
-    if (patchCrc != storedPatchCrc) {
-        try {
-            Check(patch, false);
-        } catch (const PatchError &error) {
-            if (error.Kind() == PatchError::Reason::Truncated)
-                throw;
-        }
-        damaged();
-    }
-    const Sizes sizes = Check(patch, true);
+    const Sizes sizes = Check(patch);
 
-    const std::uint32_t expectedSourceCrc = qFromLittleEndian<quint32>(patch.constData() + footer);
+    const std::uint32_t expectedSourceCrc = SourceCrcOf(patch);
     if (sizes.sourceSize != source.size())
         Fail(PatchError::Reason::SourceSize,
              QStringLiteral("The BPS patch was made for a file of %1 bytes, and this one has %2 bytes: "
                             "it is not the file the patch is for, whose CRC-32 is %3 (this one's is %4)")
-                 .arg(sizes.sourceSize)
-                 .arg(source.size())
-                 .arg(HexText(expectedSourceCrc, 8), HexText(Crc32(source), 8)));
+                 .arg(QString::number(sizes.sourceSize), QString::number(source.size()), HexText(expectedSourceCrc, 8),
+                      HexText(Crc32(source), 8)));
     const std::uint32_t sourceCrc = Crc32(source);
     if (sourceCrc != expectedSourceCrc)
         Fail(PatchError::Reason::SourceCrc,

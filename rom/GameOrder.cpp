@@ -26,8 +26,7 @@ QByteArray Swapped(const QByteArray &bytes, qint64 count)
     throw PatchError(PatchError::Reason::NotInLayout,
                      QStringLiteral("The result is %1 bytes long, %2; apply the patch to a raw copy of the ROM "
                                     "instead")
-                         .arg(size)
-                         .arg(why));
+                         .arg(QString::number(size), why));
 }
 
 } // namespace
@@ -67,14 +66,15 @@ QByteArray ToFile(const QByteArray &game, RomLayout layout, const QByteArray &or
                      QStringLiteral("not a whole number of 16 KiB blocks, which an SMD interleaved file holds"));
     QByteArray file = original.left(static_cast<qsizetype>(SmdHeaderSize));
     // The header counts the blocks in its first byte; a header that does not is kept as it is.
-    const qint64 blocksBefore = RomLayouts::GameSize(layout, original.size()) / SmdBlockSize;
-    if (static_cast<std::uint8_t>(file.at(0)) == (blocksBefore & 0xFF))
+    const qint64 gameBefore = RomLayouts::GameSize(layout, original.size());
+    if (static_cast<std::uint8_t>(file.at(0)) == ((gameBefore / SmdBlockSize) & 0xFF))
         file[0] = static_cast<char>((game.size() / SmdBlockSize) & 0xFF);
     file.resize(static_cast<qsizetype>(SmdHeaderSize + game.size()));
     char *const out = file.data();
     for (qsizetype g = 0; g < game.size(); ++g)
         out[RomLayouts::FilePosition(layout, g)] = game.at(g);
-    return file;
+    // Bytes after the last whole block are no game bytes: they stay as they were, after the blocks.
+    return file + original.mid(static_cast<qsizetype>(SmdHeaderSize + gameBefore));
 }
 
 } // namespace GameOrder

@@ -139,8 +139,7 @@ private:
             throw PatchError(PatchError::Reason::Truncated,
                              QStringLiteral("The IPS patch is truncated: it ends inside %1, at byte %2, "
                                             "before its \"EOF\" marker")
-                                 .arg(QLatin1String(inside))
-                                 .arg(m_patch.size()));
+                                 .arg(QLatin1String(inside), QString::number(m_patch.size())));
     }
 
     const QByteArray &m_patch;

@@ -1,6 +1,7 @@
 #include "rom/PalettePatch.h"
 
 #include "platform/Exception.h"
+#include "platform/HexText.h"
 #include "platform/SameFile.h"
 #include "platform/ShownPath.h"
 #include "platform/WholeFile.h"
@@ -47,11 +48,16 @@ PalettePatch ReadAndMakePalettePatch(const QString &romPath, const QString &patc
     if (IsSameFile(patchPath, romPath))
         throw Exception(QStringLiteral("Cannot write patch \"%1\". It is the ROM itself").arg(ShownPath(patchPath)));
     const QByteArray rom = PatchFiles::Read(romPath);
+    // Where the in-place patch would refuse this ROM, so does its patch file.
+    const RomImage image(rom);
+    if (CannotHold(image, slot))
+        throw Exception(QStringLiteral("Cannot write patch \"%1\". The palette at %2 lies past the end of \"%3\", "
+                                       "which is %4 and cannot be lengthened: make the patch from the modified ROM "
+                                       "that holds it, or from a raw copy of this one")
+                            .arg(ShownPath(patchPath), HexText(slot.Offset()), ShownPath(romPath),
+                                 RomLayouts::Name(image.Layout())));
     try {
         return MakePalettePatch(format, rom, slot, colors, fixChecksum);
-    } catch (const RomError &error) {
-        // Where the in-place patch would refuse this ROM, so does its patch file.
-        throw Exception(QStringLiteral("Cannot patch \"%1\". %2").arg(ShownPath(romPath), error.Message()));
     } catch (const Exception &error) {
         throw Exception(QStringLiteral("Cannot write patch \"%1\". %2").arg(ShownPath(patchPath), error.Message()));
     }

@@ -1,10 +1,13 @@
 #include "rom/PatchFiles.h"
 
 #include "platform/Exception.h"
+#include "platform/HexText.h"
 #include "platform/KernelFiles.h"
 #include "platform/SameFile.h"
 #include "platform/ShownPath.h"
 #include "platform/WholeFile.h"
+#include "rom/BpsPatch.h"
+#include "rom/Crc32.h"
 #include "rom/DifferingBytes.h"
 #include "rom/GameOrder.h"
 #include "rom/PatchError.h"
@@ -21,6 +24,23 @@ namespace {
 [[noreturn]] void CannotRead(const QString &path, const QString &reason)
 {
     throw Exception(QStringLiteral("Cannot read file \"%1\". %2").arg(ShownPath(path), reason));
+}
+
+// Why a patch was refused. A BPS patch compares the game's bytes, which in an SMD or
+// byte-swapped file are not all of the file: a size that does not match says both, and
+// names the CRC-32 of the ROM the patch is for and of this one's game bytes.
+QString RefusalText(const PatchError &error, const QByteArray &patch, const QByteArray &rom, RomLayout layout)
+{
+    const qint64 promised = Bps::SourceSizeOf(patch);
+    if (error.Kind() != PatchError::Reason::SourceSize || layout == RomLayout::Raw || layout == RomLayout::Unknown
+        || promised < 0)
+        return error.Message();
+    return QStringLiteral("The BPS patch was made for a ROM of %1 game bytes, and this %2 file holds %3 game bytes "
+                          "(%4 file bytes): it is not the ROM the patch is for, whose CRC-32 is %5 (this one's "
+                          "game bytes have %6)")
+        .arg(QString::number(promised), RomLayouts::Name(layout),
+             QString::number(RomLayouts::GameSize(layout, rom.size())), QString::number(rom.size()),
+             HexText(Bps::SourceCrcOf(patch), 8), HexText(Crc32(GameOrder::FromFile(rom, layout)), 8));
 }
 
 } // namespace
@@ -104,8 +124,9 @@ ApplyReport Apply(const QString &romPath, const QString &patchPath, const QStrin
         }
         result = GameOrder::ToFile(game, report.layout, rom);
     } catch (const PatchError &error) {
-        throw Exception(QStringLiteral("Cannot apply \"%1\" to \"%2\". %3")
-                            .arg(ShownPath(patchPath), ShownPath(romPath), error.Message()));
+        throw Exception(
+            QStringLiteral("Cannot apply \"%1\" to \"%2\". %3")
+                .arg(ShownPath(patchPath), ShownPath(romPath), RefusalText(error, patch, rom, report.layout)));
     }
     report.resultSize = result.size();
     progress.Begin(WorkProgress::Stage::Writing);

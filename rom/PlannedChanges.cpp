@@ -82,11 +82,16 @@ std::vector<ByteChange> Runs(const BytePlan &plan, qint64 fileSize)
 
 } // namespace
 
+bool CannotHold(const RomImage &rom, const RomSlot &slot)
+{
+    return !CanLengthen(rom.Layout()) && slot.Offset() + kRecordSize > rom.GameSize();
+}
+
 std::vector<ByteChange> PlannedPaletteChanges(const RomImage &rom, const RomSlot &slot,
                                               const std::array<TColor, 3> &colors, bool fixChecksum)
 {
     const qint64 offset = slot.Offset();
-    if (!CanLengthen(rom.Layout()) && offset + kRecordSize > rom.GameSize())
+    if (CannotHold(rom, slot))
         throw RomError(QStringLiteral("the palette at %1 lies past the end of this %2 file, which cannot be "
                                       "lengthened")
                            .arg(HexText(offset), RomLayouts::Name(rom.Layout())));
@@ -105,13 +110,14 @@ std::vector<ByteChange> PlannedPaletteChanges(const QByteArray &rom, const RomSl
     return PlannedPaletteChanges(RomImage(rom), slot, colors, fixChecksum);
 }
 
-std::vector<ByteChange> PlannedChecksumFix(const RomImage &rom)
+std::vector<ByteChange> PlannedChecksumFix(const RomImage &rom, RomHeader *found)
 {
     const RomHeader header = rom.Header();
+    if (found)
+        *found = header;
     if (!header.present)
         throw RomError(QStringLiteral("it is %1 bytes long, too short for a console header (at least %2 bytes)")
-                           .arg(rom.FileSize())
-                           .arg(RomHeader::End));
+                           .arg(QString::number(rom.FileSize()), QString::number(RomHeader::End)));
     if (header.ChecksumMatches())
         return {};
     BytePlan plan;

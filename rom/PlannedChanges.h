@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/TColor.h"
+#include "rom/RomHeader.h"
 #include "rom/RomSlot.h"
 
 #include <QByteArray>
@@ -29,6 +30,10 @@ struct ByteChange
     friend bool operator==(const ByteChange &, const ByteChange &) = default;
 };
 
+// True when slot's record lies past the end of rom and rom's layout cannot be
+// lengthened (SMD, byte-swapped): no palette patch is made for it.
+bool CannotHold(const RomImage &rom, const RomSlot &slot);
+
 // The changes that writing colours 1-3 into slot makes to rom, whose layout and size
 // are read from rom itself. With fixChecksum the plan also puts the header checksum
 // of the patched ROM at 0x18E (the sum over the whole patched game, so rom is read to
@@ -41,9 +46,10 @@ std::vector<ByteChange> PlannedPaletteChanges(const QByteArray &rom, const RomSl
                                               const std::array<TColor, 3> &colors, bool fixChecksum = false);
 
 // The changes that put the header checksum the ROM's words add up to at 0x18E
-// (nothing when it is already there). Throws RomError for a file too short for a
-// header, or one that cannot be read.
-std::vector<ByteChange> PlannedChecksumFix(const RomImage &rom);
+// (nothing when it is already there); found, when given, gets the header they were
+// worked out from. Throws RomError for a file too short for a header, or one that
+// cannot be read.
+std::vector<ByteChange> PlannedChecksumFix(const RomImage &rom, RomHeader *found = nullptr);
 
 // rom with the changes made, lengthened where they reach past its end: what the file
 // reads after an in-place patch.

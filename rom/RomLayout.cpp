@@ -24,9 +24,8 @@ QByteArray SmdConsoleName(const QByteArray &start)
 
 // An SMD file's own 512-byte header: the number of 16 KiB blocks in byte 0 (its low
 // byte, for files of 256 blocks and more) and 0xAA 0xBB in bytes 8-9.
-bool HasSmdHeader(const QByteArray &start, qint64 fileSize)
+bool HasSmdHeader(const QByteArray &start, qint64 blocks)
 {
-    const qint64 blocks = (fileSize - SmdHeaderSize) / SmdBlockSize;
     return start.size() >= 10 && static_cast<std::uint8_t>(start.at(0)) == (blocks & 0xFF)
         && static_cast<std::uint8_t>(start.at(8)) == 0xAA && static_cast<std::uint8_t>(start.at(9)) == 0xBB;
 }
@@ -74,13 +73,20 @@ RomLayout Detect(const QByteArray &start, qint64 fileSize)
 {
     if (HasAt(start, kConsoleNameAt, "SEGA"))
         return RomLayout::Raw;
-    // An SMD dump is its header plus whole blocks. Either the console name, once put
-    // back together, confirms it, or the file's own header does: not every dump has
-    // 0xAA 0xBB in its header, nor does every game's console name start with "SEGA".
-    const bool smdSized = fileSize > SmdHeaderSize && (fileSize - SmdHeaderSize) % SmdBlockSize == 0;
-    if (smdSized && start.size() >= DetectionReach
-        && (SmdConsoleName(start) == "SEGA" || HasSmdHeader(start, fileSize)))
-        return RomLayout::Smd;
+    if (fileSize >= DetectionReach && start.size() >= DetectionReach) {
+        const qint64 wholeBlocks = (fileSize - SmdHeaderSize) / SmdBlockSize;
+        const bool smdSized = (fileSize - SmdHeaderSize) % SmdBlockSize == 0;
+        const bool consoleName = SmdConsoleName(start) == "SEGA";
+        // An SMD dump is its header plus whole blocks. Either the console name, once put
+        // back together, confirms it, or the file's own header does: not every dump has
+        // 0xAA 0xBB in its header, nor does every game's console name start with "SEGA".
+        if (smdSized && (consoleName || HasSmdHeader(start, wholeBlocks)))
+            return RomLayout::Smd;
+        // Bytes after the last whole block (stray bytes, or a last block cut short): an
+        // SMD dump all the same when the console name is where that layout keeps it.
+        if (!smdSized && consoleName)
+            return RomLayout::Smd;
+    }
     if (HasAt(start, kConsoleNameAt, "ESAG"))
         return RomLayout::ByteSwapped;
     return RomLayout::Unknown;
@@ -109,7 +115,8 @@ qint64 GameSize(RomLayout layout, qint64 fileSize)
 {
     switch (layout) {
     case RomLayout::Smd:
-        return fileSize - SmdHeaderSize;
+        // Whole blocks only: bytes after the last are no part of the game.
+        return fileSize < SmdHeaderSize ? 0 : (fileSize - SmdHeaderSize) / SmdBlockSize * SmdBlockSize;
     case RomLayout::ByteSwapped:
         // A lone last byte is half of a word and holds no game byte of its own.
         return fileSize - fileSize % 2;

@@ -8,7 +8,8 @@
 enum class RomLayout {
     Raw,         // .bin/.gen/.md: file position = game offset ("SEGA" at 0x100)
     Smd,         // a 512-byte header (block count at 0, 0xAA 0xBB at 8), then 16 KiB
-                 // blocks, odd bytes in the first half
+                 // blocks, odd bytes in the first half; bytes after the last whole
+                 // block are kept as they are
     ByteSwapped, // each 16-bit word's two bytes exchanged ("ESAG" at 0x100)
     Unknown,     // no console header found: treated as Raw
 };
@@ -39,7 +40,8 @@ constexpr qint64 DetectionReach = SmdHeaderSize + SmdBlockSize;
 // decides whether that byte exists.
 qint64 FilePosition(RomLayout layout, qint64 gameOffset);
 
-// How many game bytes a file of fileSize bytes holds in this layout.
+// How many game bytes a file of fileSize bytes holds in this layout: for an SMD file,
+// those of its whole blocks.
 qint64 GameSize(RomLayout layout, qint64 fileSize);
 
 } // namespace RomLayouts

@@ -188,7 +188,9 @@ InPlacePatch WritePaletteInPlace(const QString &path, const RomSlot &slot, const
         path, [&](const RomImage &rom) { return PlannedPaletteChanges(rom, slot, colors, fixChecksum); });
 }
 
-InPlacePatch FixChecksumInPlace(const QString &path)
+ChecksumFix FixChecksumInPlace(const QString &path)
 {
-    return PatchFileInPlace(path, [](const RomImage &rom) { return PlannedChecksumFix(rom); });
+    ChecksumFix fix;
+    fix.patch = PatchFileInPlace(path, [&fix](const RomImage &rom) { return PlannedChecksumFix(rom, &fix.header); });
+    return fix;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/TColor.h"
 #include "rom/PlannedChanges.h"
+#include "rom/RomHeader.h"
 #include "rom/RomLayout.h"
 
 #include <QString>
@@ -35,5 +36,13 @@ InPlacePatch PatchFileInPlace(const QString &path, const std::function<std::vect
 InPlacePatch WritePaletteInPlace(const QString &path, const RomSlot &slot, const std::array<TColor, 3> &colors,
                                  bool fixChecksum);
 
+// What a checksum fix found and did: the header as the file held it under the lock,
+// with its stored and computed checksums, and the patch (no change when they matched).
+struct ChecksumFix
+{
+    RomHeader header;
+    InPlacePatch patch;
+};
+
 // The computed header checksum at 0x18E, if it is not there already.
-InPlacePatch FixChecksumInPlace(const QString &path);
+ChecksumFix FixChecksumInPlace(const QString &path);

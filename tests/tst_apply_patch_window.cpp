@@ -1,4 +1,6 @@
+#include "platform/HexText.h"
 #include "rom/BpsPatch.h"
+#include "rom/Crc32.h"
 #include "rom/IpsPatch.h"
 #include "rom/PatchFormat.h"
 #include "rom/RomImage.h"
@@ -272,9 +274,15 @@ void TestApplyPatchWindow::refusalsAreKvzColorsWords_data()
     QTest::newRow("BPS for another ROM of that size") << "other.bin"
                                                       << "red.bps"
                                                       << "it is not the file the patch is for";
-    QTest::newRow("BPS for a ROM of another size") << "short.bin"
-                                                   << "red.bps"
-                                                   << "whose CRC-32 is 0x";
+    // Both CRC-32s named: the one the patch wants, and the game bytes' of the ROM given.
+    const QString wanted = HexText(Crc32(SyntheticRom::Make(0x40000)), 8);
+    const QString shortCrc = HexText(Crc32(SyntheticRom::Make(0x40000).left(0x20000)), 8);
+    QTest::newRow("BPS for a ROM of another size")
+        << "short.bin"
+        << "red.bps" << QStringLiteral("whose CRC-32 is %1 (this one's is %2)").arg(wanted, shortCrc);
+    QTest::newRow("BPS for an SMD ROM of another size")
+        << "short.smd"
+        << "red.bps" << QStringLiteral("whose CRC-32 is %1 (this one's game bytes have %2)").arg(wanted, shortCrc);
     QTest::newRow("damaged BPS") << "rom.bin"
                                  << "damaged.bps"
                                  << "The BPS patch is damaged";
@@ -303,6 +311,7 @@ void TestApplyPatchWindow::refusalsAreKvzColorsWords()
     const QList<std::pair<const char *, QByteArray>> files{
         {"other.bin", ScratchFiles::Overlaid(m_rom, 0x100, "X")},
         {"short.bin", m_rom.left(0x20000)},
+        {"short.smd", SyntheticRom::ToLayout(m_rom.left(0x20000), RomLayout::Smd)},
         {"damaged.bps", damaged},
         {"cut.ips", ScratchFiles::ReadFile(path(QStringLiteral("red.ips"))).chopped(3)},
         {"text.bps", "a text that is no patch"},

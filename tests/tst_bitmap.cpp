@@ -20,7 +20,7 @@ TBitmap Numbered(int width, int height, std::uint8_t first)
     bitmap.SetSize(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < 3 * width; ++x)
-            bitmap.ScanLine(y)[x] = static_cast<std::uint8_t>(first + 3 * width * y + x);
+            bitmap.WritableScanLine(y)[x] = static_cast<std::uint8_t>(first + 3 * width * y + x);
     return bitmap;
 }
 
@@ -78,7 +78,7 @@ void TestBitmap::copiesShareUntilWritten()
     QCOMPARE(copy.Key(), original.Key());
 
     // The write goes to fresh pixels that start as a full copy; the other keeps its own.
-    copy.ScanLine(2)[4] = 0xEE;
+    copy.WritableScanLine(2)[4] = 0xEE;
     QVERIFY(copy.Bits() != original.Bits());
     QVERIFY(!original.IsShared() && !copy.IsShared());
     QCOMPARE(PixelBytes(original), bytes);
@@ -86,13 +86,15 @@ void TestBitmap::copiesShareUntilWritten()
     changed[2 * 15 + 4] = 0xEE;
     QCOMPARE(PixelBytes(copy), changed);
 
-    // Unshared, a write stays where it is; reading never copies.
+    // Unshared, a write stays where it is; reading never copies, from a bitmap that
+    // could be written as from one that cannot.
     const std::uint8_t *own = copy.Bits();
-    copy.ScanLine(0)[0] = 0x11;
+    copy.WritableScanLine(0)[0] = 0x11;
     QCOMPARE(copy.Bits(), own);
     const TBitmap reader = copy;
-    QCOMPARE(std::as_const(copy).ScanLine(3), reader.ScanLine(3));
+    QCOMPARE(copy.ScanLine(3), reader.ScanLine(3));
     QCOMPARE(copy.Bits(), own);
+    QVERIFY(copy.IsShared() && reader.IsShared());
 
     // Moving hands the pixels over without sharing them.
     TBitmap moved = std::move(copy);
@@ -105,17 +107,17 @@ void TestBitmap::keyChangesOnEveryWrite()
     TBitmap bitmap = Numbered(5, 2, 0);
     std::vector<std::uint64_t> keys{bitmap.Key()};
     const std::uint64_t readKey = bitmap.Key();
-    std::as_const(bitmap).ScanLine(1);
+    bitmap.ScanLine(1);
     QCOMPARE(bitmap.Key(), readKey); // reading is no write
     // Every write access, even to the same unshared pixels, and new pixels of the same size.
-    bitmap.ScanLine(0);
+    bitmap.WritableScanLine(0);
     keys.push_back(bitmap.Key());
-    bitmap.ScanLine(1);
+    bitmap.WritableScanLine(1);
     keys.push_back(bitmap.Key());
     TBitmap other = Numbered(5, 2, 0);
     keys.push_back(other.Key());
     TBitmap shared = bitmap;
-    shared.ScanLine(0);
+    shared.WritableScanLine(0);
     keys.push_back(shared.Key());
     for (std::size_t i = 0; i < keys.size(); ++i)
         for (std::size_t j = i + 1; j < keys.size(); ++j)
@@ -174,7 +176,7 @@ void TestBitmap::imageOfWrapsTheSamePixels()
 
         // A write to the bitmap while the image lives copies first: the image never changes.
         const QImage before = image.copy();
-        bitmap.ScanLine(1)[0] ^= 0xFF;
+        bitmap.WritableScanLine(1)[0] ^= 0xFF;
         QVERIFY(bitmap.Bits() != image.constBits());
         QCOMPARE(image, before);
 
@@ -238,7 +240,7 @@ void TestBitmap::bitmapOfCopiesAndConverts()
         }
     // A copy: the image's pixels stay as they were when the bitmap is written.
     const QImage before = image.copy();
-    bitmap.ScanLine(0)[0] ^= 0xFF;
+    bitmap.WritableScanLine(0)[0] ^= 0xFF;
     QCOMPARE(image, before);
     QVERIFY(BitmapOf(QImage()).Empty());
 }

@@ -6,10 +6,14 @@
 #include "support/ChildProcess.h"
 #include "support/EditorFacts.h"
 #include "support/EditorFixtures.h"
+#include "support/HarmlessKernelFile.h"
+#include "support/PeerProgram.h"
 #include "support/ModalDriver.h"
 #include "support/QuietOffscreen.h"
 #include "support/ScratchFiles.h"
 #include "rom/Crc32.h"
+#include "rom/BpsPatch.h"
+#include "rom/IpsPatch.h"
 #include "support/SyntheticRom.h"
 #include "support/SystemWords.h"
 #include "ui/Unit1.h"
@@ -271,6 +275,14 @@ private slots:
     void exportToStandardOutput();
     void infoShowsControlCharactersEscaped();
     void outOfMemoryIsAPlainMessage();
+
+    void kernelFilesAreNoOutputs_data();
+    void kernelFilesAreNoOutputs();
+    void namesHoldingPlaceholders_data();
+    void namesHoldingPlaceholders();
+    void errorLinesEscapeControlCharacters_data();
+    void errorLinesEscapeControlCharacters();
+    void checksumFixReportsWhatItWrote();
 
 private:
     QString romPath() const { return m_dir->filePath(QStringLiteral("rom.bin")); }
@@ -805,32 +817,50 @@ void TestCli::outputThatCannotBeWritten_data()
 {
     QTest::addColumn<QStringList>("arguments"); // ROM stands for a ROM in the test's folder, OUT for a file beside it
     QTest::addColumn<QString>("written");       // the file the command wrote before it reported, if any
-    QTest::newRow("show --json") << QStringList{"show", "--json", "ROM"} << "";
-    QTest::newRow("show") << QStringList{"show", "ROM", "--extended"} << "";
-    QTest::newRow("checksum") << QStringList{"checksum", "ROM"} << "";
-    QTest::newRow("--help") << QStringList{"--help"} << "";
-    // The file is written all the same, and the message says so.
-    QTest::newRow("patch") << QStringList{"patch", "ROM", "black", "--preset", "red"} << "ROM";
-    QTest::newRow("checksum --fix") << QStringList{"checksum", "ROM", "--fix"} << "ROM";
-    QTest::newRow("patch --ips") << QStringList{"patch", "ROM", "black", "--preset", "red", "--ips", "OUT"} << "OUT";
-    QTest::newRow("export") << QStringList{"export", "OUT", "--preset", "red"} << "OUT";
-    QTest::newRow("diff") << QStringList{"diff", "ROM", "ROM", "OUT"} << "OUT";
+    QTest::addColumn<bool>("closedPipe");       // standard output a pipe nobody reads any more, else a full disk
+    for (const bool closedPipe : {false, true}) {
+        const char *how = closedPipe ? "closed pipe" : "full disk";
+        QTest::addRow("show --json, %s", how) << QStringList{"show", "--json", "ROM"} << "" << closedPipe;
+        QTest::addRow("show, %s", how) << QStringList{"show", "ROM", "--extended"} << "" << closedPipe;
+        QTest::addRow("checksum, %s", how) << QStringList{"checksum", "ROM"} << "" << closedPipe;
+        QTest::addRow("--help, %s", how) << QStringList{"--help"} << "" << closedPipe;
+        // The file is written all the same, and the message says so.
+        QTest::addRow("patch, %s", how) << QStringList{"patch", "ROM", "black", "--preset", "red"} << "ROM"
+                                        << closedPipe;
+        QTest::addRow("checksum --fix, %s", how) << QStringList{"checksum", "ROM", "--fix"} << "ROM" << closedPipe;
+        QTest::addRow("patch --ips, %s", how)
+            << QStringList{"patch", "ROM", "black", "--preset", "red", "--ips", "OUT"} << "OUT" << closedPipe;
+        QTest::addRow("export, %s", how) << QStringList{"export", "OUT", "--preset", "red"} << "OUT" << closedPipe;
+        QTest::addRow("diff, %s", how) << QStringList{"diff", "ROM", "ROM", "OUT"} << "OUT" << closedPipe;
+    }
 }
 
 void TestCli::outputThatCannotBeWritten()
 {
-    // A full disk under standard output: the report is lost, and the script hears of it.
+    // A full disk under standard output, or a pipe whose reader has gone: the report is
+    // lost, and the script hears of it, as one line and status 1 (not a silent death
+    // by the pipe's signal).
     QFETCH(QStringList, arguments);
     QFETCH(QString, written);
+    QFETCH(bool, closedPipe);
+#ifdef Q_OS_WIN
+    if (closedPipe)
+        QSKIP("the pipe is set up between fork and exec (Unix); Windows has no signal for it anyway");
+#endif
     QVERIFY(WriteFile(romPath(), Overlaid(Pattern(0x110000), 0x100, "SEGA MEGA DRIVE ")));
     const QString out = m_dir->filePath(QStringLiteral("out.ips"));
     arguments.replaceInStrings(QRegularExpression(QStringLiteral("^ROM$")), romPath());
     arguments.replaceInStrings(QRegularExpression(QStringLiteral("^OUT$")), out);
-    RunOptions full;
-    full.standardOutputFile = QStringLiteral("/dev/full");
-    const Outcome run = Run(arguments, full);
+    RunOptions unwritable;
+    if (closedPipe)
+        unwritable.standardOutputClosedPipe = true;
+    else
+        unwritable.standardOutputFile = QStringLiteral("/dev/full");
+    const Outcome run = Run(arguments, unwritable);
     QVERIFY2(run.exitCode == 1, qPrintable(Describe(run)));
-    const QString reason = QStringLiteral("cannot write to standard output: No space left on device\n");
+    const QString reason =
+        QStringLiteral("cannot write to standard output: %1\n")
+            .arg(closedPipe ? QStringLiteral("Broken pipe") : QStringLiteral("No space left on device"));
     if (written.isEmpty()) {
         QCOMPARE(run.err, QStringLiteral("kvz-color: ") + reason);
         return;
@@ -1265,6 +1295,272 @@ void TestCli::outOfMemoryIsAPlainMessage()
     QVERIFY2(run.exitCode == 1, qPrintable(Describe(run)));
     QCOMPARE(run.err, QStringLiteral("kvz-color: not enough memory to apply the patch\n"));
     QVERIFY(!QFileInfo::exists(out));
+#endif
+}
+
+void TestCli::kernelFilesAreNoOutputs_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // ROM: a ROM in the test's folder; OUT: the output named
+    QTest::addColumn<QString>("link");          // a symbolic link to the kernel file, named as the output; or none
+    QTest::newRow("export") << QStringList{"export", "OUT", "--preset", "red"} << "";
+    QTest::newRow("export through a link") << QStringList{"export", "OUT", "--preset", "red"} << "kernel.png";
+    QTest::newRow("apply") << QStringList{"apply", "ROM", "PATCH", "OUT"} << "";
+    QTest::newRow("apply through a link") << QStringList{"apply", "ROM", "PATCH", "OUT"} << "kernel.bin";
+    QTest::newRow("diff") << QStringList{"diff", "ROM", "ROM", "OUT"} << "kernel.bps";
+    QTest::newRow("patch --ips") << QStringList{"patch", "ROM", "black", "--preset", "red", "--ips", "OUT"}
+                                 << "kernel.ips";
+    QTest::newRow("patch --bps") << QStringList{"patch", "ROM", "black", "--preset", "red", "--bps", "OUT"}
+                                 << "kernel.bps";
+}
+
+void TestCli::kernelFilesAreNoOutputs()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("/proc and /sys are Linux's (under Wine /proc is a folder where nothing can be created)");
+#else
+    // A kernel file passes for a regular file: written as an output it changes the
+    // system (as root, the machine's name). Every writer refuses it before anything is
+    // opened for writing, as readers refuse it as an input.
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, link);
+    const HarmlessKernelFile kernel; // as root, a host name of this test's own, which the program shares
+    QVERIFY(!kernel.Path().isEmpty());
+    const QByteArray before = kernel.Read();
+    const QByteArray rom = SyntheticRom::Make(0x20000);
+    QVERIFY(WriteFile(romPath(), rom));
+    QVERIFY(WriteFile(m_dir->filePath(QStringLiteral("patch.ips")), Ips::Make(rom, Overlaid(rom, 0x300, "changed"))));
+    QString out = kernel.Path();
+    if (!link.isEmpty()) {
+        out = m_dir->filePath(link);
+        QVERIFY(QFile::link(kernel.Path(), out));
+    }
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^ROM$")), romPath());
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^PATCH$")),
+                               m_dir->filePath(QStringLiteral("patch.ips")));
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^OUT$")), out);
+    const QStringList entries = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    const Outcome run = Run(arguments);
+    QVERIFY2(run.exitCode == 1, qPrintable(Describe(run)));
+    QCOMPARE(run.err, QStringLiteral("kvz-color: Cannot create file \"%1\". Is a kernel file, not a regular file\n")
+                          .arg(out));
+    QCOMPARE(run.out, QString());
+    if (kernel.SharedWithPrograms())
+        QCOMPARE(kernel.Read(), before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entries);
+    QCOMPARE(ReadFile(romPath()), rom);
+#endif
+}
+
+void TestCli::namesHoldingPlaceholders_data()
+{
+    // In the test's folder: r%1.bin (a raw ROM), s%1.smd (the same, SMD interleaved),
+    // h%1.bin (raw, black already red), u%1.bin (no known layout, 0x800 bytes), t%1.bin
+    // (256 bytes), p%1.ips (a patch for the game), b%1.bps (a BPS patch for r%1.bin).
+    // {NAME} in an expected text is NAME's size once the command ran, {DIR} the
+    // folder; a text ending in "..." is the start of what is printed. A name holding
+    // %1 (lower than any number still to come in a message) is a name like any other.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<int>("exitCode");
+    const QString warning = QStringLiteral("kvz-color: warning: \"%1\" shows no console header in any known layout "
+                                           "(raw, SMD interleaved, byte-swapped), so it is taken as raw\n");
+    const QString record = QStringLiteral("Black palette (black) at 0x67B8: 04 2C 00 0A 00 08\n");
+    auto row = [](const char *name, const QStringList &arguments, const QString &out, const QString &err,
+                  int exitCode) { QTest::newRow(name) << arguments << out << err << exitCode; };
+
+    row("export", {"export", "q%1.png", "--preset", "red"}, "q%1.png: 042C 000A 0008\n", "", 0);
+    row("diff", {"diff", "r%1.bin", "s%1.smd", "o%1.bps"},
+        "o%1.bps: {o%1.bps} bytes\ns%1.smd is SMD interleaved: compared in the game's own byte order, as the raw "
+        "ROM.\n",
+        "", 0);
+    row("apply", {"apply", "s%1.smd", "p%1.ips", "x%1.bin"},
+        "x%1.bin: {x%1.bin} bytes\ns%1.smd is SMD interleaved: the patch went to the game's bytes, and x%1.bin is "
+        "SMD interleaved too.\n",
+        "", 0);
+    row("apply to a file of no known layout", {"apply", "u%1.bin", "p%1.ips", "y%1.bin"}, "y%1.bin: {y%1.bin} bytes\n",
+        warning.arg("u%1.bin"), 0);
+    row("patch --bps", {"patch", "r%1.bin", "black", "--preset", "red", "--bps", "o%1.bps"},
+        record + "o%1.bps: BPS patch, {o%1.bps} bytes; r%1.bin is unchanged.\n", "", 0);
+    row("patch --ips from an SMD ROM", {"patch", "s%1.smd", "black", "--preset", "red", "--ips", "i%1.ips"},
+        record + "i%1.ips: IPS patch, {i%1.ips} bytes; s%1.smd is unchanged.\n"
+                 "s%1.smd is SMD interleaved: the patch is in the game's own byte order, as for the raw ROM.\n",
+        "", 0);
+    row("patch --ips, colours already there", {"patch", "h%1.bin", "black", "--preset", "red", "--ips", "i%1.ips"},
+        record + "i%1.ips: IPS patch, {i%1.ips} bytes; h%1.bin is unchanged.\n"
+                 "h%1.bin already holds these colours; the IPS patch writes them all the same.\n",
+        "", 0);
+    row("patch --ips lengthening", {"patch", "u%1.bin", "ext1", "--preset", "red", "--ips", "l%1.ips"},
+        "Extended palette 1 (ext1) at 0x10F012: 04 2C 00 0A 00 08\n"
+        "l%1.ips: IPS patch, {l%1.ips} bytes; u%1.bin is unchanged.\n"
+        "The palette lies past the end of u%1.bin: the patch lengthens the ROM from 2048 to 1110040 bytes.\n",
+        warning.arg("u%1.bin"), 0);
+    row("patch in place, lengthening", {"patch", "t%1.bin", "black", "--preset", "red"},
+        record + "t%1.bin was 256 bytes long; it now ends after the record, at 26558 bytes.\n",
+        warning.arg("t%1.bin"), 0);
+    row("patch in place, SMD", {"patch", "s%1.smd", "black", "--preset", "red"},
+        record + "s%1.smd is SMD interleaved: the bytes went where that layout keeps them.\n", "", 0);
+    row("show", {"show", "r%1.bin"}, "r%1.bin: 131072 bytes (layout: raw)\nStandard palettes:\n...", "", 0);
+    row("info", {"info", "r%1.bin"}, "r%1.bin\n  Layout:             raw\n...", "", 0);
+    row("checksum of a short file", {"checksum", "t%1.bin"}, "",
+        "kvz-color: cannot check \"t%1.bin\": it is too short for a console header (at least 512 bytes of game)\n", 1);
+    row("a ROM that is not there", {"show", "m%1.bin"}, "", "kvz-color: cannot read \"m%1.bin\": ...", 1);
+    row("a patch for another ROM", {"apply", "u%1.bin", "b%1.bps", "z%1.bin"}, "",
+        "kvz-color: Cannot apply \"{DIR}/b%1.bps\" to \"{DIR}/u%1.bin\". The BPS patch was made for a file of "
+        "131072 bytes, and this one has 2048 bytes: it is not the file the patch is for\n",
+        1);
+    row("unknown slot", {"patch", "r%1.bin", "blac%1", "--preset", "red"}, "",
+        "kvz-color: unknown slot \"blac%1\": use black, blue, red, green, yellow, opponent1, opponent2, opponent3 or "
+        "ext1 to ext24\n",
+        2);
+    // The system's reason follows ("..."), in its own words.
+    row("output in a missing folder", {"export", "n%1/q%2.png", "--preset", "red"}, "",
+        "kvz-color: Cannot create file \"{DIR}/n%1/q%2.png\". ...", 1);
+    row("no patch format", {"diff", "r%1.bin", "s%1.smd", "o%1.txt"}, "",
+        "kvz-color: \"o%1.txt\" names no patch format: end it in .ips or .bps\n", 2);
+    row("output is the ROM", {"apply", "r%1.bin", "p%1.ips", "./r%1.bin"}, "",
+        "kvz-color: OUT \"./r%1.bin\" is the ROM itself: a patch is applied to a copy, the ROM stays as it is\n", 2);
+    row("preset given twice", {"export", "q%1.png", "--preset", "r%1", "--preset", "r%2"}, "",
+        "kvz-color: --preset is given 2 times (\"r%1\", \"r%2\"); give it once\n", 2);
+}
+
+void TestCli::namesHoldingPlaceholders()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QFETCH(int, exitCode);
+    const QByteArray raw = Overlaid(Pattern(0x20000), 0x100, "SEGA MEGA DRIVE ");
+    QByteArray smd(512, '\0');
+    smd[0] = char(8);
+    smd[8] = char(0xAA);
+    smd[9] = char(0xBB);
+    smd += SyntheticRom::ToLayout(raw, RomLayout::Smd).mid(512);
+    const QMap<QString, QByteArray> files{{"r%1.bin", raw},
+                                          {"s%1.smd", smd},
+                                          {"h%1.bin", Overlaid(raw, 0x67B8, QByteArray::fromHex("042C000A0008"))},
+                                          {"u%1.bin", Pattern(0x800)},
+                                          {"t%1.bin", Pattern(0x100)},
+                                          {"p%1.ips", Ips::Make(raw, Overlaid(raw, 0x300, "changed"))},
+                                          {"b%1.bps", Bps::Make(raw, Overlaid(raw, 0x300, "changed"))}};
+    for (auto file = files.begin(); file != files.end(); ++file)
+        QVERIFY(WriteFile(m_dir->filePath(file.key()), file.value()));
+    RunOptions inFolder;
+    inFolder.workingDirectory = m_dir->path();
+    const Outcome run = Run(arguments, inFolder);
+
+    auto expand = [this](QString text) {
+        if (text.contains(QLatin1String("{DIR}")))
+            text = QDir::toNativeSeparators(text.replace(QLatin1String("{DIR}"), m_dir->path()));
+        static const QRegularExpression size(QStringLiteral("\\{([^}]+)\\}"));
+        for (QRegularExpressionMatch match = size.match(text); match.hasMatch(); match = size.match(text))
+            text.replace(match.capturedStart(), match.capturedLength(),
+                         QString::number(QFileInfo(m_dir->filePath(match.captured(1))).size()));
+        return text;
+    };
+    auto matches = [&expand](const QString &printed, const QString &expected) {
+        return expected.endsWith(QLatin1String("..."))
+            ? printed.startsWith(expand(expected.chopped(3)))
+            : printed == expand(expected);
+    };
+    QVERIFY2(run.exitCode == exitCode, qPrintable(Describe(run)));
+    QVERIFY2(matches(run.out, out), qPrintable(Describe(run)));
+    QVERIFY2(matches(run.err, err), qPrintable(Describe(run)));
+    QVERIFY2(err.isEmpty() || IsOneErrorLine(run.err) || run.err.startsWith(QLatin1String("kvz-color: warning:")),
+             qPrintable(Describe(run)));
+}
+
+void TestCli::errorLinesEscapeControlCharacters_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // NAME: a file name with control characters in the test's folder
+    QTest::addColumn<QString>("line");          // the error line, "{NAME}" the name as shown
+    QTest::newRow("a ROM that is not there") << QStringList{"show", "NAME"} << "cannot read \"{NAME}\": ";
+    QTest::newRow("an output in a missing folder") << QStringList{"export", "none/NAME", "--preset", "red"}
+                                                   << "Cannot create file \"{DIR}/none/{NAME}\". ";
+    QTest::newRow("an unknown slot") << QStringList{"patch", "rom.bin", "NAME", "--preset", "red"}
+                                     << "unknown slot \"{NAME}\": ";
+}
+
+void TestCli::errorLinesEscapeControlCharacters()
+{
+    // A file name may hold any character but "/" and NUL: printed raw, ESC and BEL
+    // could set the terminal's title or clear its screen, and CR start what reads as
+    // the program's own line. The error line shows them as info shows titles.
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, line);
+#ifdef Q_OS_WIN
+    QSKIP("Windows file names hold no control characters");
+#endif
+    const QString name = QStringLiteral("evil\x1B]0;owned\x07\rkvz-color: done\x7F\u009B.bin");
+    const QString shown = QStringLiteral("evil\\x1B]0;owned\\x07\\x0Dkvz-color: done\\x7F\\x9B.bin");
+    arguments.replaceInStrings(QStringLiteral("NAME"), name);
+    QVERIFY(WriteFile(m_dir->filePath(QStringLiteral("rom.bin")), Pattern(0x20000)));
+    RunOptions inFolder;
+    inFolder.workingDirectory = m_dir->path();
+    const Outcome run = Run(arguments, inFolder);
+    QVERIFY2(run.exitCode != 0 && IsOneErrorLine(run.err), qPrintable(Describe(run)));
+    QString expected = line;
+    expected.replace(QLatin1String("{NAME}"), shown).replace(QLatin1String("{DIR}"), m_dir->path());
+    QVERIFY2(run.err.startsWith(QStringLiteral("kvz-color: ") + expected), qPrintable(run.err));
+    for (const QChar c : run.err.chopped(1))
+        QVERIFY2(c.unicode() >= 0x20 && (c.unicode() < 0x7F || c.unicode() >= 0xA0), qPrintable(run.err));
+}
+
+void TestCli::checksumFixReportsWhatItWrote()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("tells that the program waits for the lock from /proc (Linux)");
+#else
+    // Another program holds the ROM's lock while checksum --fix has read the file and
+    // waits; meanwhile the ROM changes. What is written is worked out under the lock,
+    // and the report gives that, not what the file held before.
+    QByteArray original = Pattern(0x4000);
+    original = Overlaid(original, 0x18E, WordBytes(static_cast<quint16>(ExpectedChecksum(original) ^ 0x5A5A)));
+    QVERIFY(WriteFile(romPath(), original));
+    const quint16 before = ExpectedChecksum(original);
+    PeerProgram holder;
+    QVERIFY(holder.Hold({"lock", romPath()}));
+
+    QProcess fix;
+    fix.start(kProgram, {"checksum", "--fix", romPath()});
+    QVERIFY(fix.waitForStarted());
+    // Waiting for the lock: it has read the ROM, and has it open for writing now.
+    const QString process = QStringLiteral("/proc/%1/").arg(fix.processId());
+    const bool waiting = QTest::qWaitFor(
+        [&] {
+            const QStringList fds = QDir(process + QStringLiteral("fd")).entryList(QDir::System | QDir::Files);
+            for (const QString &fd : fds) {
+                if (QFileInfo(process + QStringLiteral("fd/") + fd).symLinkTarget() != romPath())
+                    continue;
+                QFile info(process + QStringLiteral("fdinfo/") + fd);
+                if (!info.open(QIODevice::ReadOnly))
+                    continue;
+                static const QRegularExpression flags(QStringLiteral("flags:\\s+([0-7]+)"));
+                const QRegularExpressionMatch match = flags.match(QString::fromLatin1(info.readAll()));
+                if (match.hasMatch() && (match.captured(1).toUInt(nullptr, 8) & 3) == 2) // O_RDWR
+                    return true;
+            }
+            return false;
+        },
+        20000);
+    QVERIFY2(waiting, "kvz-color never opened the ROM to write it");
+    const QByteArray changed = Overlaid(original, 0x300, "changed");
+    const quint16 after = ExpectedChecksum(changed);
+    QVERIFY(after != before);
+    {
+        QFile file(romPath());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(0x300));
+        QCOMPARE(file.write("changed"), qint64(7));
+    }
+    holder.process().closeWriteChannel();
+    QVERIFY(fix.waitForFinished(20000));
+    QCOMPARE(fix.exitCode(), 0);
+    QCOMPARE(ReadFile(romPath()), Overlaid(changed, 0x18E, WordBytes(after)));
+    QCOMPARE(QString::fromUtf8(fix.readAllStandardOutput()),
+             QStringLiteral("Stored checksum:   %1\nComputed checksum: %2\nWrote %2 at 0x18E.\n")
+                 .arg(Hex4(static_cast<quint16>(before ^ 0x5A5A)), Hex4(after)));
 #endif
 }
 

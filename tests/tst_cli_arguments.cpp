@@ -119,7 +119,11 @@ void TestCliArguments::colorForms_data()
     QTest::newRow("TColor, console-legal") << "0x4924DB" << TColor{0x4924DB};
     QTest::newRow("TColor short") << "0xBD" << TColor{0x0000B6};
     QTest::newRow("TColor upper-case prefix") << "0X00008F" << TColor{0x000092};
+    // One rule for the number: any digits, at most 0xFFFFFF; a TColor written whole,
+    // with its zero top byte, is one, however many zeros lead.
     QTest::newRow("TColor eight digits") << "0x00FFFFFF" << TColor{0xFFFFFF};
+    QTest::newRow("TColor, many zeros first") << "0x00000000DC2548" << TColor{0xDB2449};
+    QTest::newRow("TColor, zeros only") << "0x00000000000" << TColor{0x000000};
 }
 
 void TestCliArguments::colorForms()
@@ -143,9 +147,10 @@ void TestCliArguments::refusedColors_data()
     QTest::newRow("web too short") << "#12345" << "six hexadecimal digits";
     QTest::newRow("web not hex") << "#GGHHII" << "six hexadecimal digits";
     QTest::newRow("web with alpha") << "#FF112233" << "six hexadecimal digits";
-    QTest::newRow("TColor without digits") << "0x" << "up to six hexadecimal digits";
-    QTest::newRow("TColor not hex") << "0x12G4" << "up to six hexadecimal digits";
-    QTest::newRow("TColor too large") << "0x1000000" << "at most 0xFFFFFF";
+    QTest::newRow("TColor without digits") << "0x" << "0x and hexadecimal digits, at most 0xFFFFFF";
+    QTest::newRow("TColor not hex") << "0x12G4" << "0x and hexadecimal digits, at most 0xFFFFFF";
+    QTest::newRow("TColor too large") << "0x1000000" << "out of range: a 24-bit number 0xBBGGRR is at most 0xFFFFFF";
+    QTest::newRow("TColor too large after zeros") << "0x0001000000" << "out of range";
     QTest::newRow("name") << "red" << "is malformed";
     QTest::newRow("empty") << "" << "is malformed";
     QTest::newRow("space inside") << "04 2C" << "is malformed";
@@ -155,8 +160,8 @@ void TestCliArguments::refusedColors_data()
     QTest::newRow("code, newline after four digits") << "042C\n" << "is malformed";
     QTest::newRow("web, newline after") << "#FFFFF\n" << "six hexadecimal digits";
     QTest::newRow("web, newline after six digits") << "#FFFFFF\n" << "six hexadecimal digits";
-    QTest::newRow("TColor, newline after") << "0xFF\n" << "up to six hexadecimal digits";
-    QTest::newRow("TColor, space before the digits") << "0x FF" << "up to six hexadecimal digits";
+    QTest::newRow("TColor, newline after") << "0xFF\n" << "0x and hexadecimal digits, at most 0xFFFFFF";
+    QTest::newRow("TColor, space before the digits") << "0x FF" << "0x and hexadecimal digits, at most 0xFFFFFF";
     QTest::newRow("code, carriage return after") << "042\r" << "is malformed";
 }
 
@@ -231,6 +236,17 @@ void TestCliArguments::refusedSlots_data()
     QTest::newRow("leading zero") << "ext01";
     QTest::newRow("no number") << "ext";
     QTest::newRow("empty") << "";
+    // Exact names, as strict as colours: nothing after them, a newline neither, and
+    // only ASCII letters in another case (U+212A KELVIN SIGN lower-cases to "k").
+    QTest::newRow("extended, newline after") << "ext3\n";
+    QTest::newRow("standard, newline after") << "black\n";
+    QTest::newRow("carriage return after") << "red\r";
+    QTest::newRow("space before") << " red";
+    QTest::newRow("Kelvin sign for k") << QStringLiteral("blac\u212A");
+    QTest::newRow("Kelvin sign, extended slot") << QStringLiteral("ext2\u212A");
+    QTest::newRow("fullwidth digit") << QStringLiteral("ext\uFF13");
+    // The name is quoted as given, whatever it holds.
+    QTest::newRow("a placeholder in the name") << "blac%2";
 }
 
 void TestCliArguments::refusedSlots()
@@ -272,6 +288,8 @@ void TestCliArguments::refusedPresets_data()
     QTest::newRow("only the word palette") << "palette";
     QTest::newRow("empty") << "";
     QTest::newRow("a slot name that is no preset") << "ext1";
+    QTest::newRow("Kelvin sign for k") << QStringLiteral("blac\u212A");
+    QTest::newRow("Kelvin sign in a caption") << QStringLiteral("Blac\u212A palette");
 }
 
 void TestCliArguments::refusedPresets()

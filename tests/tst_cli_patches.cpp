@@ -131,6 +131,9 @@ private slots:
     void diffAndApplyInGameOrder();
     void patchFileRefusals_data();
     void patchFileRefusals();
+    void smdWithBytesAfterItsBlocks_data();
+    void smdWithBytesAfterItsBlocks();
+    void outputThroughALinkToNothingYet();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -176,8 +179,11 @@ void TestCliPatches::diffThenApply()
     QCOMPARE(diff.out, QStringLiteral("%1: %2 bytes\n").arg(patch).arg(QFileInfo(path(patch)).size()));
     QVERIFY(ReadFile(path(patch)).startsWith(format == QLatin1String("ips") ? "PATCH" : "BPS1"));
 
+    // rom.bin holds no console header: taken as raw, as patch takes it, and said so.
     const Outcome apply = Run({"apply", "rom.bin", patch, "result.bin"}, m_dir->path());
-    QVERIFY2(apply.exitCode == 0 && apply.err.isEmpty(), qPrintable(Describe(apply)));
+    QVERIFY2(apply.exitCode == 0, qPrintable(Describe(apply)));
+    QCOMPARE(apply.err, QStringLiteral("kvz-color: warning: \"rom.bin\" shows no console header in any known layout "
+                                       "(raw, SMD interleaved, byte-swapped), so it is taken as raw\n"));
     QVERIFY(ReadFile(path(QStringLiteral("result.bin"))) == modified);
     QVERIFY(ReadFile(path(QStringLiteral("rom.bin"))) == m_rom);
 
@@ -253,8 +259,15 @@ void TestCliPatches::refusals_data()
     row("apply: bad BPS signature", {"apply", "rom.bin", "bad.bps", "out.bin"}, 1,
         "Not a BPS patch: it does not start with \"BPS1\"");
     row("apply: truncated IPS", {"apply", "rom.bin", "cut.ips", "out.bin"}, 1, "The IPS patch is truncated");
-    row("apply: truncated BPS", {"apply", "rom.bin", "cut.bps", "out.bin"}, 1, "The BPS patch is truncated");
+    // A BPS patch whose own CRC-32 fails is damaged, however it reads: cut short, a bit
+    // flipped, a size of gigabytes written in. Truncated is only one too short for any.
+    row("apply: BPS cut short", {"apply", "rom.bin", "cut.bps", "out.bin"}, 1,
+        "The BPS patch is damaged: its contents have CRC-32");
     row("apply: damaged BPS", {"apply", "rom.bin", "damaged.bps", "out.bin"}, 1, "The BPS patch is damaged");
+    row("apply: BPS with a huge result size written in", {"apply", "rom.bin", "hugesize.bps", "out.bin"}, 1,
+        "The BPS patch is damaged: its contents have CRC-32");
+    row("apply: BPS too short for any", {"apply", "rom.bin", "tiny.bps", "out.bin"}, 1,
+        "The BPS patch is truncated: it is only 7 bytes long");
     // Whole patches made wrong are named for what they are, not as cut short.
     row("apply: complete BPS, metadata past its end", {"apply", "rom.bin", "metadata.bps", "out.bin"}, 1,
         "The BPS patch is malformed: its metadata runs past the end of the patch");
@@ -266,6 +279,10 @@ void TestCliPatches::refusals_data()
         "made for a file of 131072 bytes, and this one has 5 bytes");
     row("apply: BPS on another file of that size", {"apply", "same.bin", "good.bps", "out.bin"}, 1,
         "made for a file with CRC-32 0x");
+    // A patch compares the game's bytes: of an SMD file, not its header.
+    row("apply: BPS on an SMD file of another size", {"apply", "smd9.bin", "good.bps", "out.bin"}, 1,
+        "The BPS patch was made for a ROM of 131072 game bytes, and this SMD interleaved file holds 147456 game "
+        "bytes (147968 file bytes): it is not the ROM the patch is for");
     row("apply: into a missing folder", {"apply", "rom.bin", "good.ips", "none/out.bin"}, 1, "Cannot create file");
     row("apply: a result an SMD file cannot hold", {"apply", "smd.bin", "grow.ips", "out.bin"}, 1,
         "The result is 131073 bytes long, not a whole number of 16 KiB blocks");
@@ -300,6 +317,11 @@ void TestCliPatches::refusals()
     const QByteArray bps = Bps::Make(m_rom, other);
     QByteArray damaged = bps;
     damaged[6] = static_cast<char>(damaged[6] ^ 0x40);
+    // The result's size, 0x20000 in three bytes after the source's, made 16 MiB: its
+    // actions run out long before, but it is the CRC-32 that says what is wrong.
+    QByteArray hugeSize = bps;
+    QCOMPARE(hugeSize.mid(7, 3), QByteArray::fromHex("007F86"));
+    hugeSize.replace(7, 3, QByteArray::fromHex("007F7E86"));
     const QByteArray huge(0x1100000, '\0');
     QByteArray huge2 = huge;
     huge2[0x1000001] = 1;
@@ -311,6 +333,8 @@ void TestCliPatches::refusals()
         {"absurd.bps", CompleteBps(m_rom, QByteArray::fromHex("80 00000000000000 80 80 80"))},
         {"rle0.ips", "PATCH" + QByteArray::fromHex("000010 0000 0000 41") + "EOF"},
         {"smd.bin", ToSmd(RawRom().left(0x20000))}, {"grow.ips", "PATCH" + QByteArray::fromHex("020000 0001 41") + "EOF"},
+        {"smd9.bin", ToSmd(RawRom().left(0x24000))}, {"hugesize.bps", hugeSize},
+        {"tiny.bps", "BPS1" + QByteArray::fromHex("808080")},
     };
     for (const auto &[name, bytes] : files)
         QVERIFY(WriteFile(path(QLatin1String(name)), bytes));
@@ -528,7 +552,7 @@ void TestCliPatches::patchFileRefusals_data()
     row("no ROM", {"patch", "none.bin", "black", "--preset", "red", "--bps", "a.bps"}, 1, "No such file or directory");
     row("bad colour", {"patch", "rom.bin", "black", "042C", "000A", "0009", "--bps", "a.bps"}, 2, "digit 9 is odd");
     row("record past the end of an SMD file", {"patch", "smd.bin", "ext1", "--preset", "red", "--bps", "a.bps"}, 1,
-        "cannot be lengthened");
+        "a.bps\". The palette at 0x10F012 lies past the end of");
     row("into a missing folder", {"patch", "rom.bin", "black", "--preset", "red", "--ips", "none/a.ips"}, 1,
         "Cannot create file");
 }
@@ -545,6 +569,74 @@ void TestCliPatches::patchFileRefusals()
                  && SaysReason(outcome.err, words) && outcome.out.isEmpty(),
              qPrintable(Describe(outcome)));
     QCOMPARE(Snapshot(m_dir->path()), before);
+}
+
+void TestCliPatches::smdWithBytesAfterItsBlocks_data()
+{
+    QTest::addColumn<QByteArray>("raw");  // the game
+    QTest::addColumn<QByteArray>("tail"); // what the dump holds after its whole blocks
+    const QByteArray raw = RawRom().left(0x24000);
+    QTest::newRow("100 stray bytes") << raw << QByteArray(100, '\xF7');
+    // Nine blocks by its header, the last cut short: eight whole ones are the game.
+    QTest::newRow("a last block cut short") << raw.left(0x20000) << ToSmd(raw).right(0x4000).left(0x3000);
+}
+
+void TestCliPatches::smdWithBytesAfterItsBlocks()
+{
+    // An SMD dump whose header and console name agree is SMD, bytes after its last
+    // whole block or not: patched and patch-applied where that layout keeps the game's
+    // bytes, never at the raw offsets, the bytes after the blocks kept as they are,
+    // and no word of an unknown layout.
+    QFETCH(QByteArray, raw);
+    QFETCH(QByteArray, tail);
+    QByteArray smd = ToSmd(raw);
+    if (tail.size() == 0x3000)
+        smd[0] = char(9); // the header counts the block cut short too
+    QVERIFY(WriteFile(path(QStringLiteral("dump.smd")), smd + tail));
+    QVERIFY(WriteFile(path(QStringLiteral("game.smd")), smd + tail));
+    QByteArray patchedRaw = raw;
+    patchedRaw.replace(0x67B8, 6, QByteArray::fromHex("042C000A0008"));
+
+    const Outcome patched = Run({"patch", "dump.smd", "black", "--preset", "red"}, m_dir->path());
+    QVERIFY2(patched.exitCode == 0 && patched.err.isEmpty(), qPrintable(Describe(patched)));
+    QCOMPARE(patched.out, QStringLiteral("Black palette (black) at 0x67B8: 04 2C 00 0A 00 08\n"
+                                         "dump.smd is SMD interleaved: the bytes went where that layout keeps "
+                                         "them.\n"));
+    QByteArray expected = ToSmd(patchedRaw) + tail;
+    expected[0] = smd[0];
+    QVERIFY(ReadFile(path(QStringLiteral("dump.smd"))) == expected);
+
+    // A patch for the raw game applies to the dump in its layout, with the same result.
+    QVERIFY(WriteFile(path(QStringLiteral("red.ips")), Ips::Make(raw, patchedRaw)));
+    const Outcome applied = Run({"apply", "game.smd", "red.ips", "result.smd"}, m_dir->path());
+    QVERIFY2(applied.exitCode == 0 && applied.err.isEmpty(), qPrintable(Describe(applied)));
+    QVERIFY(ReadFile(path(QStringLiteral("result.smd"))) == expected);
+
+    // And a palette patch made from it is the raw game's.
+    const Outcome made = Run({"patch", "game.smd", "black", "--preset", "red", "--bps", "red.bps"}, m_dir->path());
+    QVERIFY2(made.exitCode == 0 && made.err.isEmpty(), qPrintable(Describe(made)));
+    QVERIFY(Bps::Apply(raw, ReadFile(path(QStringLiteral("red.bps")))) == patchedRaw);
+}
+
+void TestCliPatches::outputThroughALinkToNothingYet()
+{
+#ifdef Q_OS_WIN
+    QSKIP("symbolic links are made by privileged users only on Windows");
+#else
+    // The output named by a symbolic link whose file is not there yet: the file it
+    // names is made, and the link stays a link.
+    QByteArray modified = m_rom;
+    modified.replace(0x67B8, 6, QByteArray::fromHex("042C000A0008"));
+    QVERIFY(WriteFile(path(QStringLiteral("modified.bin")), modified));
+    QVERIFY(QFile::link(QStringLiteral("target.bps"), path(QStringLiteral("link.bps"))));
+    const Outcome diff = Run({"diff", "rom.bin", "modified.bin", "link.bps"}, m_dir->path());
+    QVERIFY2(diff.exitCode == 0 && diff.err.isEmpty(), qPrintable(Describe(diff)));
+    QCOMPARE(diff.out,
+             QStringLiteral("link.bps: %1 bytes\n").arg(QFileInfo(path(QStringLiteral("target.bps"))).size()));
+    QVERIFY(QFileInfo(path(QStringLiteral("link.bps"))).isSymLink());
+    QCOMPARE(QFileInfo(path(QStringLiteral("link.bps"))).symLinkTarget(), path(QStringLiteral("target.bps")));
+    QVERIFY(Bps::Apply(m_rom, ReadFile(path(QStringLiteral("target.bps")))) == modified);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestCliPatches)

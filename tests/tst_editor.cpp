@@ -159,7 +159,7 @@ void TestEditor::templateWithoutMarkerGreen()
     };
     editor.InitEditor();
     QCOMPARE(editor.state.templateIndex[1], -1);
-    const std::vector<TColor> tableBefore = editor.picture.table.colors;
+    const std::vector<TColor> tableBefore = editor.picture.Table().colors;
     const QImage pictureBefore = ImageOf(view.Last().picture);
 
     editor.LoadPreset(1);
@@ -168,9 +168,9 @@ void TestEditor::templateWithoutMarkerGreen()
     VerifySwatch(after.swatches[1], 0x242424);
     QCOMPARE(CountPixels(after.picture, 0x242424), 0);
     // Only the two entries that exist were written.
-    QCOMPARE(editor.picture.table.colors.size(), tableBefore.size());
-    QCOMPARE(editor.picture.table.colors[static_cast<std::size_t>(editor.state.templateIndex[0])], TColor{0x494949});
-    QCOMPARE(editor.picture.table.colors[static_cast<std::size_t>(editor.state.templateIndex[2])], TColor{0x000000});
+    QCOMPARE(editor.picture.Table().colors.size(), tableBefore.size());
+    QCOMPARE(editor.picture.Table().colors[static_cast<std::size_t>(editor.state.templateIndex[0])], TColor{0x494949});
+    QCOMPARE(editor.picture.Table().colors[static_cast<std::size_t>(editor.state.templateIndex[2])], TColor{0x000000});
 
     // With colour 2 changed alone, the picture does not change at all.
     editor.LoadPreset(3);

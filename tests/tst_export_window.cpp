@@ -4,6 +4,7 @@
 #include "support/CodeArt.h"
 #include "support/EditorFixtures.h"
 #include "support/FileSizeCap.h"
+#include "support/HarmlessKernelFile.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
 #include "support/QuietOffscreen.h"
@@ -99,6 +100,7 @@ private slots:
     void folderWithoutWritePermission();
     void fullDiskLeavesNoPartialFile();
     void namedPipeRefusedWithoutWaiting();
+    void kernelFileRefused();
 
 private:
     QString exportTo(const QString &path, ExportRun &run);
@@ -271,6 +273,31 @@ void TestExportWindow::namedPipeRefusedWithoutWaiting()
     struct stat status{};
     QVERIFY(lstat(native.constData(), &status) == 0);
     QVERIFY(S_ISFIFO(status.st_mode));
+    QVERIFY(m_form->isVisible());
+#endif
+}
+
+void TestExportWindow::kernelFileRefused()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("/proc and /sys are Linux's (under Wine /proc is a folder where nothing can be created)");
+#else
+    // A picture named through a link to a kernel file (the dialog adds ".png" to a name
+    // without one, so a link is how a user reaches one): refused, and the kernel file
+    // (as root the host name, of this test's own) is not written.
+    const HarmlessKernelFile kernel;
+    QVERIFY(!kernel.Path().isEmpty());
+    const QByteArray before = kernel.Read();
+    const QString path = m_dir.filePath(QStringLiteral("kernel.png"));
+    QVERIFY(QFile::link(kernel.Path(), path));
+    const auto removeLink = qScopeGuard([&path] { QFile::remove(path); });
+    ExportRun run;
+    exportTo(path, run);
+    QCOMPARE(run.boxes.size(), 2); // replace it? yes; then the refusal
+    QCOMPARE(run.boxes.last(),
+             QStringLiteral("error: Cannot create file \"%1\". Is a kernel file, not a regular file").arg(path));
+    QCOMPARE(kernel.Read(), before);
+    QCOMPARE(QFileInfo(path).symLinkTarget(), kernel.Path());
     QVERIFY(m_form->isVisible());
 #endif
 }

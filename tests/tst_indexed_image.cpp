@@ -1,12 +1,15 @@
-#include "platform/Resources.h"
 #include "model/IndexedImage.h"
-#include "widgets/BitmapImage.h"
+#include "platform/Exception.h"
+#include "platform/Resources.h"
 #include "platform/TBitmap.h"
+#include "widgets/BitmapImage.h"
 
 #include <QBuffer>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -25,16 +28,14 @@ TBitmap MakeBitmap(int width, int height, const std::vector<TColor> &pixels)
 // Builds image from bitmap the way start-up does: size, fresh buffer, build.
 void Load(IndexedImage &image, TBitmap &bitmap)
 {
-    image.width = bitmap.Width();
-    image.height = bitmap.Height();
-    image.AllocateIndexes();
+    image.AllocateIndexes(bitmap.Width(), bitmap.Height());
     image.BuildFromBitmap(bitmap, image.Indexes());
 }
 
-std::vector<std::int32_t> IndexesOf(IndexedImage &image)
+std::vector<std::int32_t> IndexesOf(const IndexedImage &image)
 {
-    auto all = image.Indexes();
-    return {all.begin(), all.begin() + image.width * image.height};
+    const std::span<const std::int32_t> all = image.Indexes();
+    return {all.begin(), all.end()};
 }
 
 QImage Snapshot(const TBitmap &bitmap)
@@ -76,6 +77,8 @@ class TestIndexedImage : public QObject
     Q_OBJECT
 private slots:
     void freshObjectIsEmpty();
+    void allocateIndexesKeepsSizeAndBufferTogether_data();
+    void allocateIndexesKeepsSizeAndBufferTogether();
     void tableFollowsFirstAppearance_data();
     void tableFollowsFirstAppearance();
     void scanOrderIsTopDownNotStorageOrder();
@@ -86,6 +89,7 @@ private slots:
     void renderPaintsOutOfRangeIndexesBlack();
     void renderIsRepeatable();
     void buildRejectsShortBuffer();
+    void buildReadsASharedSourceWithoutCopyingIt();
     void shippedTemplateTable();
     void shippedTemplateRecolouring();
 };
@@ -93,11 +97,56 @@ private slots:
 void TestIndexedImage::freshObjectIsEmpty()
 {
     IndexedImage image;
-    QVERIFY(image.table.colors.empty());
-    QCOMPARE(image.width, 0);
-    QCOMPARE(image.height, 0);
-    QVERIFY(image.indexes != nullptr);
+    QVERIFY(image.Table().colors.empty());
+    QCOMPARE(image.Width(), 0);
+    QCOMPARE(image.Height(), 0);
+    QVERIFY(std::as_const(image).Indexes().empty());
+    QVERIFY(std::as_const(image).Indexes().data() != nullptr); // the placeholder
+    QVERIFY(image.Bitmap().Empty());
     QCOMPARE(image.Render().Width(), 0);
+}
+
+void TestIndexedImage::allocateIndexesKeepsSizeAndBufferTogether_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("template") << 330 << 290 << true;
+    QTest::newRow("one pixel") << 1 << 1 << true;
+    QTest::newRow("no columns") << 0 << 7 << true;
+    QTest::newRow("no rows") << 7 << 0 << true;
+    QTest::newRow("negative width") << -1 << 5 << false;
+    QTest::newRow("negative height") << 5 << -3 << false;
+}
+
+// The size and the index buffer change together, the buffer never null, and a size that
+// cannot be leaves both as they were.
+void TestIndexedImage::allocateIndexesKeepsSizeAndBufferTogether()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(bool, valid);
+    IndexedImage image;
+    TBitmap before = MakeBitmap(3, 2, {1, 2, 3, 4, 5, 6});
+    Load(image, before);
+    const std::vector<std::int32_t> indexesBefore = IndexesOf(image);
+    if (!valid) {
+        QVERIFY_THROWS_EXCEPTION(Exception, image.AllocateIndexes(width, height));
+        QCOMPARE(image.Width(), 3);
+        QCOMPARE(image.Height(), 2);
+        QCOMPARE(IndexesOf(image), indexesBefore);
+        return;
+    }
+    image.AllocateIndexes(width, height);
+    QCOMPARE(image.Width(), width);
+    QCOMPARE(image.Height(), height);
+    QCOMPARE(std::as_const(image).Indexes().size(), static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    QVERIFY(std::as_const(image).Indexes().data() != nullptr);
+    QCOMPARE(image.Indexes().size(), static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::ranges::fill(image.Indexes(), 0);
+    const TBitmap &out = image.Render();
+    QCOMPARE(out.Width(), width == 0 || height == 0 ? 0 : width);
+    QCOMPARE(out.Height(), width == 0 || height == 0 ? 0 : height);
 }
 
 void TestIndexedImage::tableFollowsFirstAppearance_data()
@@ -126,7 +175,7 @@ void TestIndexedImage::tableFollowsFirstAppearance()
     IndexedImage image;
     TBitmap bitmap = MakeBitmap(width, height, pixels);
     Load(image, bitmap);
-    QCOMPARE(image.table.colors, table);
+    QCOMPARE(image.Table().colors, table);
     QCOMPARE(IndexesOf(image), indexes);
 }
 
@@ -137,7 +186,7 @@ void TestIndexedImage::scanOrderIsTopDownNotStorageOrder()
     QCOMPARE(bitmap.Height(), 2);
     IndexedImage image;
     Load(image, bitmap);
-    QCOMPARE(image.table.colors, (std::vector<TColor>{0xFFFFFF, 0x000000}));
+    QCOMPARE(image.Table().colors, (std::vector<TColor>{0xFFFFFF, 0x000000}));
     QCOMPARE(IndexesOf(image), (std::vector<std::int32_t>{0, 1}));
 }
 
@@ -150,7 +199,7 @@ void TestIndexedImage::pixelBytesRoundTrip()
     TBitmap bitmap = BitmapOf(source);
     IndexedImage image;
     Load(image, bitmap);
-    QCOMPARE(image.table.colors, std::vector<TColor>{0x940000});
+    QCOMPARE(image.Table().colors, std::vector<TColor>{0x940000});
     const TBitmap &out = image.Render();
     QCOMPARE(out.ScanLine(0)[0], std::uint8_t{0x94});
     QCOMPARE(out.ScanLine(0)[1], std::uint8_t{0x00});
@@ -164,14 +213,14 @@ void TestIndexedImage::rebuildReplacesTable()
     Load(image, first);
     TBitmap second = MakeBitmap(1, 1, {0x333333});
     Load(image, second);
-    QCOMPARE(image.table.colors, std::vector<TColor>{0x333333});
+    QCOMPARE(image.Table().colors, std::vector<TColor>{0x333333});
     QCOMPARE(image.IndexOfColor(0x111111), -1);
 }
 
 void TestIndexedImage::indexOfColorComparesAllBits()
 {
     IndexedImage image;
-    image.table.colors = {0x00BD00, 0x006A00, 0x00BD00, 0x01002000};
+    image.SetColors({0x00BD00, 0x006A00, 0x00BD00, 0x01002000});
     QCOMPARE(image.IndexOfColor(0x00BD00), 0);
     QCOMPARE(image.IndexOfColor(0x006A00), 1);
     QCOMPARE(image.IndexOfColor(0x002000), -1);
@@ -181,13 +230,13 @@ void TestIndexedImage::indexOfColorComparesAllBits()
 void TestIndexedImage::setColorAtIgnoresOutOfRange()
 {
     IndexedImage image;
-    image.table.colors = {1, 2, 3};
+    image.SetColors({1, 2, 3});
     for (std::int32_t index : {-1, 3, 100, std::numeric_limits<std::int32_t>::min()}) {
         image.SetColorAt(index, 0xABCDEF);
-        QCOMPARE(image.table.colors, (std::vector<TColor>{1, 2, 3}));
+        QCOMPARE(image.Table().colors, (std::vector<TColor>{1, 2, 3}));
     }
     image.SetColorAt(2, 0xABCDEF);
-    QCOMPARE(image.table.colors, (std::vector<TColor>{1, 2, 0xABCDEF}));
+    QCOMPARE(image.Table().colors, (std::vector<TColor>{1, 2, 0xABCDEF}));
 }
 
 void TestIndexedImage::renderPaintsOutOfRangeIndexesBlack()
@@ -195,10 +244,11 @@ void TestIndexedImage::renderPaintsOutOfRangeIndexesBlack()
     IndexedImage image;
     TBitmap bitmap = MakeBitmap(4, 1, {0xFFFFFF, 0xFFFFFF, 0x0000FF, 0x0000FF});
     Load(image, bitmap);
-    image.indexes[0] = -1;
-    image.indexes[1] = 2; // equal to the table size
-    image.indexes[2] = 1;
-    image.indexes[3] = 0;
+    const std::span<std::int32_t> indexes = image.Indexes();
+    indexes[0] = -1;
+    indexes[1] = 2; // equal to the table size
+    indexes[2] = 1;
+    indexes[3] = 0;
     const QImage out = Snapshot(image.Render());
     QCOMPARE(out.pixel(0, 0), qRgb(0, 0, 0));
     QCOMPARE(out.pixel(1, 0), qRgb(0, 0, 0));
@@ -225,6 +275,22 @@ void TestIndexedImage::buildRejectsShortBuffer()
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, image.BuildFromBitmap(bitmap, small));
 }
 
+// Building only reads the source: a picture shared with another holder stays shared,
+// its pixels neither copied nor marked as written.
+void TestIndexedImage::buildReadsASharedSourceWithoutCopyingIt()
+{
+    TBitmap source = MakeBitmap(4, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    const TBitmap holder = source;
+    const std::uint8_t *pixels = source.Bits();
+    const std::uint64_t key = source.Key();
+    IndexedImage image;
+    Load(image, source);
+    QCOMPARE(image.Table().colors.size(), std::size_t{12});
+    QCOMPARE(source.Bits(), pixels);
+    QCOMPARE(source.Key(), key);
+    QVERIFY(source.IsShared() && holder.IsShared());
+}
+
 namespace {
 // The shipped template's colours in order of first appearance.
 constexpr std::array<TColor, 20> kTemplateTable{
@@ -241,7 +307,7 @@ void TestIndexedImage::shippedTemplateTable()
     QCOMPARE(bitmap.Height(), 290);
     IndexedImage image;
     Load(image, bitmap);
-    QCOMPARE(image.table.colors, std::vector<TColor>(kTemplateTable.begin(), kTemplateTable.end()));
+    QCOMPARE(image.Table().colors, std::vector<TColor>(kTemplateTable.begin(), kTemplateTable.end()));
     QCOMPARE(image.IndexOfColor(0x00BD00), 8);
     QCOMPARE(image.IndexOfColor(0x006A00), 7);
     QCOMPARE(image.IndexOfColor(0x002000), 6);
@@ -250,7 +316,7 @@ void TestIndexedImage::shippedTemplateTable()
     // The bottom-right cell stays black: the export prints the codes there.
     for (int y = 144; y < 290; ++y)
         for (int x = 218; x < 330; ++x)
-            QCOMPARE(image.indexes[static_cast<std::size_t>(y * 330 + x)], 0);
+            QCOMPARE(std::as_const(image).Indexes()[static_cast<std::size_t>(y * 330 + x)], 0);
 }
 
 void TestIndexedImage::shippedTemplateRecolouring()

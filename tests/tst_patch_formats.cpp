@@ -102,6 +102,7 @@ private slots:
 
     void refusals_data();
     void refusals();
+    void everyFlippedBitIsDamage();
     void damagedPatchTakesNoMemory_data();
     void damagedPatchTakesNoMemory();
 };
@@ -332,9 +333,15 @@ void TestPatchFormats::refusals_data()
         << source << ("PATCH" + Hex("000001 0000 0000 41") + "EOF") << Reason::Malformed << "repeats its byte 0 times";
 
     QTest::newRow("BPS: signature only") << source << QByteArray("BPS1") << Reason::Truncated << "truncated";
-    QTest::newRow("BPS: cut short") << source << bps.chopped(1) << Reason::Truncated << "truncated";
-    QTest::newRow("BPS: cut in the actions") << source << (bps.left(9) + bps.right(12)) << Reason::Truncated
-                                             << "truncated";
+    QTest::newRow("BPS: too short for a footer") << source << bps.left(15) << Reason::Truncated
+                                                 << "truncated: it is only 15 bytes long";
+    // Cut short, its last bytes are no CRC-32: it fails its own check, as any damage does.
+    QTest::newRow("BPS: cut short") << source << bps.chopped(1) << Reason::PatchCrc << "damaged";
+    QTest::newRow("BPS: cut in the actions") << source << (bps.left(9) + bps.right(12)) << Reason::PatchCrc
+                                             << "damaged";
+    QByteArray hugeSize = bps;
+    hugeSize.replace(5, 1, Number(quint64{1} << 28)); // the result's size; the CRC-32 left as it was
+    QTest::newRow("BPS: a huge result size written in") << source << hugeSize << Reason::PatchCrc << "damaged";
     QByteArray flipped = bps;
     flipped[10] = 'X';
     QTest::newRow("BPS: damaged data") << source << flipped << Reason::PatchCrc << "damaged";
@@ -391,6 +398,27 @@ void TestPatchFormats::refusals()
     QString message;
     QCOMPARE(RefusalOf([&] { ApplyPatch(source, patch); }, &message), reason);
     QVERIFY2(message.contains(words), qPrintable(message));
+}
+
+void TestPatchFormats::everyFlippedBitIsDamage()
+{
+    // Whatever a single flipped bit makes of a BPS patch (a size, an action, a byte
+    // of its CRC-32s), its own CRC-32 fails, and that is what it is refused for; one
+    // in the signature makes it no BPS patch at all.
+    const QByteArray source("ABCDEFGHIJKLMNOP");
+    const QByteArray target("ABCxyFGHIJKLMNzz");
+    const QByteArray patch = Bps::Make(source, target);
+    QVERIFY(Bps::Apply(source, patch) == target);
+    for (qsizetype byte = 0; byte < patch.size(); ++byte)
+        for (int bit = 0; bit < 8; ++bit) {
+            QByteArray flipped = patch;
+            flipped[byte] = static_cast<char>(flipped.at(byte) ^ (1 << bit));
+            QString message;
+            const std::optional<Reason> reason = RefusalOf([&] { Bps::Apply(source, flipped); }, &message);
+            const QString where = QStringLiteral("byte %1, bit %2: %3").arg(byte).arg(bit).arg(message);
+            QVERIFY2(reason == (byte < 4 ? Reason::BadSignature : Reason::PatchCrc), qPrintable(where));
+            QVERIFY2(byte < 4 || message.startsWith(QLatin1String("The BPS patch is damaged")), qPrintable(where));
+        }
 }
 
 void TestPatchFormats::damagedPatchTakesNoMemory_data()

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 // Patch files made and applied with a progress hook: the stages it hears of, in order;
 // stopping at any of them leaves nothing written; and what the work reports it made.
 
@@ -163,6 +165,27 @@ void TestPatchProgress::stagesAndStopsLeaveNothingWritten()
                    }));
         } catch (const WorkCancelled &) {}
         QVERIFY(stopped);
+        QCOMPARE(ScratchFiles::Snapshot(m_dir->path()), before);
+    }
+
+    // A Cancel asked while the original is sorted, which reports nothing as it goes, is
+    // heard as soon as the sort is done: before the first stretch of the modified file.
+    if (stages.contains(Stage::Indexing)) {
+        bool sorting = false;
+        std::optional<Report> stoppedAt;
+        try {
+            RunJob(job, path(output), WorkProgress([&](Stage stage, qint64 done, qint64 total) {
+                       if (stage == Stage::Indexing)
+                           sorting = true;
+                       else if (sorting)
+                           stoppedAt = Report{stage, done, total};
+                       return !stoppedAt;
+                   }));
+        } catch (const WorkCancelled &) {}
+        QVERIFY(stoppedAt);
+        QCOMPARE(stoppedAt->stage, Stage::Comparing);
+        QCOMPARE(stoppedAt->done, 0);
+        QCOMPARE(stoppedAt->total, modified.size());
         QCOMPARE(ScratchFiles::Snapshot(m_dir->path()), before);
     }
 }

@@ -540,7 +540,7 @@ void TestPictureExport::fontSkipsWhatItCannotDraw()
         TBitmap bitmap;
         bitmap.SetSize(20, 11);
         for (int y = 0; y < 11; ++y)
-            std::memset(bitmap.ScanLine(y), 0, 3 * 20);
+            std::memset(bitmap.WritableScanLine(y), 0, 3 * 20);
         CodeFont::DrawText(bitmap, -3, top, u"8B0", clWhite);
         const QImage picture = ImageOf(bitmap);
         QStringList rows;

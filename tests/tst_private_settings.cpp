@@ -153,12 +153,10 @@ void TellWhatIsRemembered(TForm1 &form)
 int RunSession(int argc, char *argv[])
 {
     const QString mode = QString::fromLocal8Bit(argv[2]);
-    QString settingsFolder;
     {
         TApplication app(argc, argv);
         Application->Initialize();
         InstallQuietOffscreenMessages();
-        settingsFolder = app.QtSettingsFolder();
         ScriptedRandom random;
         {
             MainWindowFixture window(&random);
@@ -169,12 +167,14 @@ int RunSession(int argc, char *argv[])
             else
                 TellWhatIsRemembered(window.Form());
         }
-        // The dialogs were written out where Qt keeps its settings during the run.
-        const QSettings written(QSettings::UserScope, QStringLiteral("QtProject"));
+        // What the dialogs stored is there for the rest of the run, in memory only: no
+        // file holds it.
+        QSettings written(QSettings::UserScope, QStringLiteral("QtProject"));
+        written.sync();
         Report(QStringLiteral("custom colour kept in the run"), written.value(QStringLiteral("Qt/customColors/0")).toString());
         Report(QStringLiteral("folder kept in the run"), written.value(QStringLiteral("FileDialog/lastVisited")).toString());
+        Report(QStringLiteral("settings file written"), QFileInfo::exists(written.fileName()) ? "yes" : "no");
     }
-    Report(QStringLiteral("settings folder left"), QFileInfo::exists(settingsFolder) ? "yes" : "no");
     return 0;
 }
 
@@ -234,13 +234,13 @@ void TestPrivateSettings::nothingIsKeptBetweenRuns()
     QCOMPARE(first.value(QStringLiteral("custom colour in the run")), kAddedColour);
     QCOMPARE(Snapshot(config), before);
     // The dialogs did keep what they remember, only not in the configuration folder,
-    // and the place they kept it in is gone with the run.
+    // and not in any file: nothing of the run is left in the temporary folder either.
     // The registry holds the colour as a signed number, a file as an unsigned one.
     QCOMPARE(static_cast<QRgb>(first.value(QStringLiteral("custom colour kept in the run")).toLongLong()),
              QColor(kAddedColour).rgba());
     QCOMPARE(first.value(QStringLiteral("folder kept in the run")),
              QUrl::fromLocalFile(home.filePath(QStringLiteral("remember"))).toString());
-    QCOMPARE(first.value(QStringLiteral("settings folder left")), QStringLiteral("no"));
+    QCOMPARE(first.value(QStringLiteral("settings file written")), QStringLiteral("no"));
     QCOMPARE(QDir(home.filePath(QStringLiteral("tmp"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList());
 
@@ -254,7 +254,9 @@ void TestPrivateSettings::nothingIsKeptBetweenRuns()
         QVERIFY2(!shown.contains(QStringLiteral("/remember")) && !shown.contains(QStringLiteral("seed-place")),
                  qPrintable(key + QStringLiteral(": ") + shown));
     }
-    QCOMPARE(second.value(QStringLiteral("settings folder left")), QStringLiteral("no"));
+    QCOMPARE(second.value(QStringLiteral("settings file written")), QStringLiteral("no"));
+    QCOMPARE(QDir(home.filePath(QStringLiteral("tmp"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
     QCOMPARE(Snapshot(config), before);
 }
 

@@ -1,12 +1,9 @@
-// Render paints in steps of several pixels (sixteen at a time on the AVX-512 path when
-// the table has at most 32 entries, four at a time otherwise), so its faults would hide
-// at the ends of rows and at the table sizes where it changes method. Every case here
-// is checked pixel by pixel against the table. The whole suite runs once on each
-// vector path (portable, AVX2, AVX-512): those the processor lacks are skipped, and
-// each path's pictures are also compared with the portable path's.
+// Render paints four pixels a step and patches runs sixteen bytes a store, so its faults
+// would hide at the ends of rows and runs. Every case here is checked pixel by pixel
+// against the table, and the display pictures against Qt's own conversion.
 
 #include "model/IndexedImage.h"
-#include "platform/VectorPath.h"
+#include "model/PaintIndexedRows.h"
 #include "widgets/BitmapImage.h"
 #include "widgets/DisplayPicture.h"
 
@@ -46,38 +43,57 @@ std::int32_t IndexAt(std::size_t pixel, std::int32_t entries)
     return entries == 0 ? 0 : static_cast<std::int32_t>((pixel * 40503u) % static_cast<std::size_t>(entries));
 }
 
+std::vector<TColor> EntryColours(int entries)
+{
+    std::vector<TColor> colours;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(entries); ++k)
+        colours.push_back(EntryColour(k));
+    return colours;
+}
+
 IndexedImage MakeImage(int width, int entries)
 {
     IndexedImage image;
-    image.width = width;
-    image.height = kHeight;
-    image.AllocateIndexes();
-    for (std::size_t k = 0; k < static_cast<std::size_t>(entries); ++k)
-        image.table.colors.push_back(EntryColour(k));
-    for (std::size_t p = 0; p < image.indexCount; ++p)
-        image.indexes[p] = IndexAt(p, entries);
+    image.AllocateIndexes(width, kHeight);
+    image.SetColors(EntryColours(entries));
+    const std::span<std::int32_t> indexes = image.Indexes();
+    for (std::size_t p = 0; p < indexes.size(); ++p)
+        indexes[p] = IndexAt(p, entries);
     return image;
 }
 
 // Compares every pixel's three bytes with its table entry, or with black.
-void VerifyPixels(const IndexedImage &image, const TBitmap &out)
+void VerifyRows(const std::vector<TColor> &table, std::span<const std::int32_t> indexes, int width, int height,
+                const std::uint8_t *out, std::ptrdiff_t stride)
 {
-    QCOMPARE(out.Width(), image.width);
-    QCOMPARE(out.Height(), image.height);
-    const auto entries = static_cast<std::int64_t>(image.table.colors.size());
-    for (int y = 0; y < image.height; ++y) {
-        const std::uint8_t *row = out.ScanLine(y);
-        for (int x = 0; x < image.width; ++x) {
-            const std::int32_t i = image.indexes[static_cast<std::size_t>(y * image.width + x)];
-            const TColor want = i >= 0 && i < entries ? image.table.colors[static_cast<std::size_t>(i)] : clBlack;
+    const auto entries = static_cast<std::int64_t>(table.size());
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t *row = out + y * stride;
+        for (int x = 0; x < width; ++x) {
+            const std::int32_t i = indexes[static_cast<std::size_t>(y * width + x)];
+            const TColor want = i >= 0 && i < entries ? table[static_cast<std::size_t>(i)] : clBlack;
             const std::uint8_t *pixel = row + 3 * x;
             if (pixel[0] != BlueOf(want) || pixel[1] != GreenOf(want) || pixel[2] != RedOf(want))
                 QFAIL(qPrintable(QStringLiteral("width %1, pixel (%2, %3), index %4: got %5 %6 %7, want %8 %9 %10")
-                                     .arg(image.width).arg(x).arg(y).arg(i)
-                                     .arg(pixel[0]).arg(pixel[1]).arg(pixel[2])
-                                     .arg(BlueOf(want)).arg(GreenOf(want)).arg(RedOf(want))));
+                                     .arg(width)
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(i)
+                                     .arg(pixel[0])
+                                     .arg(pixel[1])
+                                     .arg(pixel[2])
+                                     .arg(BlueOf(want))
+                                     .arg(GreenOf(want))
+                                     .arg(RedOf(want))));
         }
     }
+}
+
+void VerifyPixels(const IndexedImage &image, const TBitmap &out)
+{
+    QCOMPARE(out.Width(), image.Width());
+    QCOMPARE(out.Height(), image.Height());
+    VerifyRows(image.Table().colors, image.Indexes(), image.Width(), image.Height(), out.Bits(), out.BytesPerLine());
 }
 
 // A picture whose pixels use few entries in long runs, like the template: a row keeps
@@ -87,13 +103,14 @@ void FillRandomIndexes(IndexedImage &image, std::int32_t entries, std::mt19937 &
     std::uniform_int_distribution<std::int32_t> pick(-1, entries);
     std::uniform_int_distribution<int> stretch(1, 12);
     std::int32_t current = 0;
-    for (std::size_t p = 0, left = 0; p < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height); ++p) {
+    const std::span<std::int32_t> indexes = image.Indexes();
+    for (std::size_t p = 0, left = 0; p < indexes.size(); ++p) {
         if (left == 0) {
             current = pick(random);
             left = static_cast<std::size_t>(stretch(random));
         }
         --left;
-        image.indexes[p] = current;
+        indexes[p] = current;
     }
 }
 
@@ -102,74 +119,23 @@ enum class Step { SetMarker, SetAny, SetOutside, Render, WriteIndex, GrowTable, 
 
 } // namespace
 
-Q_DECLARE_METATYPE(VectorPath)
-
 class TestRenderRows : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase_data();
-    void init();
-    void cleanup() { ResetVectorPath(); }
-
-    void switchTakesOnlySupportedPaths();
     void everyPixelThroughTheTable_data();
     void everyPixelThroughTheTable();
     void rowPaddingIsNotWritten();
     void repaintedEntriesMatchAFullRender();
+    void heldPictureIsPatchedInACopy();
     void displayPictureKeepsEveryPixel();
     void displayPictureIsWrittenInPlaceOnlyWhenUnshared();
 };
 
-void TestRenderRows::initTestCase_data()
-{
-    QTest::addColumn<VectorPath>("path");
-    for (VectorPath path : {VectorPath::Portable, VectorPath::Avx2, VectorPath::Avx512})
-        QTest::newRow(qPrintable(VectorPathName(path))) << path;
-}
-
-void TestRenderRows::init()
-{
-    QFETCH_GLOBAL(VectorPath, path);
-    const std::vector<VectorPath> supported = SupportedVectorPaths();
-    if (std::find(supported.begin(), supported.end(), path) == supported.end())
-        QSKIP("this processor cannot run that path");
-    QCOMPARE(ForceVectorPath(path), path);
-}
-
-// Forced or asked for in the environment, the switch never takes a path the
-// processor lacks, and by default takes the widest it has.
-void TestRenderRows::switchTakesOnlySupportedPaths()
-{
-    const std::vector<VectorPath> supported = SupportedVectorPaths();
-    QVERIFY(!supported.empty());
-    QCOMPARE(supported.front(), VectorPath::Portable);
-    const VectorPath widest = supported.back();
-    QCOMPARE(ForceVectorPath(VectorPath::Avx512), widest);
-    QCOMPARE(CurrentVectorPath(), widest);
-    QCOMPARE(ForceVectorPath(VectorPath::Portable), VectorPath::Portable);
-
-    const struct
-    {
-        const char *value;
-        VectorPath expected;
-    } environments[] = {{"portable", VectorPath::Portable},
-                        {"avx2", std::min(VectorPath::Avx2, widest)},
-                        {"avx512", widest},
-                        {"", widest},
-                        {"fastest", widest}};
-    for (const auto &e : environments) {
-        qputenv("KVZ_VECTOR_PATH", e.value);
-        ResetVectorPath();
-        QCOMPARE(CurrentVectorPath(), e.expected);
-    }
-    qunsetenv("KVZ_VECTOR_PATH");
-}
-
 void TestRenderRows::everyPixelThroughTheTable_data()
 {
     QTest::addColumn<int>("entries");
-    // Empty, small, around the 32 entries two registers hold, and past the stack table.
+    // Empty, small, around the template's 20, and tables longer than a byte can index.
     for (int entries : {0, 1, 16, 17, 20, 31, 32, 33, 256, 257})
         QTest::addRow("%d entries", entries) << entries;
 }
@@ -182,12 +148,6 @@ void TestRenderRows::everyPixelThroughTheTable()
         VerifyPixels(image, image.Render());
         if (QTest::currentTestFailed())
             return;
-        const QImage onThisPath = ImageOf(image.bitmap).copy();
-        const VectorPath path = CurrentVectorPath();
-        ForceVectorPath(VectorPath::Portable);
-        IndexedImage portable = MakeImage(width, entries);
-        QCOMPARE(onThisPath, ImageOf(portable.Render()));
-        ForceVectorPath(path);
         // A changed entry shows in the very next render.
         if (entries > 0) {
             image.SetColorAt(0, 0x00C0FFEE);
@@ -198,24 +158,29 @@ void TestRenderRows::everyPixelThroughTheTable()
     }
 }
 
+// Each row's padding, and whatever follows the last row, stays as it was: rows of every
+// width above, packed and with a step's worth of padding, among bytes that must not change.
 void TestRenderRows::rowPaddingIsNotWritten()
 {
     for (int entries : {20, 40}) {
+        const std::vector<TColor> table = EntryColours(entries);
+        std::vector<std::uint32_t> words(table.size());
+        std::transform(table.begin(), table.end(), words.begin(), PixelWord);
         for (int width : kWidths) {
-            IndexedImage image = MakeImage(width, entries);
-            image.Render();
-            // The same size again renders into the same buffer: mark what lies past each row's pixels.
-            TBitmap &bitmap = image.bitmap;
-            const qsizetype stride = bitmap.BytesPerLine();
-            for (int y = 0; y < kHeight; ++y)
-                std::fill(bitmap.ScanLine(y) + 3 * width, bitmap.ScanLine(y) + stride, kSentinel);
-            const std::uint8_t *before = bitmap.ScanLine(0);
-            image.Render();
-            QCOMPARE(static_cast<const TBitmap &>(bitmap).ScanLine(0), before);
-            for (int y = 0; y < kHeight; ++y)
-                for (qsizetype at = 3 * width; at < stride; ++at)
-                    QCOMPARE(static_cast<const TBitmap &>(bitmap).ScanLine(y)[at], kSentinel);
-            VerifyPixels(image, bitmap);
+            for (const std::ptrdiff_t stride : {std::ptrdiff_t{3} * width, std::ptrdiff_t{3} * width + 12}) {
+                std::vector<std::int32_t> indexes(static_cast<std::size_t>(width) * kHeight);
+                for (std::size_t p = 0; p < indexes.size(); ++p)
+                    indexes[p] = IndexAt(p, entries);
+                constexpr std::size_t kTail = 64;
+                std::vector<std::uint8_t> out(static_cast<std::size_t>(stride) * kHeight + kTail, kSentinel);
+                PaintIndexedRows(words, indexes.data(), width, kHeight, out.data(), stride);
+                VerifyRows(table, indexes, width, kHeight, out.data(), stride);
+                for (int y = 0; y < kHeight; ++y)
+                    for (std::ptrdiff_t at = 3 * width; at < stride; ++at)
+                        QCOMPARE(out[static_cast<std::size_t>(y * stride + at)], kSentinel);
+                for (std::size_t at = out.size() - kTail; at < out.size(); ++at)
+                    QCOMPARE(out[at], kSentinel);
+            }
         }
     }
 }
@@ -232,8 +197,7 @@ void TestRenderRows::repaintedEntriesMatchAFullRender()
     for (int round = 0; round < 40; ++round) {
         const int entries = std::uniform_int_distribution<int>(1, 40)(random);
         IndexedImage image = MakeImage(kWidths[static_cast<std::size_t>(round) % kWidths.size()], entries);
-        image.height = std::uniform_int_distribution<int>(1, 9)(random);
-        image.AllocateIndexes();
+        image.AllocateIndexes(image.Width(), std::uniform_int_distribution<int>(1, 9)(random));
         FillRandomIndexes(image, entries, random);
         // Three entries play the marker greens: most changes go to them, as in a refresh.
         std::array<std::int32_t, 3> markers{};
@@ -250,7 +214,8 @@ void TestRenderRows::repaintedEntriesMatchAFullRender()
         for (int stepNumber = 0; stepNumber < 150; ++stepNumber) {
             const auto step = static_cast<Step>(std::uniform_int_distribution<int>(0, 14)(random) % 11);
             const auto colour = static_cast<TColor>(random());
-            const auto size = static_cast<std::int32_t>(image.table.colors.size());
+            std::vector<TColor> table = image.Table().colors;
+            const auto size = static_cast<std::int32_t>(table.size());
             switch (step) {
             case Step::SetMarker:
                 image.SetColorAt(markers[below(3)], colour);
@@ -264,42 +229,48 @@ void TestRenderRows::repaintedEntriesMatchAFullRender()
             case Step::Render:
                 break;
             case Step::WriteIndex:
-                image.indexes[below(static_cast<std::size_t>(image.width * image.height))] =
+                image.Indexes()[below(static_cast<std::size_t>(image.Width() * image.Height()))] =
                     std::uniform_int_distribution<std::int32_t>(-1, size)(random);
                 break;
             case Step::GrowTable:
-                image.table.colors.push_back(colour);
+                table.push_back(colour);
+                image.SetColors(table);
                 break;
             case Step::ShrinkTable:
-                if (!image.table.colors.empty())
-                    image.table.colors.pop_back();
+                if (!table.empty())
+                    table.pop_back();
+                image.SetColors(table);
                 break;
             case Step::KeepPicture:
                 if (below(2)) {
-                    kept = ImageOf(image.bitmap);
+                    kept = ImageOf(image.Bitmap());
                     keptBitmap = TBitmap();
                 } else {
                     kept = QImage();
-                    keptBitmap = image.bitmap;
+                    keptBitmap = image.Bitmap();
                 }
-                keptCopy = ImageOf(image.bitmap).copy();
+                keptCopy = ImageOf(image.Bitmap()).copy();
                 break;
             case Step::ScribblePicture:
-                if (image.bitmap.Height() == image.height)
-                    image.bitmap.ScanLine(static_cast<int>(below(static_cast<std::size_t>(image.height))))[0] ^= 0xFF;
+                // A caller writes to its copy of the picture: never to the one Render patches.
+                kept = QImage();
+                keptBitmap = image.Bitmap();
+                if (!keptBitmap.Empty())
+                    keptBitmap.WritableScanLine(
+                        static_cast<int>(below(static_cast<std::size_t>(keptBitmap.Height()))))[0] ^= 0xFF;
+                keptCopy = ImageOf(keptBitmap).copy();
                 break;
             case Step::Resize:
-                image.width = kWidths[below(kWidths.size())];
-                image.AllocateIndexes();
+                image.AllocateIndexes(kWidths[below(kWidths.size())], image.Height());
                 FillRandomIndexes(image, size, random);
                 break;
             case Step::SetMany:
-                for (std::size_t i = 0; i < image.table.colors.size(); ++i)
+                for (std::size_t i = 0; i < table.size(); ++i)
                     image.SetColorAt(static_cast<std::int32_t>(i), colour + static_cast<TColor>(i));
                 break;
             }
             const QImage rendered = ImageOf(image.Render());
-            VerifyPixels(image, image.bitmap);
+            VerifyPixels(image, image.Bitmap());
             // A picture kept by a caller is never written by a later render.
             QCOMPARE(keptBitmap.Empty() ? kept : ImageOf(keptBitmap), keptCopy);
 
@@ -333,8 +304,34 @@ void TestRenderRows::repaintedEntriesMatchAFullRender()
     QVERIFY2(patchedRenders > 1000, qPrintable(QString::number(patchedRenders)));
 }
 
+// A caller that still holds the last picture (a view the window keeps, a picture being
+// saved) keeps it as it was: the next render patches a copy of it, one copy and the runs
+// instead of every pixel painted again. With nothing changed, nothing is copied.
+void TestRenderRows::heldPictureIsPatchedInACopy()
+{
+    IndexedImage image = MakeImage(37, 20);
+    image.Render();
+    image.SetColorAt(5, 0x00123456);
+    image.Render(); // every pixel, and where entry 5 lies, for its next change
+    const TBitmap held = image.Bitmap();
+    const QImage heldBefore = ImageOf(held).copy();
+    image.SetColorAt(5, 0x00654321);
+    const TBitmap &patched = image.Render();
+    QVERIFY(!image.LastRenderChanges().everyPixel);
+    QVERIFY(!image.LastRenderChanges().runs.empty());
+    QVERIFY(patched.Bits() != held.Bits());
+    QCOMPARE(ImageOf(held), heldBefore);
+    VerifyPixels(image, patched);
+
+    const TBitmap again = image.Bitmap();
+    image.Render();
+    QCOMPARE(image.Bitmap().Bits(), again.Bits());
+    QVERIFY(!image.LastRenderChanges().everyPixel);
+    QVERIFY(image.LastRenderChanges().runs.empty());
+}
+
 // The window's pixmaps take the picture widened to 32 bits: the same pixels as Qt's own
-// conversion gives, at every row length around the eight-pixel steps.
+// conversion gives, at every row length around the four-pixel steps.
 void TestRenderRows::displayPictureKeepsEveryPixel()
 {
     std::mt19937 random(7);
@@ -346,10 +343,6 @@ void TestRenderRows::displayPictureKeepsEveryPixel()
         const QImage wide = DisplayPicture(picture);
         QCOMPARE(wide.format(), QImage::Format_RGB32);
         QCOMPARE(wide, picture.convertToFormat(QImage::Format_RGB32));
-        const VectorPath path = CurrentVectorPath();
-        ForceVectorPath(VectorPath::Portable);
-        QCOMPARE(wide, DisplayPicture(picture));
-        ForceVectorPath(path);
         for (int y = 0; y < wide.height(); ++y)
             for (int x = 0; x < width; ++x)
                 QCOMPARE(qAlpha(wide.pixel(x, y)), 255);

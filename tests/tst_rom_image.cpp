@@ -1,4 +1,5 @@
 #include "platform/FileCalls.h"
+#include "rom/GameOrder.h"
 #include "rom/HeaderChecksum.h"
 #include "rom/PlannedChanges.h"
 #include "rom/RomImage.h"
@@ -102,6 +103,8 @@ private slots:
     void detectsTheLayout();
     void everyLayoutReadsTheSame_data() { AddLayoutRows(); }
     void everyLayoutReadsTheSame();
+    void smdTailIsNoGameAndStays_data();
+    void smdTailIsNoGameAndStays();
     void shortFilesHaveNoHeaderAndPalettesPastTheEnd();
     void checksumInAnyPieces();
     void hugeSparseFileInBoundedMemory();
@@ -160,8 +163,13 @@ void TestRomImage::detectsTheLayout_data()
     big.replace(0x200, 0x4000, QByteArray(0x4000, '\xF5'));                                 // no name
     big[0] = char(1);
     QTest::newRow("SMD of 257 blocks, the count's low byte") << big << RomLayout::Smd;
-    // The right name, but one byte too many for whole blocks.
-    QTest::newRow("SMD of a wrong size") << SyntheticRom::ToLayout(raw, RomLayout::Smd) + 'x' << RomLayout::Unknown;
+    // Bytes after the last whole block, stray or of a last block cut short: the name
+    // in the first block says SMD all the same, and the whole blocks are the game.
+    const QByteArray smd = SyntheticRom::ToLayout(raw, RomLayout::Smd);
+    QTest::newRow("SMD with a byte after its last block") << smd + 'x' << RomLayout::Smd;
+    QTest::newRow("SMD with 100 stray bytes") << smd + QByteArray(100, '\xF7') << RomLayout::Smd;
+    QTest::newRow("SMD with its last block cut short") << smd.chopped(100) << RomLayout::Smd;
+    QTest::newRow("SMD with no whole block") << smd.left(0x200 + 0x3000) << RomLayout::Unknown;
     QTest::newRow("empty") << QByteArray() << RomLayout::Unknown;
 }
 
@@ -170,6 +178,44 @@ void TestRomImage::detectsTheLayout()
     QFETCH(QByteArray, file);
     QFETCH(RomLayout, expected);
     QCOMPARE(RomImage(file).Layout(), expected);
+}
+
+void TestRomImage::smdTailIsNoGameAndStays_data()
+{
+    QTest::addColumn<QByteArray>("tail"); // what follows the whole blocks
+    QTest::newRow("stray bytes") << QByteArray(100, '\xF7');
+    QTest::newRow("a last block cut short") << QByteArray(0x3000, '\xF9');
+}
+
+void TestRomImage::smdTailIsNoGameAndStays()
+{
+    // An SMD dump with bytes after its last whole block: its game is its whole blocks,
+    // patched where the layout keeps them (never at the raw offsets), and the bytes
+    // after them stay as they are, in place and through a patch file's round trip.
+    QFETCH(QByteArray, tail);
+    const QByteArray raw = SyntheticRom::Make(0x20000);
+    const QByteArray file = SyntheticRom::ToLayout(raw, RomLayout::Smd) + tail;
+    QVERIFY(WriteFile(path("rom.smd"), file));
+    {
+        const RomImage rom = RomImage::Open(path("rom.smd"));
+        QCOMPARE(rom.Layout(), RomLayout::Smd);
+        QCOMPARE(rom.GameSize(), raw.size());
+        QCOMPARE(rom.ReadGame(0, 0x30000), raw);
+        QVERIFY(rom.Header().ChecksumMatches());
+    }
+    QCOMPARE(GameOrder::FromFile(file, RomLayout::Smd), raw);
+    QVERIFY(GameOrder::ToFile(raw, RomLayout::Smd, file) == file);
+
+    const InPlacePatch patch = WritePaletteInPlace(path("rom.smd"), kBlack, kRed, true);
+    QCOMPARE(patch.layout, RomLayout::Smd);
+    QByteArray patchedRaw = raw;
+    SyntheticRom::Put(patchedRaw, 0x67B8, "042C000A0008");
+    patchedRaw.replace(0x18E, 2, QByteArray::fromHex(QByteArray::number(SyntheticRom::Checksum(patchedRaw), 16)
+                                                         .rightJustified(4, '0')));
+    QVERIFY(ReadFile(path("rom.smd")) == SyntheticRom::ToLayout(patchedRaw, RomLayout::Smd) + tail);
+    // A record in no whole block is past the end: refused, as for any SMD file.
+    QVERIFY_THROWS_EXCEPTION(RomError, WritePaletteInPlace(path("rom.smd"), kExt24, kRed, false));
+    QVERIFY(ReadFile(path("rom.smd")) == SyntheticRom::ToLayout(patchedRaw, RomLayout::Smd) + tail);
 }
 
 void TestRomImage::everyLayoutReadsTheSame()

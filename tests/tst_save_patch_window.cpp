@@ -3,6 +3,7 @@
 #include "rom/PatchFormat.h"
 #include "rom/RomImage.h"
 #include "support/EditorFixtures.h"
+#include "support/HarmlessKernelFile.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
 #include "support/QuietOffscreen.h"
@@ -126,11 +127,13 @@ private slots:
     void layoutIsSaidAndPatchIsInGameOrder_data();
     void layoutIsSaidAndPatchIsInGameOrder();
     void asksBeforeReplacingAFileNotChosenInBrowse();
+    void warnsBeforeLengtheningTheRom_data();
     void warnsBeforeLengtheningTheRom();
     void failuresShowPathAndReason_data();
     void failuresShowPathAndReason();
     void cancelWritesNothing();
     void replacesTheLinkedFileByItsBytes();
+    void kernelFileRefused();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -441,11 +444,20 @@ void TestSavePatchWindow::asksBeforeReplacingAFileNotChosenInBrowse()
     QVERIFY(ScratchFiles::ReadFile(patch).startsWith("PATCH"));
 }
 
+void TestSavePatchWindow::warnsBeforeLengtheningTheRom_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a plain name") << "short.bin";
+    // The question substitutes every value at once: a name holding %3 stays itself.
+    QTest::newRow("a name holding a placeholder") << "short%3.bin";
+}
+
 void TestSavePatchWindow::warnsBeforeLengtheningTheRom()
 {
     // 128 KiB: "Hack by Qe_ palette 1" at 0x10F012 lies past its end, so this is not
     // the modified ROM the palette belongs to.
-    const QString rom = path(QStringLiteral("short.bin"));
+    QFETCH(QString, name);
+    const QString rom = path(name);
     const QString patch = path(QStringLiteral("short.bps"));
     const QByteArray content = RomWithHeader(0x20000);
     QVERIFY(ScratchFiles::WriteFile(rom, content));
@@ -559,6 +571,37 @@ void TestSavePatchWindow::replacesTheLinkedFileByItsBytes()
     QVERIFY2(run.boxes.last().startsWith(QLatin1String("message: ")), qPrintable(run.boxes.last()));
     QVERIFY(ScratchFiles::ReadNative(target).startsWith("PATCH"));
     QCOMPARE(ScratchFiles::ReadNative(twin), QByteArray("an unrelated file"));
+#endif
+}
+
+void TestSavePatchWindow::kernelFileRefused()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("/proc and /sys are Linux's (under Wine /proc is a folder where nothing can be created)");
+#else
+    // The patch named through a link to a kernel file: refused before anything is
+    // opened for writing, and the kernel file (as root the host name, of this test's
+    // own) is as it was; the dialog stays open to choose another name.
+    const HarmlessKernelFile kernel;
+    QVERIFY(!kernel.Path().isEmpty());
+    const QByteArray before = kernel.Read();
+    const QString link = path(QStringLiteral("kernel.ips"));
+    QVERIFY(QFile::link(kernel.Path(), link));
+    const auto removeLink = qScopeGuard([&link] { QFile::remove(link); });
+    PatchRun run;
+    InDialog([&](SavePatchDialog *dialog) {
+        dialog->RomPathEdit->setText(path(QStringLiteral("Kavazor.bin")));
+        dialog->PatchPathEdit->setText(link);
+        Save(dialog, run, {QMessageBox::Yes}); // the typed name exists: replace it
+    });
+    QCOMPARE(run.boxes.size(), 2);
+    QVERIFY2(run.boxes.first().startsWith(QLatin1String("question: ")), qPrintable(run.boxes.first()));
+    QCOMPARE(run.boxes.last(),
+             QStringLiteral("error: Cannot create file \"%1\". Is a kernel file, not a regular file").arg(link));
+    QVERIFY(run.dialogOpenAfterSave);
+    QCOMPARE(kernel.Read(), before);
+    QCOMPARE(QFileInfo(link).symLinkTarget(), kernel.Path());
+    QVERIFY(ScratchFiles::ReadFile(path(QStringLiteral("Kavazor.bin"))) == m_rom);
 #endif
 }
 

@@ -210,11 +210,9 @@ void TestTemplateArt::firstAppearanceOrder()
     QCOMPARE(Picture().format(), QImage::Format_BGR888);
     TBitmap bitmap = BitmapOf(Picture());
     IndexedImage image;
-    image.width = bitmap.Width();
-    image.height = bitmap.Height();
-    image.AllocateIndexes();
+    image.AllocateIndexes(bitmap.Width(), bitmap.Height());
     image.BuildFromBitmap(bitmap, image.Indexes());
-    QCOMPARE(image.table.colors, std::vector<TColor>(kFirstAppearance.begin(), kFirstAppearance.end()));
+    QCOMPARE(image.Table().colors, std::vector<TColor>(kFirstAppearance.begin(), kFirstAppearance.end()));
 }
 
 void TestTemplateArt::gapsAndCodeCellAreBlack()
@@ -328,14 +326,27 @@ void TestTemplateArt::iconDrawnForEachSize()
     QVERIFY2(clear > size * size / 5, qPrintable(QStringLiteral("only %1 clear pixels").arg(clear)));
 
     // Straight edges are sharp: across the middle of the red tile, the clear margin
-    // (and the 32-pixel drawing's black outline) turns into the tile's full red from
-    // one pixel to the next. A smooth enlargement of a smaller icon would fade over
-    // several pixels.
+    // turns into the tile's full red from one pixel to the next. A smooth enlargement
+    // of a smaller icon would fade over several pixels.
     const int row = size * 5 / 32;
     int x = 0;
-    while (x < size / 4 && (qAlpha(icon.pixel(x, row)) == 0 || icon.pixel(x, row) == qRgb(0, 0, 0)))
+    while (x < size / 4 && qAlpha(icon.pixel(x, row)) == 0)
         ++x;
     QCOMPARE(icon.pixel(x, row), rgbOf(Ink::BaseLip));
+
+    // One look at every size: no size draws a black outline around the tiles or the car
+    // that the others lack. Along the picture's edge, where a painted pixel meets the
+    // clear background, none is black.
+    const auto clearAt = [&](int px, int py) {
+        return px < 0 || py < 0 || px >= size || py >= size || qAlpha(icon.pixel(px, py)) == 0;
+    };
+    int blackEdge = 0;
+    for (int y = 0; y < size; ++y)
+        for (int col = 0; col < size; ++col)
+            if (!clearAt(col, y) && icon.pixel(col, y) == rgbOf(Ink::Black)
+                && (clearAt(col - 1, y) || clearAt(col + 1, y) || clearAt(col, y - 1) || clearAt(col, y + 1)))
+                ++blackEdge;
+    QVERIFY2(blackEdge == 0, qPrintable(QStringLiteral("%1 black pixels edge the picture").arg(blackEdge)));
 
     // Slanted edges are smoothed on the other sizes: colours between the drawing's
     // inks, or partly clear pixels, show, which the pixel drawing never has.

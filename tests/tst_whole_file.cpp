@@ -3,6 +3,7 @@
 #include "platform/FileCalls.h"
 #include "support/ChildProcess.h"
 #include "support/FileCallProbe.h"
+#include "support/HarmlessKernelFile.h"
 #include "support/PeerProgram.h"
 #include "support/ScratchFiles.h"
 
@@ -21,6 +22,7 @@
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #endif
 
@@ -100,6 +102,43 @@ struct LinkedTarget
     }
 };
 
+
+#ifdef Q_OS_UNIX
+// An access list as the system keeps it in "system.posix_acl_access": version 2, then
+// entries of tag, permissions (r 4, w 2, x 1) and id, in the order of their tags.
+struct AclEntry
+{
+    quint16 tag;
+    quint16 permissions;
+    quint32 id = 0xFFFFFFFF; // none, but for a named user or group
+};
+QByteArray AccessList(std::initializer_list<AclEntry> entries)
+{
+    QByteArray bytes;
+    auto put = [&bytes](quint32 value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    put(2, 4);
+    for (const AclEntry &entry : entries) {
+        put(entry.tag, 2);
+        put(entry.permissions, 2);
+        put(entry.id, 4);
+    }
+    return bytes;
+}
+constexpr quint16 kOwner = 0x01, kNamedUser = 0x02, kOwningGroup = 0x04, kMask = 0x10, kOthers = 0x20;
+constexpr char kAccessListName[] = "system.posix_acl_access";
+
+// The attribute's value, or "(none)".
+QByteArray Attribute(const QByteArray &path, const char *name)
+{
+    QByteArray value(4096, '\0');
+    const ssize_t size = ::lgetxattr(path.constData(), name, value.data(), std::size_t(value.size()));
+    return size < 0 ? QByteArray("(none)") : value.left(size);
+}
+#endif
+
 } // namespace
 
 class TestWholeFile : public QObject
@@ -120,6 +159,12 @@ private slots:
     void readOnlyTargetRefused();
     void targetOpenInAnotherProgram();
     void attributesKept();
+    void kernelFilesRefused_data();
+    void kernelFilesRefused();
+    void danglingLinkGetsItsFile_data();
+    void danglingLinkGetsItsFile();
+    void accessListAndAttributesKept_data();
+    void accessListAndAttributesKept();
 };
 
 void TestWholeFile::namesFollowedAsBytes_data()
@@ -498,6 +543,192 @@ void TestWholeFile::attributesKept()
     const DWORD attributes = ::GetFileAttributesW(native.c_str());
     QVERIFY(attributes != INVALID_FILE_ATTRIBUTES);
     QVERIFY((attributes & FILE_ATTRIBUTE_HIDDEN) != 0);
+#endif
+}
+
+void TestWholeFile::kernelFilesRefused_data()
+{
+    QTest::addColumn<QString>("how"); // how the output is named
+    QTest::newRow("a kernel file") << "file";
+    QTest::newRow("a symbolic link to a kernel file") << "link";
+    QTest::newRow("a new name in a kernel folder") << "new";
+}
+
+void TestWholeFile::kernelFilesRefused()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("/proc and /sys are Linux's (under Wine /proc is a folder where nothing can be created)");
+#else
+    // A kernel file passes for a regular file, and writing one changes the system (as
+    // root, the machine's name). It is refused before anything is opened for writing:
+    // no file call is made. Each one is refused here too, so that none gets through.
+    QFETCH(QString, how);
+    const HarmlessKernelFile kernel;
+    QVERIFY(!kernel.Path().isEmpty());
+    const QByteArray before = kernel.Read();
+    QTemporaryDir tmp;
+    QString named = kernel.Path();
+    if (how == "link") {
+        named = tmp.filePath(QStringLiteral("kernel.png"));
+        QVERIFY(QFile::link(kernel.Path(), named));
+    }
+    if (how == "new")
+        named = QStringLiteral("/sys/kernel/kvz-kernel.png");
+
+    QList<FileCalls::Kind> calls;
+    FileCalls::Observe([&calls](const FileCalls::Call &call) {
+        calls << call.kind;
+        return EIO;
+    });
+    QString message;
+    try {
+        WriteWholeFile(named, NewContents());
+    } catch (const Exception &e) {
+        message = e.Message();
+    }
+    FileCalls::Observe({});
+    QCOMPARE(message, QStringLiteral("Cannot create file \"%1\". Is a kernel file, not a regular file").arg(named));
+    QVERIFY2(calls.isEmpty(), "a file call was made");
+    QCOMPARE(kernel.Read(), before);
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/sys/kernel/kvz-kernel.png")));
+    QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             how == "link" ? QStringList{"kernel.png"} : QStringList());
+    if (how == "link")
+        QCOMPARE(QFileInfo(named).symLinkTarget(), kernel.Path());
+#endif
+}
+
+void TestWholeFile::danglingLinkGetsItsFile_data()
+{
+    QTest::addColumn<QByteArrayList>("links"); // name, what it points to; the first is the name written
+    QTest::addColumn<QString>("target");       // where the file is made, in the test's folder; empty: nowhere
+    QTest::newRow("to a name beside it") << QByteArrayList{"out.bps", "target.bps"} << "target.bps";
+    QTest::newRow("into a folder") << QByteArrayList{"out.bps", "sub/target.bps"} << "sub/target.bps";
+    QTest::newRow("by a full path") << QByteArrayList{"out.bps", "%DIR%/sub/target.bps"} << "sub/target.bps";
+    QTest::newRow("to a link to a name") << QByteArrayList{"out.bps", "second.bps", "second.bps", "sub/target.bps"}
+                                         << "sub/target.bps";
+    QTest::newRow("into a missing folder") << QByteArrayList{"out.bps", "none/target.bps"} << "";
+}
+
+void TestWholeFile::danglingLinkGetsItsFile()
+{
+#ifdef Q_OS_WIN
+    QSKIP("symbolic links are made by privileged users only on Windows");
+#else
+    // A link whose file is not there yet is followed to the name it gives: that file is
+    // made, and the link stays a link, leading to it now.
+    QFETCH(QByteArrayList, links);
+    QFETCH(QString, target);
+    QTemporaryDir tmp;
+    const QByteArray folder = QFile::encodeName(tmp.path());
+    QVERIFY(::mkdir((folder + "/sub").constData(), 0755) == 0);
+    for (qsizetype i = 0; i + 1 < links.size(); i += 2) {
+        QByteArray pointsTo = links.at(i + 1);
+        pointsTo.replace("%DIR%", folder);
+        QVERIFY(::symlink(pointsTo.constData(), (folder + '/' + links.at(i)).constData()) == 0);
+    }
+    const QList<QByteArray> linksBefore = NativeEntries(folder);
+    const QString named = tmp.filePath(QString::fromLatin1(links.first()));
+    QString message;
+    try {
+        WriteWholeFile(named, NewContents());
+    } catch (const Exception &e) {
+        message = e.Message();
+    }
+    QList<QByteArray> expected = linksBefore;
+    if (target.isEmpty()) {
+        QCOMPARE(message, QStringLiteral("Cannot create file \"%1\". No such file or directory").arg(named));
+    } else {
+        QCOMPARE(message, QString());
+        QCOMPARE(ReadNative(QFile::encodeName(tmp.filePath(target))), NewContents());
+        if (!target.startsWith(QLatin1String("sub/"))) {
+            expected << QFile::encodeName(target);
+            std::sort(expected.begin(), expected.end());
+        }
+    }
+    // Every link is still the link it was, and nothing else was left beside them.
+    QCOMPARE(NativeEntries(folder), expected);
+    for (qsizetype i = 0; i + 1 < links.size(); i += 2) {
+        struct stat status{};
+        QVERIFY(::lstat((folder + '/' + links.at(i)).constData(), &status) == 0);
+        QVERIFY2(S_ISLNK(status.st_mode), links.at(i).constData());
+    }
+    QCOMPARE(NativeEntries(folder + "/sub"),
+             target.startsWith(QLatin1String("sub/")) ? QList<QByteArray>{"target.bps"} : QList<QByteArray>{});
+#endif
+}
+
+void TestWholeFile::accessListAndAttributesKept_data()
+{
+    QTest::addColumn<bool>("accessList");    // the file grants a named user rights beyond its mode
+    QTest::addColumn<bool>("userAttribute"); // the file carries an attribute of the user's
+    QTest::addColumn<bool>("refused");       // the system refuses to give the new file an attribute
+    QTest::addColumn<bool>("folderDefault"); // the folder gives new files an access list of its own
+    QTest::newRow("access list") << true << false << false << false;
+    QTest::newRow("user attribute") << false << true << false << false;
+    QTest::newRow("both") << true << true << false << false;
+    QTest::newRow("an attribute the new file cannot take: written in place") << true << true << true << false;
+    QTest::newRow("no access list, in a folder that gives one") << false << false << false << true;
+}
+
+void TestWholeFile::accessListAndAttributesKept()
+{
+#ifdef Q_OS_WIN
+    QSKIP("access lists in extended attributes are Unix's; Windows keeps the file's attributes (attributesKept)");
+#else
+    // A file replaced by a renamed one keeps what was set on it: its access list (with
+    // it the group's rights, which its mode's group bits only bound), its attributes.
+    // Where one cannot be given to a new file, the file is written in place instead.
+    QFETCH(bool, accessList);
+    QFETCH(bool, userAttribute);
+    QFETCH(bool, refused);
+    QFETCH(bool, folderDefault);
+    QTemporaryDir tmp;
+    const QByteArray folder = QFile::encodeName(tmp.path());
+    const QByteArray path = folder + "/KVZpal.png";
+    QVERIFY(WriteNative(path, kOlder));
+    QVERIFY(::chmod(path.constData(), accessList ? 0640 : 0664) == 0);
+    // The owner rw, user 65534 rw, the owning group r: the group bits of the mode show
+    // the mask, rw, and a file without the list would give the whole group rw.
+    const QByteArray list = AccessList(
+        {{kOwner, 6}, {kNamedUser, 6, 65534}, {kOwningGroup, 4}, {kMask, 6}, {kOthers, 0}});
+    if (::setxattr(path.constData(), "user.kvz.note", "kept", 4, 0) != 0 && errno == ENOTSUP)
+        QSKIP("this file system has no extended attributes");
+    if (!userAttribute)
+        QVERIFY(::removexattr(path.constData(), "user.kvz.note") == 0);
+    if (accessList && ::setxattr(path.constData(), kAccessListName, list.constData(), std::size_t(list.size()), 0) != 0)
+        QSKIP("this file system has no access lists");
+    if (folderDefault) {
+        const QByteArray inherited = AccessList(
+            {{kOwner, 7}, {kNamedUser, 6, 65534}, {kOwningGroup, 5}, {kMask, 7}, {kOthers, 5}});
+        QVERIFY(::setxattr(folder.constData(), "system.posix_acl_default", inherited.constData(),
+                           std::size_t(inherited.size()), 0) == 0);
+    }
+    struct stat before{};
+    QVERIFY(::stat(path.constData(), &before) == 0);
+    const QByteArray listBefore = Attribute(path, kAccessListName);
+    const QByteArray noteBefore = Attribute(path, "user.kvz.note");
+    QCOMPARE(listBefore == "(none)", !accessList);
+
+    int attributeCalls = 0;
+    FileCalls::Observe([&](const FileCalls::Call &call) {
+        if (call.kind != FileCalls::Kind::Attribute)
+            return 0;
+        ++attributeCalls;
+        return refused ? EPERM : 0;
+    });
+    WriteWholeFile(QFile::decodeName(path), NewContents());
+    FileCalls::Observe({});
+    QCOMPARE(ReadNative(path), NewContents());
+    struct stat after{};
+    QVERIFY(::stat(path.constData(), &after) == 0);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(Attribute(path, kAccessListName), listBefore);
+    QCOMPARE(Attribute(path, "user.kvz.note"), noteBefore);
+    // Renamed over unless refused; the calls were made where something was to be given.
+    QCOMPARE(after.st_ino == before.st_ino, refused);
+    QCOMPARE(attributeCalls > 0, accessList || userAttribute || folderDefault);
+    QCOMPARE(NativeEntries(folder), QList<QByteArray>{"KVZpal.png"});
 #endif
 }
 

@@ -9,6 +9,7 @@
 #include "widgets/TApplication.h"
 #include "widgets/TSaveDialog.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>

@@ -186,9 +186,8 @@ void SavePatchDialog::SaveClick(QObject *)
         if (made.Lengthens()
             && !Confirm(QStringLiteral("%1 lies past the end of \"%2\", which holds %3 bytes: the patch lengthens "
                                        "the ROM to %4 bytes, the gap filled with zero bytes.\n\nSave it all the same?")
-                            .arg(slot.MenuName(), shownRom)
-                            .arg(made.gameSizeBefore)
-                            .arg(made.gameSizeAfter)))
+                            .arg(slot.MenuName(), shownRom, QString::number(made.gameSizeBefore),
+                                 QString::number(made.gameSizeAfter))))
             return;
         // Browse... has asked already about the file it chose; a name typed or proposed has not.
         if (QFileInfo::exists(patch) && patch != m_confirmedPatch

@@ -33,7 +33,7 @@ TBitmap BitmapOf(const QImage &image)
         bitmap.SetSize(image.width(), image.height());
         for (int y = 0; y < image.height(); ++y) {
             const auto *in = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-            std::uint8_t *out = bitmap.ScanLine(y);
+            std::uint8_t *out = bitmap.WritableScanLine(y);
             for (int x = 0; x < image.width(); ++x, out += 3) {
                 out[0] = static_cast<std::uint8_t>(qBlue(in[x]));
                 out[1] = static_cast<std::uint8_t>(qGreen(in[x]));
@@ -46,6 +46,6 @@ TBitmap BitmapOf(const QImage &image)
     bitmap.SetSize(rows.width(), rows.height());
     const auto rowBytes = static_cast<std::size_t>(3 * rows.width());
     for (int y = 0; y < rows.height(); ++y)
-        std::memcpy(bitmap.ScanLine(y), rows.constScanLine(y), rowBytes);
+        std::memcpy(bitmap.WritableScanLine(y), rows.constScanLine(y), rowBytes);
     return bitmap;
 }

@@ -1,47 +1,29 @@
 #include "widgets/DisplayPicture.h"
 
-#include "platform/VectorPath.h"
+#include <QtEndian>
 
 #include <cstdint>
 
-#if defined(__GNUC__) && defined(__x86_64__)
-#include <immintrin.h>
-#define KVZ_WIDE_WIDEN 1
-#endif
-
 namespace {
 
-// Blue, green, red in, the same three bytes and an opaque fourth out.
-void WidenPortable(const std::uint8_t *in, std::uint32_t *out, int count)
-{
-    for (int x = 0; x < count; ++x, in += 3)
-        out[x] = 0xFF000000u | std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8 | std::uint32_t{in[2]} << 16;
-}
-
-#ifdef KVZ_WIDE_WIDEN
-// Eight pixels a step: the 24 bytes go to two 128-bit lanes of 12, and a shuffle in each
-// lane spreads them to four words. A step reads 32 bytes, so it runs only while at least
-// 8 more bytes of the row follow; the rest of the row goes pixel by pixel.
-__attribute__((target("avx2"))) void WidenRow(const std::uint8_t *in, std::uint32_t *out, int count)
-{
-    const __m256i toLanes = _mm256_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0);
-    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,
-                                            0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    int x = 0;
-    for (; x + 11 <= count; x += 8, in += 24, out += 8) {
-        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in));
-        const __m256i words = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(bytes, toLanes), spread);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out), _mm256_or_si256(words, opaque));
-    }
-    WidenPortable(in, out, count - x);
-}
-#else
+// Blue, green, red in, the same three bytes and an opaque fourth out. Four pixels are
+// read as three words: a quarter of the loads of reading them byte by byte.
 void WidenRow(const std::uint8_t *in, std::uint32_t *out, int count)
 {
-    WidenPortable(in, out, count);
+    constexpr std::uint32_t opaque = 0xFF000000u;
+    int x = 0;
+    for (; x + 4 <= count; x += 4, in += 12, out += 4) {
+        const std::uint32_t a = qFromLittleEndian<quint32>(in);
+        const std::uint32_t b = qFromLittleEndian<quint32>(in + 4);
+        const std::uint32_t c = qFromLittleEndian<quint32>(in + 8);
+        out[0] = opaque | a;
+        out[1] = opaque | a >> 24 | b << 8;
+        out[2] = opaque | b >> 16 | c << 16;
+        out[3] = opaque | c >> 8;
+    }
+    for (; x < count; ++x, in += 3, ++out)
+        *out = opaque | std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8 | std::uint32_t{in[2]} << 16;
 }
-#endif
 
 } // namespace
 
@@ -58,16 +40,10 @@ void UpdateDisplayPicture(const QImage &picture, QImage &display)
         display = picture; // out of memory: Qt's own conversion reports it its way
         return;
     }
-    const bool avx2 = CurrentVectorPath() >= VectorPath::Avx2;
     const std::uint8_t *in = picture.constBits();
     std::uint8_t *out = display.bits();
-    for (int y = 0; y < picture.height(); ++y, in += picture.bytesPerLine(), out += display.bytesPerLine()) {
-        auto *row = reinterpret_cast<std::uint32_t *>(out);
-        if (avx2)
-            WidenRow(in, row, picture.width());
-        else
-            WidenPortable(in, row, picture.width());
-    }
+    for (int y = 0; y < picture.height(); ++y, in += picture.bytesPerLine(), out += display.bytesPerLine())
+        WidenRow(in, reinterpret_cast<std::uint32_t *>(out), picture.width());
 }
 
 bool UpdateDisplayRuns(const QImage &picture, const std::vector<PictureChanges::Run> &runs, QImage &display)
@@ -77,7 +53,6 @@ bool UpdateDisplayRuns(const QImage &picture, const std::vector<PictureChanges::
         return false;
     const int width = picture.width();
     const int height = picture.height();
-    const bool avx2 = CurrentVectorPath() >= VectorPath::Avx2;
     const std::uint8_t *in = picture.constBits();
     std::uint8_t *out = display.bits();
     const qsizetype inStride = picture.bytesPerLine();
@@ -87,11 +62,7 @@ bool UpdateDisplayRuns(const QImage &picture, const std::vector<PictureChanges::
             return false; // not runs of this picture: widen all of it
         const std::uint8_t *from = in + run.y * inStride + 3 * qsizetype{run.x};
         auto *to = reinterpret_cast<std::uint32_t *>(out + run.y * outStride + 4 * qsizetype{run.x});
-        // Most runs are a few pixels long: too short for the eight-pixel steps.
-        if (avx2 && run.length >= 11)
-            WidenRow(from, to, run.length);
-        else
-            WidenPortable(from, to, run.length);
+        WidenRow(from, to, run.length);
     }
     return true;
 }

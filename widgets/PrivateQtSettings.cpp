@@ -1,12 +1,9 @@
 #include "widgets/PrivateQtSettings.h"
 
-#include <QDir>
-#include <QSettings>
-
 namespace {
 
-// Where no temporary folder can be made: a path below a file that is no folder, where
-// no folder can ever be created, so Qt's settings stay in memory for the run.
+// Below a file that is no folder: no folder, and so no settings file, can ever be
+// created there, and every attempt of Qt's to save its settings fails quietly.
 QString NowhereToWrite()
 {
 #ifdef Q_OS_UNIX
@@ -19,8 +16,6 @@ QString NowhereToWrite()
 } // namespace
 
 PrivateQtSettings::PrivateQtSettings()
-    : m_folder(QDir(QDir::tempPath()).filePath(QStringLiteral("kvz-color-editor-XXXXXX"))),
-      m_path(m_folder.isValid() ? m_folder.path() : NowhereToWrite())
 {
     // Qt's dialogs open QSettings(UserScope, "QtProject"): the native format, which on
     // Unix is an INI file under the path set for it. The system scope is pointed there
@@ -28,7 +23,8 @@ PrivateQtSettings::PrivateQtSettings()
     // format is the registry, which no path reaches: m_registry keeps that private.)
     for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
-            QSettings::setPath(format, scope, m_path);
+            QSettings::setPath(format, scope, NowhereToWrite());
+    m_heldOpen.emplace(QSettings::UserScope, QStringLiteral("QtProject"));
 }
 
 PrivateQtSettings::~PrivateQtSettings() = default;

@@ -11,8 +11,9 @@
 
 TApplication *Application = nullptr;
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+TApplication::TApplication(int &argc, char **argv) : DisplayRequired("kvz-color-editor"), QApplication(argc, argv)
 {
+    Connected();
     setApplicationName(QStringLiteral("kvz-color-editor"));
     setApplicationVersion(QLatin1String(KvzVersion));
     setDesktopFileName(QStringLiteral("kvz-color-editor"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/DisplayRequired.h"
 #include "widgets/PrivateQtSettings.h"
 
 #include <QApplication>
@@ -22,7 +23,8 @@ extern TApplication *Application;
 // the program goes on. No exception ever crosses Qt's own frames.
 // Qt's own settings are private to the run (PrivateQtSettings, a base made before
 // QApplication and removed after it), so the program keeps nothing between runs.
-class TApplication : private PrivateQtSettings, public QApplication
+// Without a display it ends with one line saying so and exit status 1 (DisplayRequired).
+class TApplication : private PrivateQtSettings, private DisplayRequired, public QApplication
 {
 public:
     TApplication(int &argc, char **argv);
@@ -68,9 +70,6 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 
     static QString Title();
-
-    // Where Qt's settings go during this run; removed at its end.
-    QString QtSettingsFolder() const { return Folder(); }
 
 private:
     void Adopt(std::unique_ptr<QWidget> form);

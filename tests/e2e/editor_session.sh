@@ -40,20 +40,8 @@ for tool in Xvfb xdotool import compare; do
 done
 
 # A private X server on the first free display number.
-for n in $(seq 90 140); do
-  [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 50); do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && break 2
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=''
-done
-[ -n "$xvfb_pid" ] || skip "no X server can be started here: $(tail -n 1 "$work/xvfb.log" 2>/dev/null)"
+source "$(dirname "${BASH_SOURCE[0]}")/private_x_server.sh"
+start_private_x "$work/xvfb.log" || skip "no X server can be started here: $(tail -n 1 "$work/xvfb.log" 2>/dev/null)"
 
 # A 2 MiB scratch ROM of 0xF5 bytes, and what it must read after the patch.
 rom="$work/game.bin"

@@ -3,6 +3,7 @@
 # does, types a few command lines and compares what Tab offers.
 # Exits 77 (skipped) when bash-completion is not installed.
 set -u
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 script=$1
 framework=/usr/share/bash-completion/bash_completion
@@ -26,20 +27,8 @@ cd "$scratch" || exit 1
 mkdir roms
 touch Kavazor.bin preview.png red.ips red.bps
 
-# offered LINE: what Tab offers at the end of LINE, sorted, on one line.
-offered() {
-  local line=$1
-  local -a words
-  read -r -a words <<<"$line"
-  [[ $line == *' ' ]] && words+=("")
-  COMP_WORDS=("${words[@]}")
-  COMP_CWORD=$((${#words[@]} - 1))
-  COMP_LINE=$line
-  COMP_POINT=${#line}
-  COMPREPLY=()
-  _kvz_color kvz-color "${words[COMP_CWORD]}" "${words[COMP_CWORD - 1]}"
-  printf '%s\n' "${COMPREPLY[@]}" | sort | paste -sd ' '
-}
+# shellcheck source=offered.sh
+source "$here/offered.sh"
 
 status=0
 check() {

@@ -56,6 +56,9 @@ struct ProgramOptions
     QByteArray nativeWorkingDirectory;
     // Where standard output goes, when not to the test.
     QString standardOutputFile;
+    // Standard output a pipe whose reader has gone, the pipe's signal at its default,
+    // as for "program | head -c 0" once head has ended (Unix).
+    bool standardOutputClosedPipe = false;
     // A run that takes longer counts as hanging: it is killed, and the outcome says so.
     int timeoutMs = 120000;
 };

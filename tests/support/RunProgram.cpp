@@ -38,6 +38,14 @@ ProgramOutcome RunProgram(const QString &program, const QStringList &arguments, 
             ::_exit(kSetupFailed);
         if (!options.nativeWorkingDirectory.isEmpty() && ::chdir(options.nativeWorkingDirectory.constData()) != 0)
             ::_exit(kSetupFailed);
+        if (options.standardOutputClosedPipe) {
+            int ends[2];
+            if (::pipe(ends) != 0 || ::dup2(ends[1], STDOUT_FILENO) < 0)
+                ::_exit(kSetupFailed);
+            ::close(ends[0]);
+            ::close(ends[1]);
+            std::signal(SIGPIPE, SIG_DFL);
+        }
     });
 #endif
     process.start();

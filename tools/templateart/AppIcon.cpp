@@ -22,20 +22,23 @@ void drawSwatches(PixelCanvas &icon)
 {
     int left = 2;
     for (const auto &[face, shade] : Swatches) {
-        icon.fillRect(left, 1, 9, 9, Ink::Black);
-        icon.fillRect(left + 1, 2, 7, 7, face);
-        // Shaded on the lower right, a glint on the upper left: a little raised tile.
-        icon.hLine(left + 1, left + 7, 8, shade);
-        icon.vLine(left + 7, 2, 8, shade);
-        icon.set(left + 2, 3, Ink::White);
+        icon.fillRect(left, 1, 8, 8, face);
+        // Shaded on the lower right, a glint on the upper left: a little raised tile
+        // with its corners rounded off, as the larger sizes draw it.
+        icon.hLine(left, left + 7, 8, shade);
+        icon.vLine(left + 7, 1, 8, shade);
+        for (const auto &[x, y] : {std::pair{left, 1}, {left + 7, 1}, {left, 8}, {left + 7, 8}})
+            icon.set(x, y, Ink::Clear);
+        icon.set(left + 1, 2, Ink::White);
+        icon.set(left + 2, 2, Ink::White);
+        icon.set(left + 1, 3, Ink::White);
         left += 10;
     }
 }
 
 void drawCarFront(PixelCanvas &icon)
 {
-    PixelCanvas car(IconSize, IconSize);
-    car.drawSprite(3, 13, {
+    icon.drawSprite(3, 13, {
         ".....llllllllllllllll.....",
         "....lggggggggggggggggm....",
         "...lgWgggggggggggggggGm...",
@@ -52,8 +55,6 @@ void drawCarFront(PixelCanvas &icon)
         "DDDD..................DDDD",
         "DGDD..................DGDD",
     });
-    car.outline(Ink::Black);
-    icon.stamp(car, 0, 0);
 }
 
 // The same picture drawn from shapes for the other sizes and the scalable icon, on
