@@ -121,6 +121,8 @@ ApplyReport Apply(const QString &romPath, const QString &patchPath, const QStrin
             const QByteArray before = GameOrder::FromFile(rom, report.layout);
             game = ApplyPatch(before, patch, PatchFormatOfName(patchPath));
             report.changed = DifferingBytes(before, game);
+            report.gameSizeBefore = before.size();
+            report.gameSizeAfter = game.size();
         }
         result = GameOrder::ToFile(game, report.layout, rom);
     } catch (const PatchError &error) {

@@ -1,4 +1,5 @@
 #include "platform/HexText.h"
+#include "rom/BpsDelta.h"
 #include "rom/BpsPatch.h"
 #include "rom/Crc32.h"
 #include "rom/IpsPatch.h"
@@ -225,6 +226,11 @@ void TestApplyPatchWindow::resultIsKvzColorsApply_data()
     QTest::newRow("IPS, byte-swapped") << RomLayout::ByteSwapped << "red.ips"
                                        << "The patch changed 6 bytes of the game.\n\nThe ROM is byte-swapped: the "
                                           "patch went to the game's bytes, and the patched ROM is byte-swapped too.";
+    // 16 bytes inserted at 0x8000: the bytes after them all moved.
+    QTest::newRow("BPS, raw, bytes inserted")
+        << RomLayout::Raw << "grown.bps"
+        << "The patch took the game from 262144 to 262160 bytes. Compared place by place, %DIFFERING% bytes differ: "
+           "bytes moved by an insertion or a removal count among them.";
     QTest::newRow("IPS, nothing to change") << RomLayout::Raw << "same.ips"
                                             << "The patch changed none of the game's bytes: the file is a copy of "
                                                "the ROM.";
@@ -237,6 +243,16 @@ void TestApplyPatchWindow::resultIsKvzColorsApply()
     QFETCH(QString, note);
     WriteRomAndPatches();
     QVERIFY(ScratchFiles::WriteFile(path(QStringLiteral("same.ips")), Ips::Make(m_rom, m_rom)));
+    const QByteArray grown = QByteArray(m_rom).insert(0x8000, QByteArray(16, 'K'));
+    QVERIFY(ScratchFiles::WriteFile(path(QStringLiteral("grown.bps")), Bps::MakeDelta(m_rom, grown)));
+    const QByteArray expected = patch == QLatin1String("same.ips")    ? m_rom
+                                : patch == QLatin1String("grown.bps") ? grown
+                                                                      : ScratchFiles::Overlaid(m_rom, 0x67B8, kRedRecord);
+    // Counted here the plain way: the bytes that differ at one place, and those past the shorter one's end.
+    qint64 differing = std::abs(expected.size() - m_rom.size());
+    for (qsizetype i = 0; i < std::min(expected.size(), m_rom.size()); ++i)
+        differing += expected[i] != m_rom[i];
+    note.replace(QLatin1String("%DIFFERING%"), QString::number(differing));
     const QString rom = path(QStringLiteral("Kavazor.bin"));
     QVERIFY(ScratchFiles::WriteFile(rom, SyntheticRom::ToLayout(m_rom, layout)));
     QVERIFY(QFile::setPermissions(rom, QFile::ReadOwner));
@@ -259,8 +275,6 @@ void TestApplyPatchWindow::resultIsKvzColorsApply()
     QVERIFY2(cli.exitCode == 0, qPrintable(cli.error));
     QCOMPARE(ScratchFiles::FirstDifference(result, cli.result), -1);
     QCOMPARE(RomImage(result).Layout(), layout);
-    const QByteArray expected = patch == QLatin1String("same.ips") ? m_rom
-                                                                   : ScratchFiles::Overlaid(m_rom, 0x67B8, kRedRecord);
     QCOMPARE(ScratchFiles::FirstDifference(SyntheticRom::FromLayout(result, layout), expected), -1);
     QVERIFY(ScratchFiles::ReadFile(rom) == SyntheticRom::ToLayout(m_rom, layout));
 }

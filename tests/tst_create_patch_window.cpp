@@ -168,7 +168,8 @@ void TestCreatePatchWindow::patchIsKvzColorsDiff_data()
     const QByteArray random = RandomBytes(kMiB, 7);
     QTest::newRow("BPS, bytes inserted: delta")
         << random << QByteArray(random).insert(0x8000, RandomBytes(0x1000, 8)) << 1
-        << "The modified ROM has 1052672 bytes, the original 1048576; they differ in %DIFFERING% bytes.";
+        << "The modified ROM has 1052672 bytes, the original 1048576. Compared place by place, %DIFFERING% bytes "
+           "differ: bytes moved by an insertion or a removal count among them.";
     QTest::newRow("BPS, SMD original, raw modified")
         << SyntheticRom::ToLayout(rom, RomLayout::Smd) << red << 1
         << "The ROMs differ in 6 of their 262144 bytes.\n\nThe original ROM is SMD interleaved: it was compared in "

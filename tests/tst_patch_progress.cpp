@@ -250,6 +250,8 @@ void TestPatchProgress::reportsWhatApplyMade()
     QCOMPARE(ScratchFiles::FirstDifference(written, SyntheticRom::ToLayout(patched, layout)), -1);
     QCOMPARE(made.resultSize, written.size());
     QCOMPARE(made.changed, CountDiffering(rom, patched));
+    QCOMPARE(made.gameSizeBefore, rom.size());
+    QCOMPARE(made.gameSizeAfter, patched.size());
 }
 
 QTEST_GUILESS_MAIN(TestPatchProgress)

@@ -146,9 +146,15 @@ QString ApplyPatchDialog::Summary(const PatchFiles::ApplyReport &made, const QSt
 {
     QStringList lines;
     lines << QStringLiteral("Patched ROM saved as \"%1\": %2 bytes.").arg(ShownPath(output)).arg(made.resultSize);
-    lines << (made.changed == 0 ? QStringLiteral("The patch changed none of the game's bytes: the file is a copy of "
-                                                 "the ROM.")
-                                : QStringLiteral("The patch changed %1 bytes of the game.").arg(made.changed));
+    if (made.changed == 0)
+        lines << QStringLiteral("The patch changed none of the game's bytes: the file is a copy of the ROM.");
+    else if (made.gameSizeBefore == made.gameSizeAfter)
+        lines << QStringLiteral("The patch changed %1 bytes of the game.").arg(made.changed);
+    else
+        lines << QStringLiteral("The patch took the game from %1 to %2 bytes. Compared place by place, %3 bytes "
+                                "differ: bytes moved by an insertion or a removal count among them.")
+                     .arg(QString::number(made.gameSizeBefore), QString::number(made.gameSizeAfter),
+                          QString::number(made.changed));
     if (made.layout == RomLayout::Smd || made.layout == RomLayout::ByteSwapped)
         lines << QStringLiteral("The ROM is %1: the patch went to the game's bytes, and the patched ROM is %1 too.")
                      .arg(RomLayouts::Name(made.layout));

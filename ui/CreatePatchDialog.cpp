@@ -162,10 +162,10 @@ QString CreatePatchDialog::Summary(const PatchFiles::DiffReport &made, const QSt
     else if (made.originalSize == made.modifiedSize)
         lines << QStringLiteral("The ROMs differ in %1 of their %2 bytes.").arg(made.differing).arg(made.modifiedSize);
     else
-        lines << QStringLiteral("The modified ROM has %1 bytes, the original %2; they differ in %3 bytes.")
-                     .arg(made.modifiedSize)
-                     .arg(made.originalSize)
-                     .arg(made.differing);
+        lines << QStringLiteral("The modified ROM has %1 bytes, the original %2. Compared place by place, %3 "
+                                "bytes differ: bytes moved by an insertion or a removal count among them.")
+                     .arg(QString::number(made.modifiedSize), QString::number(made.originalSize),
+                          QString::number(made.differing));
     for (const auto &[which, layout] :
          {std::pair{QStringLiteral("original"), made.original}, std::pair{QStringLiteral("modified"), made.modified}})
         if (layout == RomLayout::Smd || layout == RomLayout::ByteSwapped)
