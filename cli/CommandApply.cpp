@@ -33,7 +33,7 @@ int RunApply(const QStringList &arguments)
                                             "its own")
                                  .arg(out));
         RomLayout layout = RomLayout::Unknown;
-        layout = PatchFiles::Apply(given.at(0), given.at(1), out);
+        layout = PatchFiles::Apply(given.at(0), given.at(1), out).layout;
         RomFile::WarnOfUnknownLayout(layout, given.at(0));
         QString report = QStringLiteral("%1: %2 bytes\n").arg(out, QString::number(QFileInfo(out).size()));
         if (layout == RomLayout::Smd || layout == RomLayout::ByteSwapped)

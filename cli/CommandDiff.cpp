@@ -49,7 +49,7 @@ int RunDiff(const QStringList &arguments)
             throw UsageError(QStringLiteral("--%1 is for BPS patches: \"%2\" names an IPS one")
                                  .arg(linear ? QStringLiteral("linear") : QStringLiteral("delta"), out));
         const BpsMethod method = linear ? BpsMethod::Linear : delta ? BpsMethod::Delta : BpsMethod::Chosen;
-        PatchFiles::DiffLayouts layouts;
+        PatchFiles::DiffReport layouts;
         layouts = PatchFiles::Diff(given.at(0), given.at(1), out, method);
         QString report = QStringLiteral("%1: %2 bytes\n").arg(out, QString::number(QFileInfo(out).size()));
         for (const auto &[name, layout] :

@@ -31,18 +31,20 @@ qint64 LinearCarriesAtLeast(const QByteArray &source, const QByteArray &target, 
     return carried;
 }
 
-QByteArray ParseDelta(const QByteArray &source, const QByteArray &target, const DeltaSearch &search)
+QByteArray ParseDelta(const QByteArray &source, const QByteArray &target, const DeltaSearch &search,
+                      const WorkProgress &progress)
 {
     if (source.size() > SourceIndex::Largest || target.size() > SourceIndex::Largest)
         return Make(source, target);
-    return DeltaWriter(source, target, search).Write();
+    progress.Begin(WorkProgress::Stage::Indexing);
+    return DeltaWriter(source, target, search).Write(progress);
 }
 
-QByteArray MakeDelta(const QByteArray &source, const QByteArray &target)
+QByteArray MakeDelta(const QByteArray &source, const QByteArray &target, const WorkProgress &progress)
 {
     if (source.size() > SourceIndex::Largest || target.size() > SourceIndex::Largest)
         return Make(source, target);
-    QByteArray delta = ParseDelta(source, target, DeltaSearchFor(target.size()));
+    QByteArray delta = ParseDelta(source, target, DeltaSearchFor(target.size()), progress);
     // Made once the writer's indexes are gone, and only where it could be the smaller.
     if (LinearCarriesAtLeast(source, target, delta.size()) >= delta.size())
         return delta;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rom/WorkProgress.h"
+
 #include <QByteArray>
 
 // The BPS patch for data that moves: the target built from copies of any part of the
@@ -44,8 +46,10 @@ DeltaSearch DeltaSearchFor(qint64 targetSize);
 // A patch that turns source into target, applied by Bps::Apply: the delta writer's
 // patch, or Bps::Make's where that is smaller, so never larger than Bps::Make's.
 // Sources too large for the suffix array (2 GiB) get Bps::Make's patch, and so do
-// targets as large.
-QByteArray MakeDelta(const QByteArray &source, const QByteArray &target);
+// targets as large. progress hears of the sorting (no steps to tell) and then of the
+// target's bytes as they are weighed; Cancel is honoured once the sort is done and
+// every stretch of the target after it.
+QByteArray MakeDelta(const QByteArray &source, const QByteArray &target, const WorkProgress &progress = {});
 
 // A lower bound on the size of Bps::Make's patch, counted no further than `enough`: it
 // carries every byte of target that differs from source's at its place, or lies past
@@ -53,7 +57,8 @@ QByteArray MakeDelta(const QByteArray &source, const QByteArray &target);
 qint64 LinearCarriesAtLeast(const QByteArray &source, const QByteArray &target, qint64 enough);
 
 // The delta writer's patch alone, its copies looked for as search says (Bps::Make's
-// for files too large for it, as above).
-QByteArray ParseDelta(const QByteArray &source, const QByteArray &target, const DeltaSearch &search);
+// for files too large for it, as above), telling progress as MakeDelta does.
+QByteArray ParseDelta(const QByteArray &source, const QByteArray &target, const DeltaSearch &search,
+                      const WorkProgress &progress = {});
 
 } // namespace Bps

@@ -13,13 +13,13 @@ constexpr qint64 kLinearShare = 256;
 
 } // namespace
 
-QByteArray MakeBy(BpsMethod method, const QByteArray &source, const QByteArray &target)
+QByteArray MakeBy(BpsMethod method, const QByteArray &source, const QByteArray &target, const WorkProgress &progress)
 {
     switch (method) {
     case BpsMethod::Linear:
         return Make(source, target);
     case BpsMethod::Delta:
-        return MakeDelta(source, target);
+        return MakeDelta(source, target, progress);
     case BpsMethod::Chosen:
         break;
     }
@@ -34,7 +34,7 @@ QByteArray MakeBy(BpsMethod method, const QByteArray &source, const QByteArray &
         if (linear.size() <= limit)
             return linear;
     }
-    QByteArray delta = ParseDelta(source, target, DeltaSearchFor(target.size()));
+    QByteArray delta = ParseDelta(source, target, DeltaSearchFor(target.size()), progress);
     if (LinearCarriesAtLeast(source, target, delta.size()) >= delta.size())
         return delta;
     QByteArray linear = Make(source, target);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rom/WorkProgress.h"
+
 #include <QByteArray>
 
 // How a BPS patch is written.
@@ -11,7 +13,9 @@ enum class BpsMethod {
 
 namespace Bps {
 
-// A patch that turns source into target, written the way method says.
-QByteArray MakeBy(BpsMethod method, const QByteArray &source, const QByteArray &target);
+// A patch that turns source into target, written the way method says; progress hears
+// of the delta patch's work (the linear one takes a single pass).
+QByteArray MakeBy(BpsMethod method, const QByteArray &source, const QByteArray &target,
+                  const WorkProgress &progress = {});
 
 } // namespace Bps

@@ -300,6 +300,11 @@ qint64 SourceSizeOf(const QByteArray &patch)
     }
 }
 
+std::uint32_t SourceCrcOf(const QByteArray &patch)
+{
+    return qFromLittleEndian<quint32>(patch.constData() + patch.size() - kFooterSize);
+}
+
 QByteArray Make(const QByteArray &source, const QByteArray &target)
 {
     Writer writer(source, target);
@@ -331,13 +336,14 @@ QByteArray Apply(const QByteArray &source, const QByteArray &patch)
                  .arg(HexText(patchCrc, 8), HexText(storedPatchCrc, 8)));
     const Sizes sizes = Check(patch);
 
+    const std::uint32_t expectedSourceCrc = SourceCrcOf(patch);
     if (sizes.sourceSize != source.size())
         Fail(PatchError::Reason::SourceSize,
              QStringLiteral("The BPS patch was made for a file of %1 bytes, and this one has %2 bytes: "
-                            "it is not the file the patch is for")
-                 .arg(QString::number(sizes.sourceSize), QString::number(source.size())));
+                            "it is not the file the patch is for, whose CRC-32 is %3 (this one's is %4)")
+                 .arg(QString::number(sizes.sourceSize), QString::number(source.size()), HexText(expectedSourceCrc, 8),
+                      HexText(Crc32(source), 8)));
     const std::uint32_t sourceCrc = Crc32(source);
-    const std::uint32_t expectedSourceCrc = qFromLittleEndian<quint32>(patch.constData() + footer);
     if (sourceCrc != expectedSourceCrc)
         Fail(PatchError::Reason::SourceCrc,
              QStringLiteral("The BPS patch was made for a file with CRC-32 %1, and this one's is %2: "

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <cstdint>
+
 // BPS: "BPS1", the source, target and metadata sizes as variable-length numbers,
 // the metadata, a list of actions that build the target from the source and from
 // bytes in the patch, then the CRC-32s of the source, the target and the patch
@@ -27,5 +29,8 @@ QByteArray Apply(const QByteArray &source, const QByteArray &patch);
 // The size of the file the patch was made for, as its header says; -1 when it says
 // none. Believed only of a patch that Apply refused for the size of its file.
 qint64 SourceSizeOf(const QByteArray &patch);
+// The CRC-32 of the file the patch was made for, as its footer says; believed as
+// SourceSizeOf is. patch must be at least as long as Apply asks.
+std::uint32_t SourceCrcOf(const QByteArray &patch);
 
 } // namespace Bps

@@ -41,14 +41,17 @@ DeltaWriter::DeltaWriter(const QByteArray &source, const QByteArray &target, con
     m_positionsAt.resize(m_nodes.size());
 }
 
-QByteArray DeltaWriter::Write()
+QByteArray DeltaWriter::Write(const WorkProgress &progress)
 {
+    progress.Begin(WorkProgress::Stage::Comparing, m_targetSize);
     m_out = Header(m_sourceSize, m_targetSize);
     // Room for the patch at once, whose pages are used only as it is written: grown step
     // by step, the steps left behind would still take memory at the peak.
     m_out.reserve(static_cast<qsizetype>(std::min(m_targetSize + kPatchSlack, kMostReserved)));
-    for (qint64 at = 0; at < m_targetSize;)
+    for (qint64 at = 0; at < m_targetSize;) {
+        progress.Reached(at);
         at = ParseFrom(at);
+    }
     AppendTargetRead(m_out, m_targetBytes, m_carriedFrom, m_targetSize);
     AppendFooter(m_out, m_sourceBytes, m_targetBytes);
     return m_out;

@@ -5,6 +5,7 @@
 #include "rom/SourceIndex.h"
 #include "rom/TargetReadStarts.h"
 #include "rom/TargetRepeats.h"
+#include "rom/WorkProgress.h"
 
 #include <QByteArray>
 
@@ -31,7 +32,9 @@ public:
     // most SourceIndex::Largest bytes. Sorts the source's suffixes.
     DeltaWriter(const QByteArray &source, const QByteArray &target, const Bps::DeltaSearch &search);
 
-    QByteArray Write();
+    // progress hears of the target's bytes weighed, a stretch at a time, and may stop
+    // the work there (WorkCancelled).
+    QByteArray Write(const WorkProgress &progress = {});
 
 private:
     // Where the copies read from next: what the next copy's offset is counted from, and

@@ -2,10 +2,13 @@
 
 #include "platform/Exception.h"
 #include "platform/FileKind.h"
+#include "platform/HexText.h"
 #include "platform/SameFile.h"
 #include "platform/ShownPath.h"
 #include "platform/WholeFile.h"
 #include "rom/BpsPatch.h"
+#include "rom/Crc32.h"
+#include "rom/DifferingBytes.h"
 #include "rom/GameOrder.h"
 #include "rom/PatchError.h"
 #include "rom/RomImage.h"
@@ -23,17 +26,20 @@ namespace {
 }
 
 // Why a patch was refused. A BPS patch compares the game's bytes, which in an SMD or
-// byte-swapped file are not all of the file: a size that does not match says both.
-QString RefusalText(const PatchError &error, const QByteArray &patch, qint64 fileSize, RomLayout layout)
+// byte-swapped file are not all of the file: a size that does not match says both, and
+// names the CRC-32 of the ROM the patch is for and of this one's game bytes.
+QString RefusalText(const PatchError &error, const QByteArray &patch, const QByteArray &rom, RomLayout layout)
 {
     const qint64 promised = Bps::SourceSizeOf(patch);
     if (error.Kind() != PatchError::Reason::SourceSize || layout == RomLayout::Raw || layout == RomLayout::Unknown
         || promised < 0)
         return error.Message();
     return QStringLiteral("The BPS patch was made for a ROM of %1 game bytes, and this %2 file holds %3 game bytes "
-                          "(%4 file bytes): it is not the ROM the patch is for")
+                          "(%4 file bytes): it is not the ROM the patch is for, whose CRC-32 is %5 (this one's "
+                          "game bytes have %6)")
         .arg(QString::number(promised), RomLayouts::Name(layout),
-             QString::number(RomLayouts::GameSize(layout, fileSize)), QString::number(fileSize));
+             QString::number(RomLayouts::GameSize(layout, rom.size())), QString::number(rom.size()),
+             HexText(Bps::SourceCrcOf(patch), 8), HexText(Crc32(GameOrder::FromFile(rom, layout)), 8));
 }
 
 } // namespace
@@ -67,49 +73,70 @@ QByteArray Read(const QString &path)
     return bytes;
 }
 
-DiffLayouts Diff(const QString &originalPath, const QString &modifiedPath, const QString &patchPath, BpsMethod bps)
+DiffReport Diff(const QString &originalPath, const QString &modifiedPath, const QString &patchPath, BpsMethod bps,
+                const WorkProgress &progress)
 {
     const PatchFormat format = FormatOf(patchPath);
     for (const QString &input : {originalPath, modifiedPath})
         if (IsSameFile(patchPath, input))
             throw Exception(
                 QStringLiteral("Cannot write patch \"%1\". It is one of the files compared").arg(ShownPath(patchPath)));
+    progress.Begin(WorkProgress::Stage::Reading);
     const QByteArray original = Read(originalPath);
     const QByteArray modified = Read(modifiedPath);
-    const DiffLayouts layouts{RomImage(original).Layout(), RomImage(modified).Layout()};
+    DiffReport report{RomImage(original).Layout(), RomImage(modified).Layout()};
+    const QByteArray originalGame = GameOrder::FromFile(original, report.original);
+    const QByteArray modifiedGame = GameOrder::FromFile(modified, report.modified);
+    progress.Begin(WorkProgress::Stage::Comparing);
     QByteArray patch;
     try {
-        patch = MakePatch(format, GameOrder::FromFile(original, layouts.original),
-                          GameOrder::FromFile(modified, layouts.modified), bps);
+        patch = MakePatch(format, originalGame, modifiedGame, bps, progress);
     } catch (PatchError &error) {
         error.PutInFront(QStringLiteral("Cannot write patch \"%1\"").arg(ShownPath(patchPath)));
         throw;
     }
+    report.originalSize = originalGame.size();
+    report.modifiedSize = modifiedGame.size();
+    report.differing = DifferingBytes(originalGame, modifiedGame);
+    report.patchSize = patch.size();
+    progress.Begin(WorkProgress::Stage::Writing);
     WriteWholeFile(patchPath, patch);
-    return layouts;
+    return report;
 }
 
-RomLayout Apply(const QString &romPath, const QString &patchPath, const QString &outPath)
+ApplyReport Apply(const QString &romPath, const QString &patchPath, const QString &outPath,
+                  const WorkProgress &progress)
 {
     if (IsSameFile(outPath, romPath))
         throw Exception(QStringLiteral("Cannot write \"%1\". It is the ROM being patched, which stays as it is")
                             .arg(ShownPath(outPath)));
     if (IsSameFile(outPath, patchPath))
         throw Exception(QStringLiteral("Cannot write \"%1\". It is the patch being applied").arg(ShownPath(outPath)));
+    progress.Begin(WorkProgress::Stage::Reading);
     const QByteArray rom = Read(romPath);
     const QByteArray patch = Read(patchPath);
-    const RomLayout layout = RomImage(rom).Layout();
+    ApplyReport report{RomImage(rom).Layout()};
+    progress.Begin(WorkProgress::Stage::Applying);
     QByteArray result;
     try {
-        const QByteArray game = ApplyPatch(GameOrder::FromFile(rom, layout), patch, PatchFormatOfName(patchPath));
-        result = GameOrder::ToFile(game, layout, rom);
+        QByteArray game;
+        { // the game's bytes before are not kept while the result is laid out
+            const QByteArray before = GameOrder::FromFile(rom, report.layout);
+            game = ApplyPatch(before, patch, PatchFormatOfName(patchPath));
+            report.changed = DifferingBytes(before, game);
+            report.gameSizeBefore = before.size();
+            report.gameSizeAfter = game.size();
+        }
+        result = GameOrder::ToFile(game, report.layout, rom);
     } catch (PatchError &error) {
         error.PutInFront(QStringLiteral("Cannot apply \"%1\" to \"%2\"").arg(ShownPath(patchPath), ShownPath(romPath)),
-                         RefusalText(error, patch, rom.size(), layout));
+                         RefusalText(error, patch, rom, report.layout));
         throw;
     }
+    report.resultSize = result.size();
+    progress.Begin(WorkProgress::Stage::Writing);
     WriteWholeFile(outPath, result);
-    return layout;
+    return report;
 }
 
 } // namespace PatchFiles

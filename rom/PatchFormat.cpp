@@ -18,9 +18,10 @@ QString PatchExtension(PatchFormat format)
     return format == PatchFormat::Ips ? QStringLiteral("ips") : QStringLiteral("bps");
 }
 
-QByteArray MakePatch(PatchFormat format, const QByteArray &original, const QByteArray &modified, BpsMethod bps)
+QByteArray MakePatch(PatchFormat format, const QByteArray &original, const QByteArray &modified, BpsMethod bps,
+                     const WorkProgress &progress)
 {
-    return format == PatchFormat::Ips ? Ips::Make(original, modified) : Bps::MakeBy(bps, original, modified);
+    return format == PatchFormat::Ips ? Ips::Make(original, modified) : Bps::MakeBy(bps, original, modified, progress);
 }
 
 QByteArray ApplyPatch(const QByteArray &source, const QByteArray &patch, std::optional<PatchFormat> expected)

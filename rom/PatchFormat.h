@@ -17,9 +17,9 @@ std::optional<PatchFormat> PatchFormatOfName(const QString &path);
 QString PatchExtension(PatchFormat format);
 
 // A patch turning original into modified, a BPS one written the way bps says.
-// Throws PatchError.
+// Throws PatchError, and WorkCancelled when progress says stop.
 QByteArray MakePatch(PatchFormat format, const QByteArray &original, const QByteArray &modified,
-                     BpsMethod bps = BpsMethod::Linear);
+                     BpsMethod bps = BpsMethod::Linear, const WorkProgress &progress = {});
 
 // source with patch applied, the format told by the patch's signature. A patch
 // with neither signature is refused as the format of expected when given, as

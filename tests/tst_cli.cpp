@@ -1408,7 +1408,7 @@ void TestCli::namesHoldingPlaceholders_data()
     row("a ROM that is not there", {"show", "m%1.bin"}, "", "kvz-color: cannot read \"m%1.bin\": ...", 1);
     row("a patch for another ROM", {"apply", "u%1.bin", "b%1.bps", "z%1.bin"}, "",
         "kvz-color: Cannot apply \"{DIR}/b%1.bps\" to \"{DIR}/u%1.bin\". The BPS patch was made for a file of "
-        "131072 bytes, and this one has 2048 bytes: it is not the file the patch is for\n",
+        "131072 bytes, and this one has 2048 bytes: it is not the file the patch is for, whose CRC-32 is 0x...",
         1);
     row("unknown slot", {"patch", "r%1.bin", "blac%1", "--preset", "red"}, "",
         "kvz-color: unknown slot \"blac%1\": use black, blue, red, green, yellow, opponent1, opponent2, opponent3 or "

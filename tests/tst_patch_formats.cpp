@@ -349,7 +349,9 @@ void TestPatchFormats::refusals_data()
     badCrc[badCrc.size() - 1] = static_cast<char>(badCrc.at(badCrc.size() - 1) ^ 1);
     QTest::newRow("BPS: damaged CRC") << source << badCrc << Reason::PatchCrc << "damaged";
     QTest::newRow("BPS: another file's size") << QByteArray("ABCDEFGHI") << bps << Reason::SourceSize
-                                              << "made for a file of 8 bytes, and this one has 9 bytes";
+                                              << "made for a file of 8 bytes, and this one has 9 bytes: it is not "
+                                                 "the file the patch is for, whose CRC-32 is 0x68DCB61C (this "
+                                                 "one's is 0xC96B9640)";
     QTest::newRow("BPS: another file of that size") << QByteArray("ABCDEFGX") << bps << Reason::SourceCrc
                                                     << "made for a file with CRC-32 0x";
     QTest::newRow("BPS: wrong target CRC")

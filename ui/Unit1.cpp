@@ -2,32 +2,71 @@
 
 #include "model/PaletteText.h"
 #include "model/PictureExport.h"
+#include "rom/PatchCommands.h"
+#include "rom/PatchFormat.h"
+#include "ui/AboutText.h"
+#include "ui/ApplyPatchDialog.h"
+#include "ui/CandidatePreview.h"
+#include "ui/ConsoleColorsDialog.h"
+#include "ui/CreatePatchDialog.h"
+#include "ui/LevelsSign.h"
+#include "ui/RomPalettesDialog.h"
+#include "ui/SavePatchDialog.h"
+#include "ui/Unit2.h"
 #include "widgets/BitmapImage.h"
 #include "widgets/Fonts.h"
 #include "widgets/MenuBarKeys.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/TApplication.h"
-#include "rom/PatchCommands.h"
-#include "ui/AboutText.h"
-#include "ui/CandidatePreview.h"
-#include "ui/ConsoleColorsDialog.h"
-#include "ui/LevelsSign.h"
-#include "ui/RomPalettesDialog.h"
-#include "ui/SavePatchDialog.h"
-#include "ui/Unit2.h"
 
 #include "Version.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 
 TForm1 *Form1 = nullptr;
+
+namespace {
+
+// A file given without asking, as a dropped file is.
+class GivenFile : public FileDialog
+{
+public:
+    explicit GivenFile(const QString &path) { FileName = path; }
+    bool Execute() override { return true; }
+};
+
+bool IsPatch(const QString &path)
+{
+    return PatchFormatOfName(path).has_value();
+}
+
+// The files of a drop the window takes: one file, or a ROM and a patch; none otherwise.
+QStringList DroppedFiles(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return {};
+    QStringList paths;
+    for (const QUrl &url : data->urls()) {
+        if (!url.isLocalFile() || !QFileInfo(url.toLocalFile()).isFile())
+            return {};
+        paths << url.toLocalFile();
+    }
+    if (paths.size() == 1 || (paths.size() == 2 && IsPatch(paths[0]) != IsPatch(paths[1])))
+        return paths;
+    return {};
+}
+
+} // namespace
 
 TForm1::TForm1(QWidget *Owner, RandomGenerator *random, Clock clock) : QMainWindow(Owner)
 {
@@ -37,6 +76,7 @@ TForm1::TForm1(QWidget *Owner, RandomGenerator *random, Clock clock) : QMainWind
     setFont(FormFont());
     EnableMenuBarKeys(MainMenu1);
     setWindowIcon(QIcon(QStringLiteral(":/resources/MAINICON.png")));
+    setAcceptDrops(true);
     FixWindowFrame();
     CreateDialogs();
     CreatePopupMenus();
@@ -159,6 +199,8 @@ void TForm1::WireEvents()
     onClick(Oponent3palette1, &TForm1::Oponent3palette1Click);
     onClick(HackbyQe1, &TForm1::HackbyQe1Click);
     onClick(Savecoloursaspatch1, &TForm1::Savecoloursaspatch1Click);
+    onClick(Createpatch1, &TForm1::Createpatch1Click);
+    onClick(Applypatch1, &TForm1::Applypatch1Click);
     onClick(SaveImageAs2, &TForm1::SaveImageAs2Click);
     onClick(Help1, &TForm1::Help1Click);
     onClick(About2, &TForm1::About2Click);
@@ -294,6 +336,61 @@ void TForm1::Pastecolourcodes1Click(QObject *)
 }
 
 void TForm1::Redo1Click(QObject *) { m_editor->RedoChange(); }
+
+void TForm1::Createpatch1Click(QObject *)
+{
+    if (!CreatePatchDialog1) {
+        CreatePatchDialog1 = new CreatePatchDialog(this);
+        CreatePatchDialog1->setObjectName(QStringLiteral("CreatePatchDialog1"));
+    }
+    CreatePatchDialog1->Execute();
+}
+
+ApplyPatchDialog &TForm1::ApplyPatch()
+{
+    if (!ApplyPatchDialog1) {
+        ApplyPatchDialog1 = new ApplyPatchDialog(this);
+        ApplyPatchDialog1->setObjectName(QStringLiteral("ApplyPatchDialog1"));
+    }
+    return *ApplyPatchDialog1;
+}
+
+void TForm1::Applypatch1Click(QObject *)
+{
+    ApplyPatch().Execute();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!DroppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent *event)
+{
+    const QStringList paths = DroppedFiles(event->mimeData());
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // The drop ends before a dialog opens: the program the files came from is not kept waiting.
+    QTimer::singleShot(0, this, [this, paths] { TApplication::Guard([&] { FilesDropped(paths); }); });
+}
+
+void TForm1::FilesDropped(const QStringList &paths)
+{
+    QString rom;
+    QString patch;
+    for (const QString &path : paths)
+        (IsPatch(path) ? patch : rom) = path;
+    if (!patch.isEmpty()) {
+        ApplyPatch().Execute(rom, patch);
+        return;
+    }
+    // As if chosen in "Load colours from ROM...", whose chooser then opens on it.
+    GivenFile dropped(rom);
+    m_romLoadedFrom = rom;
+    RomPalettesDialog::LoadColorsFromRom(this, dropped, *m_editor);
+}
 
 bool TForm1::PatchExtendedPalette(int slot)
 {

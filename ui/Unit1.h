@@ -11,6 +11,8 @@
 
 #include <memory>
 
+class ApplyPatchDialog;
+class CreatePatchDialog;
 class QMenu;
 class QShortcut;
 class SavePatchDialog;
@@ -35,10 +37,13 @@ public:
     QMenu *PopupMenu1 = nullptr;
     QMenu *PopupMenu2 = nullptr;
     QMenu *PopupMenu3 = nullptr;
-    // "Save colours as patch...": made on its first use.
+    // "Save colours as patch...", "Create patch..." and "Apply patch...": each made on
+    // its first use, then kept with its fields for the run.
     SavePatchDialog *SavePatchDialog1 = nullptr;
     // Ctrl+Z: what the Undo button does.
     QShortcut *UndoShortcut = nullptr;
+    CreatePatchDialog *CreatePatchDialog1 = nullptr;
+    ApplyPatchDialog *ApplyPatchDialog1 = nullptr;
 
     Editor &editor() { return *m_editor; }
 
@@ -82,6 +87,13 @@ public:
     void Copycolourcodes1Click(QObject *Sender);
     void Pastecolourcodes1Click(QObject *Sender);
     void Redo1Click(QObject *Sender);
+    void Createpatch1Click(QObject *Sender);
+    void Applypatch1Click(QObject *Sender);
+
+    // Files dropped on the window: a patch (.ips, .bps) opens "Apply patch..." with it
+    // filled in, with the ROM dropped beside it if any; a ROM alone opens the ROM
+    // palettes dialog for it, as "Load colours from ROM..." would.
+    void FilesDropped(const QStringList &paths);
 
     // Asks for the ROM file in SaveDialog1 and writes the current colours into an
     // extended palette of it; the extended dialog's "Patch!" runs it.
@@ -93,6 +105,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // "Apply new color to ROM": the eight standard items, each with its slot.
@@ -104,6 +118,7 @@ private:
     // A sign, while colours are drawn as on the console, where the user looks: the
     // caption and the codes' tooltips. Nothing of it while they are not.
     void ShowLevelsSign(bool measured);
+    ApplyPatchDialog &ApplyPatch();
 
     // The ROM "Load colours from ROM..." last chose in this run; empty before.
     QString m_romLoadedFrom;

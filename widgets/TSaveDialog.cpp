@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QWidget>
 
+#include <algorithm>
+
 TSaveDialog::TSaveDialog(QWidget *owner) : QObject(owner), m_owner(owner) {}
 
 namespace {
@@ -28,6 +30,22 @@ QString QtPattern(const QString &pattern)
     }
     return out;
 }
+
+// The extension a filter's one pattern "*.ext" names ("bps"); empty for any other.
+QString FilterExtension(const QString &filter, int index)
+{
+    const QStringList parts = filter.split(u'|');
+    const qsizetype at = 2 * qsizetype{index - 1} + 1;
+    if (index < 1 || at >= parts.size())
+        return {};
+    const QString pattern = parts[at].trimmed();
+    const QString extension = pattern.mid(2);
+    const bool plain = pattern.startsWith(QLatin1String("*.")) && !extension.isEmpty()
+        && std::none_of(extension.begin(), extension.end(),
+                        [](QChar c) { return QStringLiteral("*?[];.").contains(c); });
+    return plain ? extension : QString();
+}
+
 } // namespace
 
 QStringList TSaveDialog::NameFilters(const QString &filter)
@@ -41,6 +59,17 @@ QStringList TSaveDialog::NameFilters(const QString &filter)
         result << QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(u' '));
     }
     return result;
+}
+
+int TSaveDialog::IndexOfFilter(const QString &shown) const
+{
+    // Qt's dialog names a filter by its text alone, without the patterns, where it hides them.
+    const QStringList parts = Filter.split(u'|');
+    const QStringList full = NameFilters(Filter);
+    for (qsizetype i = 0; i < full.size(); ++i)
+        if (shown == full[i] || shown == parts[2 * i].simplified())
+            return static_cast<int>(i) + 1;
+    return 0;
 }
 
 bool TSaveDialog::Execute()
@@ -60,9 +89,21 @@ bool TSaveDialog::Execute()
     }
     dialog.setLabelText(QFileDialog::Accept, AcceptLabel.isEmpty() ? tr("Save") : AcceptLabel);
     const QStringList filters = NameFilters(Filter);
-    if (!filters.isEmpty())
+    auto suffixOf = [this](int index) {
+        const QString extension = FilterExtension(Filter, index);
+        return extension.isEmpty() ? DefaultExt : extension;
+    };
+    if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
-    dialog.setDefaultSuffix(DefaultExt);
+        const int shown = FilterIndex >= 1 && FilterIndex <= filters.size() ? FilterIndex : 1;
+        dialog.selectNameFilter(filters.at(shown - 1));
+        dialog.setDefaultSuffix(suffixOf(shown));
+        connect(&dialog, &QFileDialog::filterSelected, &dialog, [this, &dialog, suffixOf](const QString &chosen) {
+            dialog.setDefaultSuffix(suffixOf(IndexOfFilter(chosen)));
+        });
+    } else {
+        dialog.setDefaultSuffix(DefaultExt);
+    }
 
     const QFileInfo proposed(FileName);
     if (proposed.isAbsolute())
@@ -76,5 +117,7 @@ bool TSaveDialog::Execute()
     if (chosen.isEmpty())
         return false;
     FileName = chosen.first();
+    if (!filters.isEmpty())
+        FilterIndex = std::max(IndexOfFilter(dialog.selectedNameFilter()), 1);
     return true;
 }

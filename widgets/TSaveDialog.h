@@ -31,6 +31,10 @@ public:
     // The window title and the accept button's text; empty keeps "Save As" and "Save".
     QString Title;
     QString AcceptLabel;
+    // The filter shown first, counted from 1 in Filter's order; after OK, the one chosen.
+    // A filter of one pattern "*.ext" gives a name typed without an extension its ext
+    // while it is chosen (so the filter can name the file's format); others, DefaultExt.
+    int FilterIndex = 1;
 
     bool Execute() override;
 
@@ -40,5 +44,8 @@ public:
     static QStringList NameFilters(const QString &filter);
 
 private:
+    // The index, counted from 1, of a filter as Qt's dialog names it; 0 for none.
+    int IndexOfFilter(const QString &shown) const;
+
     QWidget *m_owner;
 };

@@ -5,19 +5,23 @@
 # from ROM... from a second ROM whose first palette is yellow's; then colours seen on the
 # cars before they are taken: Tools > Console colours... left with Escape and taken with
 # Enter, Ctrl+Z and Ctrl+Y, the next palette of that ROM and one colour of it taken alone
-# from the keyboard; Tools > Copy and Paste colour codes; and the window closed.
-# The picture on screen is held against the core's own rendering at each step, dialogs
-# open or not.
+# from the keyboard; Tools > Copy and Paste colour codes; Tools > Create patch... from the
+# scratch ROM as it was to the patched one and Tools > Apply patch... with that patch,
+# each held against kvz-color's; a ROM and then a patch dragged onto the window from
+# another program; and the window closed. The picture on screen is held against the
+# core's own rendering at each step, dialogs open or not.
 #
-# usage: editor_session.sh EDITOR RENDER_PREVIEW CLOSE_WINDOW
+# usage: editor_session.sh EDITOR RENDER_PREVIEW CLOSE_WINDOW KVZ_COLOR DRAG_FILES
 # Exit 77 (skipped) only when no X server can be started.
 set -euo pipefail
 
-editor=$1 render=$2 close_window=$3
+editor=$1 render=$2 close_window=$3 kvz_color=$4 drag_files=$5
 work=$(mktemp -d)
 xvfb_pid=''
 editor_pid=''
+drag_pid=''
 cleanup() {
+  [ -n "$drag_pid" ] && kill "$drag_pid" 2>/dev/null || true
   [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
@@ -45,6 +49,7 @@ start_private_x "$work/xvfb.log" || skip "no X server can be started here: $(tai
 # A 2 MiB scratch ROM of 0xF5 bytes, and what it must read after the patch.
 rom="$work/game.bin"
 head -c 2097152 /dev/zero | tr '\0' '\365' >"$rom"
+cp "$rom" "$work/original.bin"
 cp "$rom" "$work/expected.bin"
 printf '\x04\x2c\x00\x0a\x00\x08' | dd of="$work/expected.bin" bs=1 seek=$((0x67B8)) conv=notrunc status=none
 
@@ -172,7 +177,7 @@ cmp -s "$colours" "$work/colours.expected" || fail "loading colours changed the 
 # Tools > Console colours...: Down in the grid shows 00EE on the cars while the dialog is
 # open; Escape puts yellow back. Again, and Enter takes it.
 for taken in no yes; do
-  tools_item 2
+  tools_item 4
   wait_for_window '^Console colours$' 15 >/dev/null || fail "the Console colours dialog did not open"
   sleep 0.3
   xdotool key Down
@@ -209,12 +214,98 @@ xdotool key 3
 expect_picture 00EE,006A,0608 "one colour taken alone"
 
 # Tools > Copy colour codes, "Black palette", Tools > Paste colour codes.
-tools_item 4
+tools_item 6
 sleep 0.3
 click_at $((349 + 3 + 48)) $((60 + 18 + 10)) # "Black palette"
 expect_picture 1 "Black palette"
-tools_item 5
+tools_item 7
 expect_picture 00EE,006A,0608 "Paste colour codes"
+
+# Replaces what the field with the focus holds.
+type_field() { # text
+  xdotool key ctrl+a
+  xdotool type --delay 15 "$1"
+}
+# Return on the message box that follows the dialog's work.
+answer_message() { # what was done
+  local box
+  box=$(wait_for_window '^KVZ \[SMD\] car color editor$' 30) || fail "no message box followed $1"
+  sleep 0.3
+  xdotool key Return
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^KVZ \[SMD\] car color editor$' >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "the message box after $1 did not close"
+}
+
+# Tools > Create patch...: the scratch ROM as it was, the ROM patched above, a BPS patch.
+tools_item 2
+wait_for_window '^Create patch$' 15 >/dev/null || fail "the Create patch dialog did not open"
+sleep 0.5
+type_field "$work/original.bin"
+xdotool key Tab Tab
+type_field "$rom"
+xdotool key Tab Tab
+type_field "$work/hack.bps"
+xdotool key Return
+answer_message "Create patch"
+"$kvz_color" diff "$work/original.bin" "$rom" "$work/cli.bps" >/dev/null || fail "kvz-color diff failed"
+cmp -s "$work/hack.bps" "$work/cli.bps" || fail "the patch made in the window is not kvz-color diff's"
+
+# Tools > Apply patch...: that patch to the ROM as it was, into the file proposed for it.
+tools_item 3
+wait_for_window '^Apply patch$' 15 >/dev/null || fail "the Apply patch dialog did not open"
+sleep 0.5
+type_field "$work/original.bin"
+xdotool key Tab Tab
+type_field "$work/hack.bps"
+xdotool key Return
+answer_message "Apply patch"
+[ -f "$work/original-patched.bin" ] || fail "Apply patch did not write the file it proposes, original-patched.bin"
+"$kvz_color" apply "$work/original.bin" "$work/hack.bps" "$work/cli.bin" >/dev/null || fail "kvz-color apply failed"
+cmp -s "$work/original-patched.bin" "$work/cli.bin" || fail "the ROM patched in the window is not kvz-color apply's"
+cmp -s "$work/original-patched.bin" "$rom" || fail "the patch applied in the window does not give the patched ROM"
+
+# Files dragged from another program onto the window, by the desktop's drag and drop.
+drag_onto_window() { # file...
+  "$drag_files" "$@" >"$work/drag.log" 2>&1 &
+  drag_pid=$!
+  local source S_X S_Y
+  source=$(wait_for_window '^kvz-drag-files$' 15) || fail "the drag source did not appear"
+  sleep 0.5
+  eval "$(xdotool getwindowgeometry --shell "$source" | sed -n 's/^\([XY]\)=/S_\1=/p')"
+  xdotool mousemove $((S_X + 60)) $((S_Y + 40)) mousedown 1
+  sleep 0.3
+  for step in 1 2 3 4 5 6; do
+    xdotool mousemove $((X + 60 + step * 20)) $((client_y + 100 + step * 10))
+    sleep 0.15
+  done
+  xdotool mouseup 1
+  local status=0
+  wait "$drag_pid" || status=$?
+  drag_pid=''
+  [ "$status" -eq 0 ] || fail "the window did not take the drop of $* (drag source status $status: $(cat "$work/drag.log"))"
+}
+
+# A ROM whose Black palette holds Green's record: the ROM palettes dialog opens for it.
+green="$work/green.bin"
+head -c 2097152 /dev/zero | tr '\0' '\365' >"$green"
+printf '\x00\xa0\x00\x60\x00\x20' | dd of="$green" bs=1 seek=$((0x67B8)) conv=notrunc status=none
+drag_onto_window "$green"
+wait_for_window '^ROM palettes$' 15 >/dev/null || fail "a dropped ROM did not open the ROM palettes dialog"
+sleep 0.3
+xdotool key Return
+expect_picture 4 "a ROM dropped on the window"
+# A patch: Apply patch opens with it.
+drag_onto_window "$work/hack.bps"
+wait_for_window '^Apply patch$' 15 >/dev/null || fail "a dropped patch did not open the Apply patch dialog"
+sleep 0.3
+xdotool key Escape
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --name '^Apply patch$' >/dev/null 2>&1 || break
+  sleep 0.1
+done
 
 "$close_window" "$window" || fail "could not ask the window to close"
 for _ in $(seq 100); do
@@ -228,4 +319,4 @@ editor_pid=''
 [ "$status" -eq 0 ] || fail "the editor ended with exit status $status"
 config_after=$(cd "$XDG_CONFIG_HOME" && find . -exec ls -ld --time-style=+%s.%N {} + | sort; find . -type f -exec sha256sum {} + | sort)
 [ "$config_after" = "$config_before" ] || fail "the editor changed its configuration folder: $(diff <(echo "$config_before") <(echo "$config_after"))"
-echo "PASS: the editor patched the ROM, showed the core's pictures (candidates included), left its configuration folder as it was, and closed with status 0"
+echo "PASS: the editor patched the ROM, showed the core's pictures (candidates included), made and applied a patch as kvz-color does, took dropped files, left its configuration folder as it was, and closed with status 0"

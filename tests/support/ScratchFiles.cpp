@@ -1,6 +1,9 @@
 #include "support/ScratchFiles.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -41,6 +44,16 @@ qint64 FirstDifference(const QByteArray &a, const QByteArray &b)
     if (mismatch.first == a.end() && mismatch.second == b.end())
         return -1;
     return mismatch.first - a.begin();
+}
+
+QMap<QString, QByteArray> Snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    const QDir dir(folder);
+    for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        files.insert(entry.fileName(),
+                     QCryptographicHash::hash(ReadFile(entry.filePath()), QCryptographicHash::Sha256));
+    return files;
 }
 
 } // namespace ScratchFiles

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 
 // Files for tests that patch bytes in place.
@@ -32,6 +33,11 @@ QByteArray Overlaid(QByteArray content, qint64 offset, const QByteArray &bytes);
 // prefix of the other), or -1 when they are equal. Keeps failures readable where
 // comparing megabytes would print them.
 qint64 FirstDifference(const QByteArray &a, const QByteArray &b);
+
+// Every file of a folder, hidden ones included, with a digest of its contents: what
+// work that was refused or cancelled must leave exactly as it was (no output, no
+// temporary file, no changed input).
+QMap<QString, QByteArray> Snapshot(const QString &folder);
 
 // True when some range of the file is a hole, bytes the file system only pretends
 // are zero. Always false where holes cannot be asked for.

@@ -32,8 +32,9 @@ drive() { # OUT COMMAND [ARGS...]
   import -window root -depth 8 "$out-start.png"
   xdotool windowfocus --sync "$id" 2>/dev/null || true
   sleep 0.5
-  # F10 opens the menu bar's first menu; Right the Tools menu, Down twice its third item.
-  for key in F10 Right Down Down Return; do
+  # F10 opens the menu bar's first menu; Right the Tools menu, Down four times its fifth
+  # item (separators are passed over).
+  for key in F10 Right Down Down Down Down Return; do
     xdotool key "$key"
     sleep 0.5
   done
