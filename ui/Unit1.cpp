@@ -37,14 +37,6 @@ TForm1 *Form1 = nullptr;
 
 namespace {
 
-// A file given without asking, as a dropped file is.
-class GivenFile : public FileDialog
-{
-public:
-    explicit GivenFile(const QString &path) { FileName = path; }
-    bool Execute() override { return true; }
-};
-
 bool IsPatch(const QString &path)
 {
     return PatchFormatOfName(path).has_value();
@@ -387,9 +379,9 @@ void TForm1::FilesDropped(const QStringList &paths)
         return;
     }
     // As if chosen in "Load colours from ROM...", whose chooser then opens on it.
-    GivenFile dropped(rom);
     m_romLoadedFrom = rom;
-    RomPalettesDialog::LoadColorsFromRom(this, dropped, *m_editor);
+    if (RomPalettesDialog::LoadColorsFrom(this, Image1, rom, *m_editor))
+        m_coloursLoadedFrom = rom;
 }
 
 bool TForm1::PatchExtendedPalette(int slot)
