@@ -2,6 +2,7 @@
 #include "rom/PaletteWriter.h"
 #include "rom/PatchFormat.h"
 #include "rom/RomImage.h"
+#include "support/BoxAnswers.h"
 #include "support/EditorFixtures.h"
 #include "support/HarmlessKernelFile.h"
 #include "support/MainWindowFixture.h"
@@ -62,26 +63,7 @@ QString Describe(QWidget *modal)
     return text;
 }
 
-// Chooses a file in the dialog that clicking button opens, with filter picked first
-// when it is not negative. Returns what the dialog proposed.
-QString ChooseFile(QPushButton *button, const QString &path, int filter = -1, QStringList *filters = nullptr)
-{
-    QString proposed;
-    ModalDriver::WhenModal([&](QWidget *modal) {
-        auto *dialog = qobject_cast<QFileDialog *>(modal);
-        QVERIFY2(dialog, "no file dialog opened");
-        auto *combo = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
-        if (filters)
-            for (int i = 0; i < combo->count(); ++i)
-                *filters << combo->itemText(i);
-        proposed = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
-        if (filter >= 0)
-            ModalDriver::SelectFileFilter(dialog, filter);
-        ModalDriver::AnswerFileDialog(dialog, path);
-    });
-    QTest::mouseClick(button, Qt::LeftButton);
-    return proposed;
-}
+using BoxAnswers::ChooseFile;
 
 // Presses Save and answers the boxes that follow, in turn: a question ("question: ...")
 // with the next of answers (No once they run out), any other box with OK.
