@@ -83,7 +83,7 @@ int ReportingFailures(const std::function<int()> &run, const QString &task)
     try {
         return run();
     } catch (const CliError &error) {
-        PrintError(error.Message());
+        PrintError(ErrorLine(error));
         return static_cast<int>(error.Code());
     } catch (const std::bad_alloc &) {
         // Outputs are made whole in memory before they are written, and a patch in place
@@ -92,7 +92,7 @@ int ReportingFailures(const std::function<int()> &run, const QString &task)
         return static_cast<int>(ExitCode::FileError);
     } catch (const Exception &error) {
         // Nothing the core throws is about the command line: the file side failed.
-        PrintError(error.Message());
+        PrintError(ErrorLine(error));
         return static_cast<int>(ExitCode::FileError);
     } catch (const std::exception &error) {
         PrintError(QString::fromLocal8Bit(error.what()));

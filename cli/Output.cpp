@@ -53,6 +53,25 @@ QString Printable(const QString &text, Backslashes backslashes)
     return shown;
 }
 
+namespace {
+
+// "Cannot" starts a line in the middle of others' sentences; "ROM" and "OUT" stay as they are.
+QString LowerFirstWord(QString text)
+{
+    if (text.size() >= 2 && text.at(0).isUpper() && text.at(1).isLower())
+        text[0] = text.at(0).toLower();
+    return text;
+}
+
+} // namespace
+
+QString ErrorLine(const Exception &error)
+{
+    if (error.Failed().isEmpty())
+        return LowerFirstWord(error.Why());
+    return QStringLiteral("%1: %2").arg(LowerFirstWord(error.Failed()), error.Why());
+}
+
 void PrintError(const QString &line)
 {
     // A message is one line whatever it quotes, and a name cannot speak to the terminal.

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class Exception;
+
 // The program's only ways to the terminal.
 
 // Text as it is, on standard output. Throws a file CliError with the system's
@@ -15,6 +17,10 @@ void WriteOut(const QByteArray &bytes);
 // One line on standard error, after the program's name: "kvz-color: <line>". The
 // control characters of the file names and arguments it quotes are shown escaped.
 void PrintError(const QString &line);
+// An error in the one style of the program's lines, "<failed>: <why>", its first word
+// in lower case ("cannot create file "/tmp/x.png": No space left on device"), where
+// the editor's box reads "Cannot create file "/tmp/x.png". No space left on device".
+QString ErrorLine(const Exception &error);
 
 // Text as it may be shown on a terminal: a control character (which could move the
 // cursor, set the window's title or start a line that looks like the program's own)

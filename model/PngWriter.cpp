@@ -96,8 +96,8 @@ QByteArray EncodePng(const TBitmap &picture)
     if (s.png)
         s.info = png_create_info_struct(s.png);
     if (!s.png || !s.info)
-        throw Exception(QStringLiteral("Cannot encode the picture as PNG. Out of memory"));
+        throw Exception(QStringLiteral("Cannot encode the picture as PNG"), QStringLiteral("Out of memory"));
     if (!WriteRows(s.png, s.info, &sink, &picture))
-        throw Exception(QStringLiteral("Cannot encode the picture as PNG. %1").arg(QString::fromUtf8(sink.error)));
+        throw Exception(QStringLiteral("Cannot encode the picture as PNG"), QString::fromUtf8(sink.error));
     return bytes;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 
 #include <functional>
@@ -60,6 +61,11 @@ int SetAttribute(int fd, const char *name, const QByteArray &value);
 int RemoveAttribute(int fd, const char *name);
 #endif
 
+// Opens the existing file at path (a name as Qt spells it) for reading, or for reading
+// and writing; *fd is the open file. Others may go on reading and writing it, as they
+// may with any file Qt opens. Opening changes nothing, so the observer is not asked.
+enum class Access { Read, ReadWrite };
+int OpenExisting(const QString &path, Access access, int *fd);
 // Reads all of size bytes at position; EIO if the file ends before. Reading changes
 // nothing, so the observer is not asked.
 int ReadAt(int fd, char *data, qint64 size, qint64 position);

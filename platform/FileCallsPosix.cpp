@@ -1,5 +1,7 @@
 #include "platform/FileCalls.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <csignal>
 
@@ -97,6 +99,15 @@ int RemoveAttribute(int fd, const char *name)
     if (::fremovexattr(fd, name) == 0 || errno == ENODATA)
         return 0;
     return errno;
+}
+
+int OpenExisting(const QString &path, Access access, int *fd)
+{
+    const int flags = (access == Access::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+    do
+        *fd = ::open(QFile::encodeName(path).constData(), flags);
+    while (*fd < 0 && errno == EINTR);
+    return *fd < 0 ? errno : 0;
 }
 
 int ReadAt(int fd, char *data, qint64 size, qint64 position)

@@ -2,6 +2,8 @@
 
 #include "platform/WindowsErrors.h"
 
+#include <QDir>
+
 #include <algorithm>
 #include <cerrno>
 #include <string>
@@ -145,6 +147,22 @@ int Remove(Folder folder, const NameChar *name)
     if (const int refused = Ask(Kind::Remove))
         return refused;
     return Result(::DeleteFileW(InFolder(folder, name).c_str()));
+}
+
+int OpenExisting(const QString &path, Access access, int *fd)
+{
+    const DWORD wanted = access == Access::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+    const HANDLE file = ::CreateFileW(QDir::toNativeSeparators(path).toStdWString().c_str(), wanted,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return WindowsErrors::LastErrno();
+    *fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY | (access == Access::Read ? _O_RDONLY : 0));
+    if (*fd < 0) {
+        ::CloseHandle(file);
+        return EMFILE;
+    }
+    return 0;
 }
 
 int ReadAt(int fd, char *data, qint64 size, qint64 position)

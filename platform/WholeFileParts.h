@@ -17,12 +17,12 @@ namespace WholeFileParts {
 
 [[noreturn]] inline void CannotCreate(const QString &path, const QString &reason)
 {
-    throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
+    throw Exception(QStringLiteral("Cannot create file \"%1\"").arg(path), reason);
 }
 
 [[noreturn]] inline void CannotWrite(const QString &path, const QString &reason)
 {
-    throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(path, reason));
+    throw Exception(QStringLiteral("Cannot write file \"%1\"").arg(path), reason);
 }
 
 // Six letters that make a temporary file's name unlike any other: ".shot.png.kvz-a8Zq3x".

@@ -46,16 +46,17 @@ PalettePatch ReadAndMakePalettePatch(const QString &romPath, const QString &patc
                                      const RomSlot &slot, const std::array<TColor, 3> &colors, bool fixChecksum)
 {
     if (IsSameFile(patchPath, romPath))
-        throw Exception(QStringLiteral("Cannot write patch \"%1\". It is the ROM itself").arg(ShownPath(patchPath)));
+        throw Exception(QStringLiteral("Cannot write patch \"%1\"").arg(ShownPath(patchPath)),
+                        QStringLiteral("It is the ROM itself"));
     const QByteArray rom = PatchFiles::Read(romPath);
     // Where the in-place patch would refuse this ROM, so does its patch file.
     const RomImage image(rom);
     if (CannotHold(image, slot))
-        throw Exception(QStringLiteral("Cannot write patch \"%1\". The palette at %2 lies past the end of \"%3\", "
-                                       "which is %4 and cannot be lengthened: make the patch from the modified ROM "
-                                       "that holds it, or from a raw copy of this one")
-                            .arg(ShownPath(patchPath), HexText(slot.Offset()), ShownPath(romPath),
-                                 RomLayouts::Name(image.Layout())));
+        throw Exception(QStringLiteral("Cannot write patch \"%1\"").arg(ShownPath(patchPath)),
+                        QStringLiteral("The palette at %1 lies past the end of \"%2\", which is %3 and cannot be "
+                                       "lengthened: make the patch from the modified ROM that holds it, or from a "
+                                       "raw copy of this one")
+                            .arg(HexText(slot.Offset()), ShownPath(romPath), RomLayouts::Name(image.Layout())));
     try {
         return MakePalettePatch(format, rom, slot, colors, fixChecksum);
     } catch (Exception &error) {

@@ -1,10 +1,12 @@
 #include "rom/PatchFiles.h"
 
 #include "platform/Exception.h"
+#include "platform/ExistingFile.h"
 #include "platform/FileKind.h"
 #include "platform/HexText.h"
 #include "platform/SameFile.h"
 #include "platform/ShownPath.h"
+#include "platform/SystemError.h"
 #include "platform/WholeFile.h"
 #include "rom/BpsPatch.h"
 #include "rom/Crc32.h"
@@ -22,7 +24,7 @@ namespace {
 
 [[noreturn]] void CannotRead(const QString &path, const QString &reason)
 {
-    throw Exception(QStringLiteral("Cannot read file \"%1\". %2").arg(ShownPath(path), reason));
+    throw Exception(QStringLiteral("Cannot read file \"%1\"").arg(ShownPath(path)), reason);
 }
 
 // Why a patch was refused. A BPS patch compares the game's bytes, which in an SMD or
@@ -48,8 +50,8 @@ PatchFormat FormatOf(const QString &patchPath)
 {
     const std::optional<PatchFormat> format = PatchFormatOfName(patchPath);
     if (!format)
-        throw Exception(
-            QStringLiteral("Cannot write patch \"%1\". Its name must end in .ips or .bps").arg(ShownPath(patchPath)));
+        throw Exception(QStringLiteral("Cannot write patch \"%1\"").arg(ShownPath(patchPath)),
+                        QStringLiteral("Its name must end in .ips or .bps"));
     return *format;
 }
 
@@ -64,12 +66,20 @@ QByteArray Read(const QString &path)
     case FileKind::Regular:
         break;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        CannotRead(path, file.errorString());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError || bytes.size() != file.size())
-        CannotRead(path, file.errorString());
+    std::unique_ptr<QFile> file;
+    try {
+        file = OpenExistingFile(path, FileCalls::Access::Read);
+    } catch (const SystemError &error) {
+        CannotRead(path, error.Message());
+    }
+    const qint64 size = file->size();
+    QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
+    const int error = FileCalls::ReadAt(file->handle(), bytes.data(), size, 0);
+    // A file that grew or shrank while it was read holds neither what it was nor what it is.
+    if (file->size() != size)
+        CannotRead(path, QStringLiteral("It changed while it was read"));
+    if (error != 0)
+        CannotRead(path, SystemReason(error));
     return bytes;
 }
 
@@ -79,8 +89,8 @@ DiffReport Diff(const QString &originalPath, const QString &modifiedPath, const 
     const PatchFormat format = FormatOf(patchPath);
     for (const QString &input : {originalPath, modifiedPath})
         if (IsSameFile(patchPath, input))
-            throw Exception(
-                QStringLiteral("Cannot write patch \"%1\". It is one of the files compared").arg(ShownPath(patchPath)));
+            throw Exception(QStringLiteral("Cannot write patch \"%1\"").arg(ShownPath(patchPath)),
+                            QStringLiteral("It is one of the files compared"));
     progress.Begin(WorkProgress::Stage::Reading);
     const QByteArray original = Read(originalPath);
     const QByteArray modified = Read(modifiedPath);
@@ -108,10 +118,11 @@ ApplyReport Apply(const QString &romPath, const QString &patchPath, const QStrin
                   const WorkProgress &progress)
 {
     if (IsSameFile(outPath, romPath))
-        throw Exception(QStringLiteral("Cannot write \"%1\". It is the ROM being patched, which stays as it is")
-                            .arg(ShownPath(outPath)));
+        throw Exception(QStringLiteral("Cannot write \"%1\"").arg(ShownPath(outPath)),
+                        QStringLiteral("It is the ROM being patched, which stays as it is"));
     if (IsSameFile(outPath, patchPath))
-        throw Exception(QStringLiteral("Cannot write \"%1\". It is the patch being applied").arg(ShownPath(outPath)));
+        throw Exception(QStringLiteral("Cannot write \"%1\"").arg(ShownPath(outPath)),
+                        QStringLiteral("It is the patch being applied"));
     progress.Begin(WorkProgress::Stage::Reading);
     const QByteArray rom = Read(romPath);
     const QByteArray patch = Read(patchPath);

@@ -1,5 +1,6 @@
 #include "rom/RomImage.h"
 
+#include "platform/ExistingFile.h"
 #include "platform/FileKind.h"
 #include "rom/HeaderChecksum.h"
 
@@ -8,6 +9,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -40,9 +42,12 @@ void RequireRegularFile(const QString &path)
 RomImage RomImage::Open(const QString &path)
 {
     RequireRegularFile(path);
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly))
-        throw RomError(file->errorString());
+    std::unique_ptr<QFile> file;
+    try {
+        file = OpenExistingFile(path, FileCalls::Access::Read);
+    } catch (const SystemError &error) {
+        throw RomError(error.Code());
+    }
     QIODevice *device = file.get();
     return RomImage(std::move(file), device);
 }
@@ -76,14 +81,26 @@ void RomImage::DetectLayout()
 
 QByteArray RomImage::ReadFile(qint64 position, qint64 count) const
 {
+    const auto *file = qobject_cast<const QFileDevice *>(m_device);
+    if (file && file->handle() >= 0)
+        return ReadOpenFile(*file, position, count);
     if (!m_device->seek(position))
         throw RomError(m_device->errorString());
+    // Bytes in memory: the only way to fail is to be shorter than asked.
     const QByteArray bytes = m_device->read(count);
-    if (bytes.size() != count) {
+    if (bytes.size() != count)
+        throw RomError(QStringLiteral("the file ended early"));
+    return bytes;
+}
+
+QByteArray RomImage::ReadOpenFile(const QFileDevice &file, qint64 position, qint64 count)
+{
+    QByteArray bytes(static_cast<qsizetype>(count), Qt::Uninitialized);
+    if (const int error = FileCalls::ReadAt(file.handle(), bytes.data(), count, position)) {
         // A file cut short while it was read leaves the system without a reason of its own.
-        const auto *file = qobject_cast<const QFileDevice *>(m_device);
-        const bool failed = file && file->error() != QFileDevice::NoError;
-        throw RomError(failed ? m_device->errorString() : QStringLiteral("the file ended early"));
+        if (error == EIO && file.size() < position + count)
+            throw RomError(QStringLiteral("the file ended early"));
+        throw RomError(error);
     }
     return bytes;
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <utility>
 
+class QFileDevice;
 class QIODevice;
 
 // Refuses a folder, FIFO or device by path, before any open: opening a FIFO would
@@ -55,6 +56,7 @@ private:
     RomImage(std::unique_ptr<QIODevice> owned, QIODevice *device);
     void DetectLayout();
     QByteArray ReadFile(qint64 position, qint64 count) const;
+    static QByteArray ReadOpenFile(const QFileDevice &file, qint64 position, qint64 count);
 
     std::unique_ptr<QIODevice> m_owned;
     QIODevice *m_device = nullptr;

@@ -1,5 +1,6 @@
 #include "rom/RomPatcher.h"
 
+#include "platform/ExistingFile.h"
 #include "platform/FileCalls.h"
 #include "platform/FileLock.h"
 #include "rom/HeaderChecksum.h"
@@ -154,11 +155,15 @@ void WriteInOrder(int fd, const RomImage &image, qint64 sizeBefore, const std::v
 InPlacePatch PatchFileInPlace(const QString &path, const std::function<std::vector<ByteChange>(const RomImage &)> &plan)
 {
     RequireRegularFile(path);
-    // A ROM is patched, never made: ExistingOnly refuses a missing file, and without
-    // Truncate every other byte stays. Unbuffered: the image reads what is on disk.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
-        throw RomError(file.errorString());
+    // A ROM is patched, never made: a missing file is refused, and every byte that is
+    // not changed stays. Unbuffered: the image reads what is on disk.
+    std::unique_ptr<QFile> opened;
+    try {
+        opened = OpenExistingFile(path, FileCalls::Access::ReadWrite);
+    } catch (const SystemError &error) {
+        Fail(error.Code());
+    }
+    QFile &file = *opened;
     if (file.isSequential())
         throw RomError(QStringLiteral("it is not a regular file"));
     LockExclusively(file);

@@ -15,7 +15,6 @@
 #include "support/ScratchFiles.h"
 #include "support/ScreenPlaces.h"
 #include "support/SyntheticRom.h"
-#include "support/SystemWords.h"
 #include "ui/ApplyPatchDialog.h"
 #include "ui/RomPalettesDialog.h"
 #include "ui/Unit1.h"
@@ -336,7 +335,7 @@ void TestApplyPatchWindow::refusalsAreKvzColorsWords()
         QVERIFY(ScratchFiles::WriteFile(path(QLatin1String(name)), bytes));
     const CliApply cli = KvzColorApply(path(rom), path(patch), path(QStringLiteral("cli.bin")));
     QCOMPARE(cli.exitCode, 1);
-    QVERIFY2(SaysReason(cli.error, words), qPrintable(cli.error));
+    QVERIFY2(cli.error.contains(words), qPrintable(cli.error));
 
     const QMap<QString, QByteArray> before = ScratchFiles::Snapshot(m_dir->path());
     QStringList said;
@@ -348,8 +347,14 @@ void TestApplyPatchWindow::refusalsAreKvzColorsWords()
         said = BoxAnswers::ClickAndAnswer(dialog->ButtonBox->button(QDialogButtonBox::Ok));
         openAfter = dialog->isVisible();
     });
-    // kvz-color's words, to the letter.
-    QCOMPARE(said, QStringList{QStringLiteral("error: ") + cli.error});
+    // kvz-color's words, to the letter, each in its program's style: the line reads
+    // "cannot apply ...: <why>", the box "Cannot apply .... <why>".
+    const QString failed = patch == QLatin1String("none.ips")
+        ? QStringLiteral("Cannot read file \"%1\"").arg(Native(path(patch)))
+        : QStringLiteral("Cannot apply \"%1\" to \"%2\"").arg(Native(path(patch)), Native(path(rom)));
+    const QString lineStart = QLatin1Char('c') + failed.mid(1) + QStringLiteral(": ");
+    QVERIFY2(cli.error.startsWith(lineStart), qPrintable(cli.error));
+    QCOMPARE(said, QStringList{QStringLiteral("error: ") + failed + QStringLiteral(". ") + cli.error.mid(lineStart.size())});
     QVERIFY(openAfter);
     QCOMPARE(ScratchFiles::Snapshot(m_dir->path()), before);
 }

@@ -15,7 +15,6 @@
 #include "rom/BpsPatch.h"
 #include "rom/IpsPatch.h"
 #include "support/SyntheticRom.h"
-#include "support/SystemWords.h"
 #include "ui/Unit1.h"
 
 #include <QCryptographicHash>
@@ -751,7 +750,7 @@ void TestCli::exportRefusesAPipe()
     bounded.timeoutMs = 20000;
     const Outcome run = Run({"export", pipe, "--preset", "red"}, bounded);
     QVERIFY2(run.exitCode == 1, qPrintable(Describe(run)));
-    QCOMPARE(run.err, QStringLiteral("kvz-color: Cannot create file \"%1\". Is a named pipe\n").arg(pipe));
+    QCOMPARE(run.err, QStringLiteral("kvz-color: cannot create file \"%1\": Is a named pipe\n").arg(pipe));
     QCOMPARE(run.out, QString());
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
              QStringList{"pipe.png"});
@@ -1002,9 +1001,9 @@ void TestCli::errors_data()
     usage("export unknown levels", {"export", "OUT", "--preset", "red", "--levels", "gamma"}, "\"gamma\"",
           "use linear or measured");
     file("export into a missing folder", {"export", "DIR/none/out.png", "--preset", "red"}, "DIR/none/out.png",
-         "Cannot create file");
+         "cannot create file");
     file("export where nothing can be created", {"export", "/proc/kvz-color.png", "--preset", "red"},
-         "/proc/kvz-color.png", "Cannot create file");
+         "/proc/kvz-color.png", "cannot create file");
 
     usage("patch with an empty ROM name", {"patch", "", "black", "--preset", "red"}, "the ROM argument", "is empty");
     usage("show with an empty ROM name", {"show", "", "--json"}, "the ROM argument", "is empty");
@@ -1085,7 +1084,7 @@ void TestCli::errors()
     QVERIFY2(IsOneErrorLine(run.err), qPrintable(Describe(run)));
     // A written file is named in the system's own manner (C:\\... on Windows).
     QVERIFY2(run.err.contains(named) || run.err.contains(QDir::toNativeSeparators(named)), qPrintable(Describe(run)));
-    QVERIFY2(SaysReason(run.err, reason), qPrintable(Describe(run)));
+    QVERIFY2(run.err.contains(reason), qPrintable(Describe(run)));
     QCOMPARE(run.out, QString());
     // Nothing was written or made. The test's own user may have to read the file back first.
     QVERIFY(QFile::setPermissions(romPath(), QFile::ReadOwner | QFile::WriteOwner));
@@ -1193,7 +1192,7 @@ void TestCli::fileSizeLimitFailsCleanly_data()
     QTest::newRow("patch lengthening the ROM, checksum fixed")
         << QStringList{"patch", "ROM", "ext24", "--preset", "red", "--fix-checksum"} << "ROM" << romTooLarge << 20480;
     QTest::newRow("export") << QStringList{"export", "OUT", "--preset", "red"} << "OUT"
-                            << QStringLiteral("Cannot write file \"%1\". File too large") << 4096;
+                            << QStringLiteral("cannot write file \"%1\": File too large") << 4096;
 }
 
 void TestCli::fileSizeLimitFailsCleanly()
@@ -1342,7 +1341,7 @@ void TestCli::kernelFilesAreNoOutputs()
 
     const Outcome run = Run(arguments);
     QVERIFY2(run.exitCode == 1, qPrintable(Describe(run)));
-    QCOMPARE(run.err, QStringLiteral("kvz-color: Cannot create file \"%1\". Is a kernel file, not a regular file\n")
+    QCOMPARE(run.err, QStringLiteral("kvz-color: cannot create file \"%1\": Is a kernel file, not a regular file\n")
                           .arg(out));
     QCOMPARE(run.out, QString());
     if (kernel.SharedWithPrograms())
@@ -1407,7 +1406,7 @@ void TestCli::namesHoldingPlaceholders_data()
         "kvz-color: cannot check \"t%1.bin\": it is too short for a console header (at least 512 bytes of game)\n", 1);
     row("a ROM that is not there", {"show", "m%1.bin"}, "", "kvz-color: cannot read \"m%1.bin\": ...", 1);
     row("a patch for another ROM", {"apply", "u%1.bin", "b%1.bps", "z%1.bin"}, "",
-        "kvz-color: Cannot apply \"{DIR}/b%1.bps\" to \"{DIR}/u%1.bin\". The BPS patch was made for a file of "
+        "kvz-color: cannot apply \"{DIR}/b%1.bps\" to \"{DIR}/u%1.bin\": The BPS patch was made for a file of "
         "131072 bytes, and this one has 2048 bytes: it is not the file the patch is for, whose CRC-32 is 0x...",
         1);
     row("unknown slot", {"patch", "r%1.bin", "blac%1", "--preset", "red"}, "",
@@ -1416,7 +1415,7 @@ void TestCli::namesHoldingPlaceholders_data()
         2);
     // The system's reason follows ("..."), in its own words.
     row("output in a missing folder", {"export", "n%1/q%2.png", "--preset", "red"}, "",
-        "kvz-color: Cannot create file \"{DIR}/n%1/q%2.png\". ...", 1);
+        "kvz-color: cannot create file \"{DIR}/n%1/q%2.png\": ...", 1);
     row("no patch format", {"diff", "r%1.bin", "s%1.smd", "o%1.txt"}, "",
         "kvz-color: \"o%1.txt\" names no patch format: end it in .ips or .bps\n", 2);
     row("output is the ROM", {"apply", "r%1.bin", "p%1.ips", "./r%1.bin"}, "",
@@ -1477,7 +1476,7 @@ void TestCli::errorLinesEscapeControlCharacters_data()
     QTest::addColumn<QString>("line");          // the error line, "{NAME}" the name as shown
     QTest::newRow("a ROM that is not there") << QStringList{"show", "NAME"} << "cannot read \"{NAME}\": ";
     QTest::newRow("an output in a missing folder") << QStringList{"export", "none/NAME", "--preset", "red"}
-                                                   << "Cannot create file \"{DIR}/none/{NAME}\". ";
+                                                   << "cannot create file \"{DIR}/none/{NAME}\": ";
     QTest::newRow("an unknown slot") << QStringList{"patch", "rom.bin", "NAME", "--preset", "red"}
                                      << "unknown slot \"{NAME}\": ";
 }

@@ -444,8 +444,24 @@ void TestCliArguments::everyFailureIsOneLineAndAStatus_data()
     QTest::newRow("patch") << Throwing([]() -> int {
         throw PatchError(PatchError::Reason::Truncated, QStringLiteral("the patch ends early"));
     }) << 1 << QByteArray("the patch ends early");
-    QTest::newRow("core") << Throwing([]() -> int { throw Exception(QStringLiteral("Cannot create file")); }) << 1
-                          << QByteArray("Cannot create file");
+    // What the editor's box reads as "Cannot create file "x". No space left on device".
+    QTest::newRow("core") << Throwing([]() -> int {
+        throw Exception(QStringLiteral("Cannot create file \"x\""), QStringLiteral("No space left on device"));
+    }) << 1 << QByteArray("cannot create file \"x\": No space left on device");
+    QTest::newRow("core, reason put in front") << Throwing([]() -> int {
+        try {
+            throw PatchError(PatchError::Reason::Truncated, QStringLiteral("The patch ends early"));
+        } catch (PatchError &error) {
+            error.PutInFront(QStringLiteral("Cannot apply \"p.ips\" to \"r.bin\""));
+            throw;
+        }
+    }) << 1 << QByteArray("cannot apply \"p.ips\" to \"r.bin\": The patch ends early");
+    QTest::newRow("core, a message alone") << Throwing([]() -> int {
+        throw Exception(QStringLiteral("Cancelled: nothing was written"));
+    }) << 1 << QByteArray("cancelled: nothing was written");
+    QTest::newRow("core, an initialism kept") << Throwing([]() -> int {
+        throw Exception(QStringLiteral("ROM too short"));
+    }) << 1 << QByteArray("ROM too short");
     QTest::newRow("system") << Throwing([]() -> int { throw std::runtime_error("out of room"); }) << 1
                             << QByteArray("out of room");
     QTest::newRow("memory") << Throwing([]() -> int { throw std::bad_alloc(); }) << 1

@@ -4,7 +4,6 @@
 #include "rom/IpsPatch.h"
 #include "support/ChildProcess.h"
 #include "support/ScratchFiles.h"
-#include "support/SystemWords.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -283,7 +282,7 @@ void TestCliPatches::refusals_data()
     row("apply: BPS on an SMD file of another size", {"apply", "smd9.bin", "good.bps", "out.bin"}, 1,
         "The BPS patch was made for a ROM of 131072 game bytes, and this SMD interleaved file holds 147456 game "
         "bytes (147968 file bytes): it is not the ROM the patch is for");
-    row("apply: into a missing folder", {"apply", "rom.bin", "good.ips", "none/out.bin"}, 1, "Cannot create file");
+    row("apply: into a missing folder", {"apply", "rom.bin", "good.ips", "none/out.bin"}, 1, "cannot create file");
     row("apply: a result an SMD file cannot hold", {"apply", "smd.bin", "grow.ips", "out.bin"}, 1,
         "The result is 131073 bytes long, not a whole number of 16 KiB blocks");
     row("apply: two arguments", {"apply", "rom.bin", "good.ips"}, 2, "missing OUT");
@@ -353,7 +352,7 @@ void TestCliPatches::refusals()
     QVERIFY2(outcome.out.isEmpty() && outcome.err.startsWith(QLatin1String("kvz-color: "))
                  && outcome.err.count(QLatin1Char('\n')) == 1,
              qPrintable(Describe(outcome)));
-    QVERIFY2(SaysReason(outcome.err, words), qPrintable(Describe(outcome)));
+    QVERIFY2(outcome.err.contains(words), qPrintable(Describe(outcome)));
     QCOMPARE(Snapshot(m_dir->path()), before);
 }
 
@@ -552,9 +551,9 @@ void TestCliPatches::patchFileRefusals_data()
     row("no ROM", {"patch", "none.bin", "black", "--preset", "red", "--bps", "a.bps"}, 1, "No such file or directory");
     row("bad colour", {"patch", "rom.bin", "black", "042C", "000A", "0009", "--bps", "a.bps"}, 2, "digit 9 is odd");
     row("record past the end of an SMD file", {"patch", "smd.bin", "ext1", "--preset", "red", "--bps", "a.bps"}, 1,
-        "a.bps\". The palette at 0x10F012 lies past the end of");
+        "a.bps\": The palette at 0x10F012 lies past the end of");
     row("into a missing folder", {"patch", "rom.bin", "black", "--preset", "red", "--ips", "none/a.ips"}, 1,
-        "Cannot create file");
+        "cannot create file");
 }
 
 void TestCliPatches::patchFileRefusals()
@@ -566,7 +565,7 @@ void TestCliPatches::patchFileRefusals()
     const QMap<QString, QByteArray> before = Snapshot(m_dir->path());
     const Outcome outcome = Run(arguments, m_dir->path());
     QVERIFY2(outcome.exitCode == exitCode && outcome.err.count(QLatin1Char('\n')) == 1
-                 && SaysReason(outcome.err, words) && outcome.out.isEmpty(),
+                 && outcome.err.contains(words) && outcome.out.isEmpty(),
              qPrintable(Describe(outcome)));
     QCOMPARE(Snapshot(m_dir->path()), before);
 }

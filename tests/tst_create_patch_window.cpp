@@ -10,7 +10,6 @@
 #include "support/ScratchFiles.h"
 #include "support/ScreenPlaces.h"
 #include "support/SyntheticRom.h"
-#include "support/SystemWords.h"
 #include "ui/CreatePatchDialog.h"
 #include "ui/Unit1.h"
 #include "ui/WorkProgressDialog.h"
@@ -346,12 +345,7 @@ void TestCreatePatchWindow::refusals()
         openAfter = dialog->isVisible();
     });
     QCOMPARE(said.size(), 1);
-    const QString expected = expand(error);
-    const QString missing = QStringLiteral(" No such file or directory");
-    const bool told = expected.endsWith(missing)
-        ? said.first().contains(expected.chopped(missing.size())) && SaysReason(said.first(), missing.trimmed())
-        : said.first() == QStringLiteral("error: ") + expected;
-    QVERIFY2(told, qPrintable(said.first()));
+    QCOMPARE(said.first(), QStringLiteral("error: ") + expand(error));
     QVERIFY(openAfter); // open to try again
     QCOMPARE(ScratchFiles::Snapshot(m_dir->path()), before);
 }

@@ -10,7 +10,6 @@
 #include "support/ScreenChecks.h"
 #include "support/ScratchFiles.h"
 #include "support/SyntheticRom.h"
-#include "support/SystemWords.h"
 #include "ui/RomPalettesDialog.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -350,7 +349,7 @@ void TestRomPalettesWindow::unreadableFileIsToldAndChangesNothing()
     QCOMPARE(run.messages.size(), 1);
     const QString told = run.messages.first();
     QVERIFY2(told.startsWith(QStringLiteral("Cannot read file \"%1\". ").arg(QDir::toNativeSeparators(romPath())))
-                 && SaysReason(told, QStringLiteral("No such file or directory")),
+                 && told.contains(QStringLiteral("No such file or directory")),
              qPrintable(told));
     QCOMPARE(icon, QMessageBox::Critical); // an error, as the patch dialog's are
     QCOMPARE(m_form->editor().state.currentColors, before.currentColors);

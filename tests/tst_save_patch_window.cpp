@@ -11,7 +11,6 @@
 #include "support/ScreenChecks.h"
 #include "support/ScratchFiles.h"
 #include "support/SyntheticRom.h"
-#include "support/SystemWords.h"
 #include "ui/RomPalettesDialog.h"
 #include "ui/SavePatchDialog.h"
 #include "ui/Unit1.h"
@@ -632,14 +631,10 @@ void TestSavePatchWindow::failuresShowPathAndReason()
         Save(dialog, run);
     });
     QCOMPARE(run.boxes.size(), 1);
-    // Paths as the system writes them; a missing file in the system's own words.
+    // Paths as the system writes them.
     const QString expected = QDir::toNativeSeparators(expand(error));
     const QString box = run.boxes.first();
-    const QString missing = QStringLiteral(" No such file or directory");
-    const bool told = expected.endsWith(missing)
-        ? box.contains(expected.chopped(missing.size())) && SaysReason(box, missing.trimmed())
-        : box.contains(expected);
-    QVERIFY2(box.startsWith(QLatin1String("error: ")) && told, qPrintable(box));
+    QVERIFY2(box.startsWith(QLatin1String("error: ")) && box.contains(expected), qPrintable(box));
     QVERIFY(run.dialogOpenAfterSave); // open to try again
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QVERIFY(ScratchFiles::ReadFile(path(QStringLiteral("Kavazor.bin"))) == m_rom);
