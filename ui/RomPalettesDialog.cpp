@@ -6,7 +6,7 @@
 #include "rom/RomImage.h"
 #include "ui/CandidatePreview.h"
 #include "ui/LevelsSign.h"
-#include "ui/SwatchDelegate.h"
+#include "widgets/SwatchDelegate.h"
 #include "widgets/Fonts.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/ScreenRoom.h"

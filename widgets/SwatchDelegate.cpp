@@ -1,4 +1,4 @@
-#include "ui/SwatchDelegate.h"
+#include "widgets/SwatchDelegate.h"
 
 #include <QPainter>
 
