@@ -3,7 +3,6 @@
 #include "cli/Commands.h"
 #include "cli/Output.h"
 #include "cli/RomFile.h"
-#include "platform/SameFile.h"
 #include "rom/PatchFiles.h"
 
 #include <QFileInfo>
@@ -24,14 +23,6 @@ int RunApply(const QStringList &arguments)
         const QString &out = given.at(2);
         if (out.isEmpty())
             throw UsageError(QStringLiteral("the output file name is empty"));
-        if (IsSameFile(out, given.at(0)))
-            throw UsageError(QStringLiteral("OUT \"%1\" is the ROM itself: a patch is applied to a copy, "
-                                            "the ROM stays as it is")
-                                 .arg(out));
-        if (IsSameFile(out, given.at(1)))
-            throw UsageError(QStringLiteral("OUT \"%1\" is the patch being applied: the result goes to a file of "
-                                            "its own")
-                                 .arg(out));
         RomLayout layout = RomLayout::Unknown;
         layout = PatchFiles::Apply(given.at(0), given.at(1), out).layout;
         RomFile::WarnOfUnknownLayout(layout, given.at(0));

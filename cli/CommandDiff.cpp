@@ -2,7 +2,6 @@
 #include "cli/CommandParser.h"
 #include "cli/Commands.h"
 #include "cli/Output.h"
-#include "platform/SameFile.h"
 #include "rom/PatchFiles.h"
 
 #include <QFileInfo>
@@ -36,11 +35,6 @@ int RunDiff(const QStringList &arguments)
         const std::optional<PatchFormat> format = PatchFormatOfName(out);
         if (!format)
             throw UsageError(QStringLiteral("\"%1\" names no patch format: end it in .ips or .bps").arg(out));
-        for (const QString &input : given.mid(0, 2))
-            if (IsSameFile(out, input))
-                throw UsageError(QStringLiteral("OUT \"%1\" is one of the files compared: the patch goes to a file "
-                                                "of its own")
-                                     .arg(out));
         const bool linear = command.parser().isSet(linearOption);
         const bool delta = command.parser().isSet(deltaOption);
         if (linear && delta)

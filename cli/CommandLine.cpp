@@ -4,6 +4,7 @@
 #include "cli/HelpTexts.h"
 #include "cli/NativeArguments.h"
 #include "cli/Output.h"
+#include "platform/SameFile.h"
 
 #include <QLatin1String>
 
@@ -85,6 +86,10 @@ int ReportingFailures(const std::function<int()> &run, const QString &task)
     } catch (const CliError &error) {
         PrintError(ErrorLine(error));
         return static_cast<int>(error.Code());
+    } catch (const OutputIsInput &error) {
+        // Checked by the core before anything is read, and a wrong command line all the same.
+        PrintError(ErrorLine(error));
+        return static_cast<int>(ExitCode::UsageError);
     } catch (const std::bad_alloc &) {
         // Outputs are made whole in memory before they are written, and a patch in place
         // is rolled back whatever failed: the files are as they were.

@@ -6,7 +6,6 @@
 #include "cli/Output.h"
 #include "cli/RomFile.h"
 #include "platform/HexText.h"
-#include "platform/SameFile.h"
 #include "rom/PalettePatch.h"
 #include "rom/PaletteRecord.h"
 #include "rom/PatchFiles.h"
@@ -24,7 +23,7 @@ struct PatchFileChoice
 };
 
 std::optional<PatchFileChoice> ParsePatchFileChoice(const CommandParser &command, const QCommandLineOption &ips,
-                                                    const QCommandLineOption &bps, const QString &romPath)
+                                                    const QCommandLineOption &bps)
 {
     const std::optional<QString> ipsPath = command.OptionalValue(ips);
     const std::optional<QString> bpsPath = command.OptionalValue(bps);
@@ -35,9 +34,6 @@ std::optional<PatchFileChoice> ParsePatchFileChoice(const CommandParser &command
     const PatchFileChoice choice{ipsPath ? PatchFormat::Ips : PatchFormat::Bps, ipsPath ? *ipsPath : *bpsPath};
     if (choice.path.isEmpty())
         throw UsageError(QStringLiteral("the patch file name is empty"));
-    if (IsSameFile(choice.path, romPath))
-        throw UsageError(QStringLiteral("the patch file \"%1\" is the ROM itself: the ROM is only read")
-                             .arg(choice.path));
     return choice;
 }
 
@@ -97,7 +93,7 @@ int RunPatch(const QStringList &arguments)
         const QString path = given.at(0);
         const RomSlot slot = ParseSlot(given.at(1));
         const PaletteChoice choice = ParsePaletteChoice(given.mid(2), command.OptionalValue(presetOption));
-        const std::optional<PatchFileChoice> patchFile = ParsePatchFileChoice(command, ipsOption, bpsOption, path);
+        const std::optional<PatchFileChoice> patchFile = ParsePatchFileChoice(command, ipsOption, bpsOption);
         const bool fixChecksum = command.parser().isSet(fixChecksumOption);
 
         const PaletteRecord record = MakePaletteRecord(choice.colors[0], choice.colors[1], choice.colors[2]);

@@ -45,9 +45,8 @@ PalettePatch MakePalettePatch(PatchFormat format, const QByteArray &rom, const R
 PalettePatch ReadAndMakePalettePatch(const QString &romPath, const QString &patchPath, PatchFormat format,
                                      const RomSlot &slot, const std::array<TColor, 3> &colors, bool fixChecksum)
 {
-    if (IsSameFile(patchPath, romPath))
-        throw Exception(QStringLiteral("Cannot write patch \"%1\"").arg(ShownPath(patchPath)),
-                        QStringLiteral("It is the ROM itself"));
+    RefuseOutputThatIs(patchPath, romPath, QStringLiteral("Cannot write patch \"%1\"").arg(ShownPath(patchPath)),
+                       QStringLiteral("It is the ROM itself"));
     const QByteArray rom = PatchFiles::Read(romPath);
     // Where the in-place patch would refuse this ROM, so does its patch file.
     const RomImage image(rom);

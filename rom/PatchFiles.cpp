@@ -88,9 +88,8 @@ DiffReport Diff(const QString &originalPath, const QString &modifiedPath, const 
 {
     const PatchFormat format = FormatOf(patchPath);
     for (const QString &input : {originalPath, modifiedPath})
-        if (IsSameFile(patchPath, input))
-            throw Exception(QStringLiteral("Cannot write patch \"%1\"").arg(ShownPath(patchPath)),
-                            QStringLiteral("It is one of the files compared"));
+        RefuseOutputThatIs(patchPath, input, QStringLiteral("Cannot write patch \"%1\"").arg(ShownPath(patchPath)),
+                           QStringLiteral("It is one of the files compared"));
     progress.Begin(WorkProgress::Stage::Reading);
     const QByteArray original = Read(originalPath);
     const QByteArray modified = Read(modifiedPath);
@@ -117,12 +116,9 @@ DiffReport Diff(const QString &originalPath, const QString &modifiedPath, const 
 ApplyReport Apply(const QString &romPath, const QString &patchPath, const QString &outPath,
                   const WorkProgress &progress)
 {
-    if (IsSameFile(outPath, romPath))
-        throw Exception(QStringLiteral("Cannot write \"%1\"").arg(ShownPath(outPath)),
-                        QStringLiteral("It is the ROM being patched, which stays as it is"));
-    if (IsSameFile(outPath, patchPath))
-        throw Exception(QStringLiteral("Cannot write \"%1\"").arg(ShownPath(outPath)),
-                        QStringLiteral("It is the patch being applied"));
+    const QString cannotWrite = QStringLiteral("Cannot write \"%1\"").arg(ShownPath(outPath));
+    RefuseOutputThatIs(outPath, romPath, cannotWrite, QStringLiteral("It is the ROM being patched, which stays as it is"));
+    RefuseOutputThatIs(outPath, patchPath, cannotWrite, QStringLiteral("It is the patch being applied"));
     progress.Begin(WorkProgress::Stage::Reading);
     const QByteArray rom = Read(romPath);
     const QByteArray patch = Read(patchPath);

@@ -1419,7 +1419,7 @@ void TestCli::namesHoldingPlaceholders_data()
     row("no patch format", {"diff", "r%1.bin", "s%1.smd", "o%1.txt"}, "",
         "kvz-color: \"o%1.txt\" names no patch format: end it in .ips or .bps\n", 2);
     row("output is the ROM", {"apply", "r%1.bin", "p%1.ips", "./r%1.bin"}, "",
-        "kvz-color: OUT \"./r%1.bin\" is the ROM itself: a patch is applied to a copy, the ROM stays as it is\n", 2);
+        "kvz-color: cannot write \"{DIR}/r%1.bin\": It is the ROM being patched, which stays as it is\n", 2);
     row("preset given twice", {"export", "q%1.png", "--preset", "r%1", "--preset", "r%2"}, "",
         "kvz-color: --preset is given 2 times (\"r%1\", \"r%2\"); give it once\n", 2);
 }

@@ -239,12 +239,13 @@ void TestCliPatches::refusals_data()
     auto row = [](const char *name, const QStringList &arguments, int exitCode, const char *words) {
         QTest::newRow(name) << arguments << exitCode << QString::fromUtf8(words);
     };
-    row("apply: OUT is ROM", {"apply", "rom.bin", "good.ips", "rom.bin"}, 2, "is the ROM itself");
+    row("apply: OUT is ROM", {"apply", "rom.bin", "good.ips", "rom.bin"}, 2, "is the ROM being patched");
     row("apply: OUT is ROM spelt otherwise", {"apply", "rom.bin", "good.bps", "./sub/../rom.bin"}, 2,
-        "is the ROM itself");
-    row("apply: OUT is a hard link to ROM", {"apply", "rom.bin", "good.ips", "hard.bin"}, 2, "is the ROM itself");
+        "is the ROM being patched");
+    row("apply: OUT is a hard link to ROM", {"apply", "rom.bin", "good.ips", "hard.bin"}, 2,
+        "is the ROM being patched");
     row("apply: OUT is a symbolic link to ROM", {"apply", "rom.bin", "good.bps", "link.bin"}, 2,
-        "is the ROM itself");
+        "is the ROM being patched");
     // An output that is one of the inputs is a wrong command line in every command: status 2.
     row("apply: OUT is the patch", {"apply", "rom.bin", "good.bps", "good.bps"}, 2, "is the patch being applied");
     row("apply: OUT is the patch spelt otherwise", {"apply", "rom.bin", "good.ips", "./sub/../good.ips"}, 2,
