@@ -7,7 +7,7 @@
 #include "rom/PalettePatch.h"
 #include "rom/PatchFiles.h"
 #include "rom/PatchFormat.h"
-#include "widgets/FileDialogIcons.h"
+#include "widgets/FileDialogs.h"
 #include "widgets/Fonts.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/ScreenRoom.h"
@@ -96,10 +96,7 @@ QString SavePatchDialog::ProposedPatchPath(const QString &romPath, const QString
 void SavePatchDialog::BrowseRomClick(QObject *)
 {
     QFileDialog dialog(this, tr("Original ROM"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setIconProvider(FileDialogIcons());
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    SetUpFileDialog(dialog, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
     dialog.setNameFilters({QStringLiteral("ROM images (*.bin *.gen *.md *.smd)"), QStringLiteral("All files (*)")});
     const QFileInfo current(QDir::fromNativeSeparators(RomPathEdit->text()));
     if (!RomPathEdit->text().isEmpty()) {
@@ -122,10 +119,7 @@ void SavePatchDialog::BrowseRomClick(QObject *)
 void SavePatchDialog::BrowsePatchClick(QObject *)
 {
     QFileDialog dialog(this, tr("Save patch as"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setIconProvider(FileDialogIcons());
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    SetUpFileDialog(dialog, QFileDialog::AcceptSave, QFileDialog::AnyFile);
     QStringList filters;
     for (const PatchFilter &filter : kPatchFilters)
         filters << QLatin1String(filter.text);

@@ -1,6 +1,6 @@
 #include "widgets/TSaveDialog.h"
 
-#include "widgets/FileDialogIcons.h"
+#include "widgets/FileDialogs.h"
 #include "widgets/ScreenRoom.h"
 
 #include <QFileDialog>
@@ -75,18 +75,13 @@ int TSaveDialog::IndexOfFilter(const QString &shown) const
 bool TSaveDialog::Execute()
 {
     QFileDialog dialog(m_owner, Title.isEmpty() ? tr("Save As") : Title);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // A save dialog that takes only an existing file: Qt's open mode does the checking.
+    if (Options & ofFileMustExist)
+        SetUpFileDialog(dialog, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
+    else
+        SetUpFileDialog(dialog, QFileDialog::AcceptSave, QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setIconProvider(FileDialogIcons());
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !(Options & ofOverwritePrompt));
-    if (Options & ofFileMustExist) {
-        // A save dialog that takes only an existing file: Qt's open mode does the checking.
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-    } else {
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-    }
     dialog.setLabelText(QFileDialog::Accept, AcceptLabel.isEmpty() ? tr("Save") : AcceptLabel);
     const QStringList filters = NameFilters(Filter);
     auto suffixOf = [this](int index) {

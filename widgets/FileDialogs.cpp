@@ -1,4 +1,4 @@
-#include "widgets/FileDialogIcons.h"
+#include "widgets/FileDialogs.h"
 
 #include <QCoreApplication>
 #include <QFileIconProvider>
@@ -18,4 +18,12 @@ QAbstractFileIconProvider *FileDialogIcons()
         });
     }
     return g_icons;
+}
+
+void SetUpFileDialog(QFileDialog &dialog, QFileDialog::AcceptMode accept, QFileDialog::FileMode files)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(FileDialogIcons());
+    dialog.setAcceptMode(accept);
+    dialog.setFileMode(files);
 }
