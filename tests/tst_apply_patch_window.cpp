@@ -13,7 +13,7 @@
 #include "support/ModalDriver.h"
 #include "support/QuietOffscreen.h"
 #include "support/ScratchFiles.h"
-#include "support/ScreenPlaces.h"
+#include "support/ScreenChecks.h"
 #include "support/SyntheticRom.h"
 #include "ui/ApplyPatchDialog.h"
 #include "ui/RomPalettesDialog.h"
@@ -539,16 +539,16 @@ void TestApplyPatchWindow::dialogFitsTheScreen()
 {
     // Run once more by CTest on a small screen scaled by two
     // (tst_apply_patch_window_small_screen): every field and button on the screen.
-    QRect available;
-    ScreenPlaces places;
+    QStringList off;
+    int checked = 0;
     InDialog([&](ApplyPatchDialog *dialog) {
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        available = dialog->screen()->availableGeometry();
-        places.AddWindow(QStringLiteral("the dialog"), dialog);
+        const QList<const QWidget *> parts = ScreenChecks::PartsToReach(dialog);
+        checked = static_cast<int>(parts.size());
+        off = ScreenChecks::OffTheScreen(dialog, parts);
     });
-    QVERIFY(!available.isEmpty() && !places.IsEmpty());
-    const QString off = places.OffScreen(available);
-    QVERIFY2(off.isEmpty(), qPrintable(off));
+    QVERIFY(checked > 0);
+    QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1Char('\n'))));
 }
 
 int main(int argc, char *argv[])

@@ -8,7 +8,7 @@
 #include "support/QuietOffscreen.h"
 #include "support/RandomBytes.h"
 #include "support/ScratchFiles.h"
-#include "support/ScreenPlaces.h"
+#include "support/ScreenChecks.h"
 #include "support/SyntheticRom.h"
 #include "ui/CreatePatchDialog.h"
 #include "ui/Unit1.h"
@@ -460,23 +460,22 @@ void TestCreatePatchWindow::dialogFitsTheScreen()
     // Run once more by CTest on a small screen scaled by two
     // (tst_create_patch_window_small_screen): every field and button on the screen,
     // the dialog's and its file chooser's.
-    QRect available;
-    ScreenPlaces places;
+    QStringList off;
+    bool chooserSeen = false;
     InDialog([&](CreatePatchDialog *dialog) {
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        available = dialog->screen()->availableGeometry();
-        places.AddWindow(QStringLiteral("the dialog"), dialog);
+        off << ScreenChecks::OffTheScreen(dialog, ScreenChecks::PartsToReach(dialog));
         ModalDriver::WhenModal([&](QWidget *modal) {
             auto *chooser = qobject_cast<QFileDialog *>(modal);
             QVERIFY(chooser && QTest::qWaitForWindowExposed(chooser));
-            places.AddWindow(QStringLiteral("the chooser"), chooser);
+            chooserSeen = true;
+            off << ScreenChecks::OffTheScreen(chooser, ScreenChecks::PartsToReach(chooser));
             ModalDriver::CancelDialog(chooser);
         });
         QTest::mouseClick(dialog->PatchBrowseButton, Qt::LeftButton);
     });
-    QVERIFY(!available.isEmpty() && !places.IsEmpty());
-    const QString off = places.OffScreen(available);
-    QVERIFY2(off.isEmpty(), qPrintable(off));
+    QVERIFY(chooserSeen);
+    QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1Char('\n'))));
 }
 
 int main(int argc, char *argv[])

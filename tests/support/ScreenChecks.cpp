@@ -1,6 +1,7 @@
 #include "support/ScreenChecks.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
@@ -36,6 +37,16 @@ QStringList OffTheScreen(const QWidget *window, const QList<const QWidget *> &pa
     for (const QWidget *part : parts)
         check(NameOf(part), QRect(part->mapToGlobal(QPoint(0, 0)), part->size()), part->isVisible());
     return off;
+}
+
+QList<const QWidget *> PartsToReach(const QWidget *window)
+{
+    QList<const QWidget *> parts;
+    for (const QWidget *widget : window->findChildren<QWidget *>())
+        if (widget->isVisible()
+            && (qobject_cast<const QAbstractButton *>(widget) || qobject_cast<const QLineEdit *>(widget)))
+            parts << widget;
+    return parts;
 }
 
 } // namespace ScreenChecks

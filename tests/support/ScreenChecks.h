@@ -13,4 +13,7 @@ namespace ScreenChecks {
 // that is hidden counts as outside. Empty when all is on the screen.
 QStringList OffTheScreen(const QWidget *window, const QList<const QWidget *> &parts = {});
 
+// The parts of window a user must reach: every visible button and field in it.
+QList<const QWidget *> PartsToReach(const QWidget *window);
+
 } // namespace ScreenChecks
