@@ -163,6 +163,8 @@ private slots:
     void kernelFilesRefused();
     void danglingLinkGetsItsFile_data();
     void danglingLinkGetsItsFile();
+    void shortcutIsAFileOfItsOwn_data();
+    void shortcutIsAFileOfItsOwn();
     void accessListAndAttributesKept_data();
     void accessListAndAttributesKept();
 };
@@ -655,6 +657,39 @@ void TestWholeFile::danglingLinkGetsItsFile()
     }
     QCOMPARE(NativeEntries(folder + "/sub"),
              target.startsWith(QLatin1String("sub/")) ? QList<QByteArray>{"target.bps"} : QList<QByteArray>{});
+#endif
+}
+
+void TestWholeFile::shortcutIsAFileOfItsOwn_data()
+{
+    QTest::addColumn<bool>("targetThere"); // whether the file the shortcut leads to exists
+    QTest::newRow("to a file") << true;
+    QTest::newRow("to a file that is gone") << false;
+}
+
+void TestWholeFile::shortcutIsAFileOfItsOwn()
+{
+#ifndef Q_OS_WIN
+    QSKIP("a shortcut (.lnk) is a file of the Windows shell's");
+#else
+    // A shortcut is no link of the file system's: a name that ends in .lnk is written
+    // over as any other file, and the file it leads to is neither written nor made.
+    QFETCH(bool, targetThere);
+    QTemporaryDir tmp;
+    const QString target = tmp.filePath(QStringLiteral("cars.png"));
+    const QString shortcut = tmp.filePath(QStringLiteral("cars.lnk"));
+    QVERIFY(ScratchFiles::WriteFile(target, kOlder));
+    QVERIFY(QFile::link(target, shortcut));
+    const QFileInfo made(shortcut);
+    QVERIFY2(made.isSymLink() && !made.isSymbolicLink(), "QFile::link makes a shortcut on Windows");
+    if (!targetThere)
+        QVERIFY(QFile::remove(target));
+    WriteWholeFile(shortcut, NewContents());
+    QCOMPARE(ScratchFiles::ReadFile(shortcut), NewContents());
+    if (targetThere)
+        QCOMPARE(ScratchFiles::ReadFile(target), kOlder);
+    QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             targetThere ? QStringList({"cars.lnk", "cars.png"}) : QStringList{"cars.lnk"});
 #endif
 }
 
