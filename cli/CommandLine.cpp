@@ -23,6 +23,8 @@ struct Command
     const char *task; // what it does, for "not enough memory to ..."
 };
 
+// One command a line, as --help lists them.
+// clang-format off
 constexpr Command kCommands[] = {
     {"show", RunShow, "read the palettes"},
     {"patch", RunPatch, "patch the ROM"},
@@ -32,6 +34,7 @@ constexpr Command kCommands[] = {
     {"diff", RunDiff, "make the patch"},
     {"apply", RunApply, "apply the patch"},
 };
+// clang-format on
 
 // The task of the command the arguments name, for a message about the whole run.
 QString TaskOf(int argc, const char *const *argv)

@@ -12,6 +12,7 @@ struct Entry
 
 // Drawn for legibility at one pixel per dot: round 0 and 8 with a pinched waist
 // on 8, so neither reads as O, B or D; the 0 stays open inside.
+// clang-format off
 constexpr Entry kGlyphs[] = {
     {'0', {0b01110,
            0b10001,
@@ -78,6 +79,7 @@ constexpr Entry kGlyphs[] = {
            0b10000,
            0b11111}},
 };
+// clang-format on
 
 } // namespace
 

@@ -18,7 +18,7 @@ KVZ_PACKAGES=(
   xvfb xauth xdotool imagemagick
   fonts-dejavu-core
   dpkg-dev desktop-file-utils appstream man-db bash-completion lintian
-  xz-utils
+  xz-utils clang-format
 )
 
 # kvz_install_missing [package...]: installs those not installed yet; all of

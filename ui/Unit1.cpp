@@ -226,6 +226,8 @@ void TForm1::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+// One line a handler: what each control does reads as a table.
+// clang-format off
 void TForm1::FormCreate(QObject *) { m_editor->InitEditor(); }
 void TForm1::FormClose(QObject *, int &) { m_editor->ReleaseTemplate(); }
 
@@ -259,6 +261,7 @@ void TForm1::Yellowpalete1Click(QObject *) { PatchStandardPalette(4); }
 void TForm1::Opponent1palette1Click(QObject *) { PatchStandardPalette(5); }
 void TForm1::Opponent2palette1Click(QObject *) { PatchStandardPalette(6); }
 void TForm1::Oponent3palette1Click(QObject *) { PatchStandardPalette(7); }
+// clang-format on
 void TForm1::PatchStandardPalette(int slot)
 {
     RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, slot, FixChecksumWhenPatching());

@@ -7,6 +7,9 @@
 #include <array>
 #include <utility>
 
+// Sprites are drawn a row to a string, and the rows stand one under another.
+// clang-format off
+
 namespace TemplateArt {
 namespace {
 
@@ -132,3 +135,4 @@ QByteArray drawAppIconSvg()
 }
 
 } // namespace TemplateArt
+// clang-format on

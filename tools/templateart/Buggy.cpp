@@ -2,6 +2,9 @@
 #include "templateart/RunningGear.h"
 #include "templateart/Vehicles.h"
 
+// Sprites are drawn a row to a string, and the rows stand one under another.
+// clang-format off
+
 namespace Vehicles {
 
 // An open dune buggy: a short tub with round fenders over big tyres, a steel roll
@@ -48,3 +51,4 @@ void drawBuggy(PixelCanvas &layer)
 }
 
 } // namespace Vehicles
+// clang-format on

@@ -1,6 +1,9 @@
 #include "templateart/DisplayCase.h"
 #include "templateart/Vehicles.h"
 
+// Sprites are drawn a row to a string, and the rows stand one under another.
+// clang-format off
+
 namespace Vehicles {
 
 // A hover racer: a dart-shaped hull with a tail fin and a bubble canopy, floating
@@ -42,3 +45,4 @@ void drawHoverRacer(PixelCanvas &layer)
 }
 
 } // namespace Vehicles
+// clang-format on

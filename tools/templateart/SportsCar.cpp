@@ -2,6 +2,9 @@
 #include "templateart/RunningGear.h"
 #include "templateart/Vehicles.h"
 
+// Sprites are drawn a row to a string, and the rows stand one under another.
+// clang-format off
+
 namespace Vehicles {
 
 // A low wedge: long sloping bonnet, short glasshouse, rear wing on struts.
@@ -30,3 +33,4 @@ void drawSportsCar(PixelCanvas &layer)
 }
 
 } // namespace Vehicles
+// clang-format on

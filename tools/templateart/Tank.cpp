@@ -2,6 +2,9 @@
 #include "templateart/RunningGear.h"
 #include "templateart/Vehicles.h"
 
+// Sprites are drawn a row to a string, and the rows stand one under another.
+// clang-format off
+
 namespace Vehicles {
 
 // A battle tank: turret with cupola and a long gun, hull on two tracks, whip antenna.
@@ -33,3 +36,4 @@ void drawTank(PixelCanvas &layer)
 }
 
 } // namespace Vehicles
+// clang-format on

@@ -2,6 +2,9 @@
 #include "templateart/RunningGear.h"
 #include "templateart/Vehicles.h"
 
+// Sprites are drawn a row to a string, and the rows stand one under another.
+// clang-format off
+
 namespace Vehicles {
 
 // A cab-over lorry with a ribbed cargo box and twin rear axles.
@@ -36,3 +39,4 @@ void drawTruck(PixelCanvas &layer)
 }
 
 } // namespace Vehicles
+// clang-format on
