@@ -1,8 +1,8 @@
 #include "EditorCommandLine.h"
 #include "platform/FileCalls.h"
-#include "widgets/TApplication.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
+#include "widgets/TApplication.h"
 
 int main(int argc, char *argv[])
 {

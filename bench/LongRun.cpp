@@ -13,13 +13,13 @@
 // (heaptrack) shows everything still alive as leaked: two runs with different counts,
 // compared with heaptrack_print --diff, show what grows with the number of rounds.
 
-#include "widgets/TApplication.h"
 #include "support/DialogRounds.h"
 #include "support/LiveHeap.h"
 #include "support/MainWindowFixture.h"
 #include "support/ScratchFiles.h"
 #include "support/SyntheticRom.h"
 #include "ui/Unit2.h"
+#include "widgets/TApplication.h"
 
 #include <QApplication>
 #include <QFile>

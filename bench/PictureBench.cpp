@@ -123,7 +123,8 @@ void RefreshView(benchmark::State &state)
 {
     StartedEditor<View> started;
     // Every refresh shows other colours, as after a command: two presets in turn.
-    const std::array<std::array<TColor, 3>, 2> colours{{{0x4924DB, 0x0000B6, 0x000092}, {0x00B6FF, 0x246D00, 0xDBDBDB}}};
+    const std::array<std::array<TColor, 3>, 2> colours{
+        {{0x4924DB, 0x0000B6, 0x000092}, {0x00B6FF, 0x246D00, 0xDBDBDB}}};
     std::size_t turn = 0;
     for (auto _ : state) {
         started.editor.state.currentColors = colours[turn ^= 1];
@@ -135,7 +136,8 @@ void RefreshView(benchmark::State &state)
 void BuildFromBitmap(benchmark::State &state)
 {
     TBitmap source = ShippedTemplate();
-    std::vector<std::int32_t> buffer(static_cast<std::size_t>(source.Width()) * static_cast<std::size_t>(source.Height()));
+    std::vector<std::int32_t> buffer(static_cast<std::size_t>(source.Width())
+                                     * static_cast<std::size_t>(source.Height()));
     IndexedImage image;
     for (auto _ : state) {
         image.BuildFromBitmap(source, buffer);

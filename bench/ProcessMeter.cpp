@@ -40,7 +40,9 @@ int main(int argc, char *argv[])
         return 2;
     }
     const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    auto ms = [](const timeval &t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    auto ms = [](const timeval &t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
     std::printf("cpu_ms=%.3f wall_ms=%.3f peak_rss_kib=%ld status=%d\n", ms(usage.ru_utime) + ms(usage.ru_stime), wall,
                 usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
     return 0;

@@ -37,5 +37,13 @@ void PatchSlot(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(PatchSlot<WriteStandardPalette>)->Name("RomPatch/standard")->Arg(0)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(PatchSlot<WriteExtendedPalette>)->Name("RomPatch/extended")->Arg(23)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(PatchSlot<WriteStandardPalette>)
+    ->Name("RomPatch/standard")
+    ->Arg(0)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(PatchSlot<WriteExtendedPalette>)
+    ->Name("RomPatch/extended")
+    ->Arg(23)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);

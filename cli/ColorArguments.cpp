@@ -95,8 +95,8 @@ PaletteChoice ParsePaletteChoice(const QStringList &colorArguments, const std::o
     if (colorArguments.size() != 3) {
         if (colorArguments.size() > 3)
             throw UsageError(QStringLiteral("too many colours: %1 is a fourth one").arg(Quoted(colorArguments.at(3))));
-        throw UsageError(QStringLiteral("expected three colours or --preset NAME, got %1 colour(s)")
-                             .arg(colorArguments.size()));
+        throw UsageError(
+            QStringLiteral("expected three colours or --preset NAME, got %1 colour(s)").arg(colorArguments.size()));
     }
     for (std::size_t k = 0; k < 3; ++k)
         choice.colors[k] = ParseColor(colorArguments.at(static_cast<qsizetype>(k)));

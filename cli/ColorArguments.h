@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rom/RomSlot.h"
 #include "platform/TColor.h"
+#include "rom/RomSlot.h"
 
 #include <QString>
 #include <QStringList>

@@ -17,8 +17,8 @@ int RunChecksum(const QStringList &arguments)
                                          "0x18E) and the one computed from the file: the sum, modulo 65536, of\n"
                                          "the big-endian words from 0x200 to the end. Raw, SMD interleaved and\n"
                                          "byte-swapped files alike; the file is read in pieces."));
-    const QCommandLineOption fixOption(
-        QStringLiteral("fix"), QStringLiteral("Write the computed checksum at 0x18E (those two bytes only)."));
+    const QCommandLineOption fixOption(QStringLiteral("fix"),
+                                       QStringLiteral("Write the computed checksum at 0x18E (those two bytes only)."));
     command.parser().addOption(fixOption);
     const QStringList positionals{QStringLiteral("ROM")};
     return command.Run(arguments, positionals, 1, 1, [&](const QStringList &given) {
@@ -34,8 +34,8 @@ int RunChecksum(const QStringList &arguments)
         if (fix && !header.ChecksumMatches()) {
             // Worked out again under the file's lock, in the file's own layout: what is
             // reported is what the file held then, and what was written.
-            const ChecksumFix fixed =
-                RomFile::Run(RomFile::Access::Write, path, [&] { return FixChecksumInPlace(path); });
+            const ChecksumFix fixed = RomFile::Run(RomFile::Access::Write, path,
+                                                   [&] { return FixChecksumInPlace(path); });
             header = fixed.header;
             written = !fixed.patch.changes.empty();
         }

@@ -13,8 +13,8 @@ CommandParser::CommandParser(QStringList usage, QString description, const QStri
 {
     m_parser.setApplicationDescription(description);
     // Not addHelpOption(): its --help-all promises Qt's own options, which mean nothing here.
-    m_parser.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
-                                          QStringLiteral("Shows this help.")));
+    m_parser.addOption(
+        QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help.")));
     m_parser.addOption(QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")},
                                           QStringLiteral("Shows the program's version.")));
 }
@@ -54,8 +54,7 @@ QStringList CommandParser::Positionals(const QStringList &names, qsizetype min, 
     // complain in their own words.
     for (qsizetype i = 0; i < given.size(); ++i)
         if (given.at(i).isEmpty())
-            throw UsageError(
-                QStringLiteral("the %1 argument is empty").arg(names.at(std::min(i, names.size() - 1))));
+            throw UsageError(QStringLiteral("the %1 argument is empty").arg(names.at(std::min(i, names.size() - 1))));
     return given;
 }
 
@@ -67,9 +66,9 @@ std::optional<QString> CommandParser::OptionalValue(const QCommandLineOption &op
     // would silently win.
     const QStringList values = m_parser.values(option);
     if (values.size() > 1)
-        throw UsageError(QStringLiteral("--%1 is given %2 times (\"%3\"); give it once")
-                             .arg(option.names().constLast(), QString::number(values.size()),
-                                  values.join(QLatin1String("\", \""))));
+        throw UsageError(
+            QStringLiteral("--%1 is given %2 times (\"%3\"); give it once")
+                .arg(option.names().constLast(), QString::number(values.size()), values.join(QLatin1String("\", \""))));
     return values.constFirst();
 }
 

@@ -84,8 +84,9 @@ int RunPatch(const QStringList &arguments)
                                        QStringLiteral("Leave ROM as it is; write the change as a BPS patch <file>, "
                                                       "which refuses any other ROM."),
                                        QStringLiteral("file"));
-    const QCommandLineOption fixChecksumOption(
-        QStringLiteral("fix-checksum"), QStringLiteral("Also write the header checksum of the patched ROM at 0x18E."));
+    const QCommandLineOption fixChecksumOption(QStringLiteral("fix-checksum"),
+                                               QStringLiteral(
+                                                   "Also write the header checksum of the patched ROM at 0x18E."));
     command.parser().addOptions({presetOption, ipsOption, bpsOption, fixChecksumOption});
     const QStringList positionals{QStringLiteral("ROM"), QStringLiteral("SLOT"), QStringLiteral("colours")};
     return command.Run(arguments, positionals, 2, 5, [&](const QStringList &given) {

@@ -1,8 +1,7 @@
+#include "Version.h"
 #include "cli/Commands.h"
 #include "platform/FileCalls.h"
 #include "platform/StandardStreams.h"
-
-#include "Version.h"
 
 #include <QCoreApplication>
 

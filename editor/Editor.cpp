@@ -13,8 +13,7 @@ void Editor::LoadShippedTemplate(TBitmap &bitmap)
 
 Editor::Editor(EditorViewSink &view, ColorDialog &colorDialog, RandomGenerator &random, Clock clock)
     : m_view(view), m_colorDialog(colorDialog), m_random(random), m_clock(std::move(clock))
-{
-}
+{}
 
 void Editor::InitEditor()
 {

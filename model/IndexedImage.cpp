@@ -201,7 +201,7 @@ const TBitmap &IndexedImage::Render()
     if (!sameIndexes)
         m_runs.clear();
     bool fewChanges = sameIndexes && m_rendered.pictureKey == bitmap.Key()
-                      && m_rendered.colors.size() == table.colors.size();
+        && m_rendered.colors.size() == table.colors.size();
     std::array<std::uint32_t, kPatchedEntries> changed{};
     std::size_t changedCount = 0;
     for (std::size_t i = 0; fewChanges && i < table.colors.size(); ++i) {

@@ -25,8 +25,8 @@ std::int32_t Signed32(std::uint32_t value)
 }
 
 constexpr qsizetype kFileHeader = 14;
-constexpr qsizetype kCoreHeader = 12;  // BITMAPCOREHEADER: 16-bit sizes
-constexpr qsizetype kInfoHeader = 40;  // BITMAPINFOHEADER and the longer ones after it
+constexpr qsizetype kCoreHeader = 12; // BITMAPCOREHEADER: 16-bit sizes
+constexpr qsizetype kInfoHeader = 40; // BITMAPINFOHEADER and the longer ones after it
 constexpr std::int64_t kMaxSide = 32767;
 constexpr std::uint32_t kUncompressed = 0;
 

@@ -18,8 +18,8 @@ std::unique_ptr<QFile> OpenExistingFile(const QString &path, FileCalls::Access a
     if (const int error = FileCalls::OpenExisting(path, access, &fd))
         throw SystemError(error);
     auto file = std::make_unique<QFile>(path);
-    const QIODevice::OpenMode mode =
-        (access == FileCalls::Access::Read ? QIODevice::ReadOnly : QIODevice::ReadWrite) | QIODevice::Unbuffered;
+    const QIODevice::OpenMode mode = (access == FileCalls::Access::Read ? QIODevice::ReadOnly : QIODevice::ReadWrite)
+        | QIODevice::Unbuffered;
     if (!file->open(fd, mode, QFileDevice::AutoCloseHandle)) {
 #ifdef Q_OS_WIN
         ::_close(fd);

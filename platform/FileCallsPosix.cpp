@@ -35,8 +35,8 @@ int WriteAt(int fd, const char *data, qint64 size, qint64 position)
     if (const int refused = Ask(Kind::Write, position, size))
         return refused;
     for (qint64 done = 0; done < size;) {
-        const ssize_t written =
-            ::pwrite(fd, data + done, static_cast<std::size_t>(size - done), static_cast<off_t>(position + done));
+        const ssize_t written = ::pwrite(fd, data + done, static_cast<std::size_t>(size - done),
+                                         static_cast<off_t>(position + done));
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0)
@@ -113,8 +113,8 @@ int OpenExisting(const QString &path, Access access, int *fd)
 int ReadAt(int fd, char *data, qint64 size, qint64 position)
 {
     for (qint64 done = 0; done < size;) {
-        const ssize_t got =
-            ::pread(fd, data + done, static_cast<std::size_t>(size - done), static_cast<off_t>(position + done));
+        const ssize_t got = ::pread(fd, data + done, static_cast<std::size_t>(size - done),
+                                    static_cast<off_t>(position + done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)

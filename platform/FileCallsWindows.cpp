@@ -8,9 +8,10 @@
 #include <cerrno>
 #include <string>
 
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 
 namespace FileCalls {
 
@@ -153,8 +154,8 @@ int OpenExisting(const QString &path, Access access, int *fd)
 {
     const DWORD wanted = access == Access::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
     const HANDLE file = ::CreateFileW(QDir::toNativeSeparators(path).toStdWString().c_str(), wanted,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                      nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return WindowsErrors::LastErrno();
     *fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY | (access == Access::Read ? _O_RDONLY : 0));

@@ -19,7 +19,7 @@ bool IsKernelFile(const QString &path)
 
 bool IsKernelFile(const QByteArray &nativePath)
 {
-    struct statfs system{};
+    struct statfs system = {};
     if (::statfs(nativePath.constData(), &system) != 0)
         return false;
     switch (static_cast<unsigned long>(system.f_type)) {

@@ -18,8 +18,7 @@ public:
 };
 
 // Throws OutputIsInput(failed, why) when output and input are one file (IsSameFile).
-inline void RefuseOutputThatIs(const QString &output, const QString &input, const QString &failed,
-                               const QString &why)
+inline void RefuseOutputThatIs(const QString &output, const QString &input, const QString &failed, const QString &why)
 {
     if (IsSameFile(output, input))
         throw OutputIsInput(failed, why);

@@ -3,9 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 
 namespace {
 

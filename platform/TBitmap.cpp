@@ -25,8 +25,8 @@ std::shared_ptr<TBitmap::Pixels> TBitmap::NewPixels(int width, int height)
     pixels->bytesPerLine = (3 * static_cast<std::ptrdiff_t>(width) + 3) / 4 * 4;
     pixels->key = NextKey();
     // Left unset, as every caller fills every row: untouched pages cost nothing.
-    pixels->bytes = std::make_unique_for_overwrite<std::uint8_t[]>(
-        static_cast<std::size_t>(pixels->bytesPerLine) * static_cast<std::size_t>(height));
+    pixels->bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(pixels->bytesPerLine)
+                                                                   * static_cast<std::size_t>(height));
     return pixels;
 }
 

@@ -83,7 +83,7 @@ QByteArray DanglingLinkEnd(QByteArray path)
     // The system's own limit on links followed in one name.
     constexpr int kMostLinks = 40;
     for (int followed = 0; followed <= kMostLinks; ++followed) {
-        struct stat status{};
+        struct stat status = {};
         if (::lstat(path.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
             return path;
         QByteArray target(static_cast<qsizetype>(status.st_size > 0 ? status.st_size : PATH_MAX), '\0');
@@ -296,7 +296,7 @@ bool WriteByRename(const OpenFolder &folder, const QByteArray &name, const QStri
 // name, the new file gets target's owner and group, and the folder lets it be made.
 bool RenameKeeps(const struct stat &target, const OpenFolder &folder)
 {
-    struct stat folderStatus{};
+    struct stat folderStatus = {};
     if (::fstat(folder.fd(), &folderStatus) != 0)
         return false;
     // In a set-group-ID folder a new file takes the folder's group.
@@ -318,7 +318,7 @@ void WriteInPlace(const OpenFolder &folder, const QByteArray &name, const struct
     if (fd < 0)
         CannotCreate(shownPath, SystemReason(errno == ELOOP ? ENOENT : errno));
     auto closeFile = qScopeGuard([fd] { ::close(fd); });
-    struct stat status{};
+    struct stat status = {};
     if (::fstat(fd, &status) != 0)
         CannotCreate(shownPath, SystemReason(errno));
     if (!S_ISREG(status.st_mode))
@@ -374,7 +374,7 @@ void WriteNative(const QByteArray &path, const QString &shownPath, const QByteAr
 {
     if (path.isEmpty())
         CannotCreate(shownPath, SystemReason(ENOENT));
-    struct stat status{};
+    struct stat status = {};
     if (::stat(path.constData(), &status) != 0) {
         // Nothing there yet: the file is made beside its name and renamed into place.
         // A folder on the way that is missing or locked is reported as the system words it.

@@ -13,8 +13,9 @@
 #include <string>
 #include <utility>
 
-#include <io.h>
 #include <windows.h>
+
+#include <io.h>
 
 // Windows: every file is written as a new file beside its name and renamed over it
 // with MoveFileExW (MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH), never by
@@ -107,7 +108,8 @@ public:
     void RenameOver(const std::wstring &target, const QString &shownPath)
     {
         if (const int error = FileCalls::Rename(m_folder.c_str(), m_name.c_str(), target.c_str()))
-            CannotWrite(shownPath, SystemReason(error == EACCES && OpenElsewhere(m_folder + L'\\' + target) ? EBUSY : error));
+            CannotWrite(shownPath,
+                        SystemReason(error == EACCES && OpenElsewhere(m_folder + L'\\' + target) ? EBUSY : error));
         m_name.clear();
     }
 

@@ -125,7 +125,8 @@ public:
             if (byte & 0x80)
                 break;
             if (shift > (std::uint64_t{1} << 55))
-                Fail(PatchError::Reason::Malformed, QStringLiteral("The BPS patch is malformed: a number is too large"));
+                Fail(PatchError::Reason::Malformed,
+                     QStringLiteral("The BPS patch is malformed: a number is too large"));
             shift <<= 7;
             value += shift;
         }

@@ -10,8 +10,8 @@
 // 3-byte length to cut the result to.
 namespace Ips {
 
-constexpr qint64 MaxOffset = 0xFFFFFF;    // the largest offset three bytes hold
-constexpr qint64 EofOffset = 0x454F46;    // "EOF" read as an offset: no record may start there
+constexpr qint64 MaxOffset = 0xFFFFFF; // the largest offset three bytes hold
+constexpr qint64 EofOffset = 0x454F46; // "EOF" read as an offset: no record may start there
 constexpr qint64 MaxRecordSize = 0xFFFF;
 
 // Bytes [start, end) of the modified file.

@@ -23,11 +23,11 @@
 
 struct PalettePatch
 {
-    QByteArray bytes;                    // the patch file's contents
+    QByteArray bytes;                      // the patch file's contents
     RomLayout layout = RomLayout::Unknown; // of the ROM it was made from
-    bool alreadyHeld = false;            // the ROM's record already held these colours
-    qint64 gameSizeBefore = 0;           // the ROM's game bytes, and after the patch:
-    qint64 gameSizeAfter = 0;            // more when the record lies past its end
+    bool alreadyHeld = false;              // the ROM's record already held these colours
+    qint64 gameSizeBefore = 0;             // the ROM's game bytes, and after the patch:
+    qint64 gameSizeAfter = 0;              // more when the record lies past its end
 
     bool Lengthens() const { return gameSizeAfter > gameSizeBefore; }
 };

@@ -19,8 +19,14 @@ PaletteRecord MakePaletteRecord(TColor color1, TColor color2, TColor color3);
 namespace StandardSlot {
 constexpr int Count = 8;
 constexpr std::array<qint64, Count> Offsets{0x67B8, 0x6778, 0x67F8, 0x6818, 0x67D8, 0x6878, 0x6858, 0x6798};
-constexpr bool IsValid(int slot) { return slot >= 0 && slot < Count; }
-constexpr qint64 Offset(int slot) { return Offsets[static_cast<std::size_t>(slot)]; }
+constexpr bool IsValid(int slot)
+{
+    return slot >= 0 && slot < Count;
+}
+constexpr qint64 Offset(int slot)
+{
+    return Offsets[static_cast<std::size_t>(slot)];
+}
 } // namespace StandardSlot
 
 // The 24 palettes that only a modified ROM has, one record every 32 bytes.
@@ -29,6 +35,12 @@ namespace ExtendedSlot {
 constexpr int Count = 24;
 constexpr qint64 First = 0x10F012;
 constexpr qint64 Stride = 32;
-constexpr bool IsValid(int slot) { return slot >= 0 && slot < Count; }
-constexpr qint64 Offset(int slot) { return First + Stride * slot; }
+constexpr bool IsValid(int slot)
+{
+    return slot >= 0 && slot < Count;
+}
+constexpr qint64 Offset(int slot)
+{
+    return First + Stride * slot;
+}
 } // namespace ExtendedSlot

@@ -18,8 +18,7 @@ bool Refuse()
 
 } // namespace
 
-bool WritePalette(const QString &fileName, const RomSlot &slot, const std::array<TColor, 3> &colors,
-                  bool fixChecksum)
+bool WritePalette(const QString &fileName, const RomSlot &slot, const std::array<TColor, 3> &colors, bool fixChecksum)
 {
     const bool valid = slot.kind == RomSlot::Kind::Standard ? StandardSlot::IsValid(slot.index)
                                                             : ExtendedSlot::IsValid(slot.index);

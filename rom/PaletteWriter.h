@@ -19,5 +19,4 @@ bool WriteExtendedPalette(const QString &fileName, int slot, TColor color1, TCol
 
 // The same for either kind of slot; with fixChecksum the header checksum at 0x18E
 // is rewritten for the patched ROM in the same write.
-bool WritePalette(const QString &fileName, const RomSlot &slot, const std::array<TColor, 3> &colors,
-                  bool fixChecksum);
+bool WritePalette(const QString &fileName, const RomSlot &slot, const std::array<TColor, 3> &colors, bool fixChecksum);

@@ -6,12 +6,14 @@
 #include "rom/PaletteWriter.h"
 
 static_assert(StandardPatchCommands.size() == StandardSlot::Count);
-static_assert([] {
-    for (std::size_t i = 0; i < StandardPatchCommands.size(); ++i)
-        if (StandardPatchCommands[i].slot != static_cast<int>(i))
-            return false;
-    return true;
-}(), "a menu item writes the slot of its position");
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < StandardPatchCommands.size(); ++i)
+            if (StandardPatchCommands[i].slot != static_cast<int>(i))
+                return false;
+        return true;
+    }(),
+    "a menu item writes the slot of its position");
 
 bool RunStandardPatchCommand(FileDialog &romDialog, const std::array<TColor, 3> &colors, int slot, bool fixChecksum)
 {
@@ -23,8 +25,7 @@ bool RunStandardPatchCommand(FileDialog &romDialog, const std::array<TColor, 3> 
     return true;
 }
 
-bool PatchExtendedPalette(const FileDialog &romDialog, const std::array<TColor, 3> &colors, int slot,
-                          bool fixChecksum)
+bool PatchExtendedPalette(const FileDialog &romDialog, const std::array<TColor, 3> &colors, int slot, bool fixChecksum)
 {
     return WritePalette(romDialog.FileName, {RomSlot::Kind::Extended, slot}, colors, fixChecksum);
 }

@@ -17,7 +17,6 @@
 
 #include <QFile>
 
-
 namespace PatchFiles {
 
 namespace {
@@ -117,7 +116,8 @@ ApplyReport Apply(const QString &romPath, const QString &patchPath, const QStrin
                   const WorkProgress &progress)
 {
     const QString cannotWrite = QStringLiteral("Cannot write \"%1\"").arg(ShownPath(outPath));
-    RefuseOutputThatIs(outPath, romPath, cannotWrite, QStringLiteral("It is the ROM being patched, which stays as it is"));
+    RefuseOutputThatIs(outPath, romPath, cannotWrite,
+                       QStringLiteral("It is the ROM being patched, which stays as it is"));
     RefuseOutputThatIs(outPath, patchPath, cannotWrite, QStringLiteral("It is the patch being applied"));
     progress.Begin(WorkProgress::Stage::Reading);
     const QByteArray rom = Read(romPath);

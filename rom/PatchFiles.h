@@ -37,8 +37,8 @@ struct DiffReport
 struct ApplyReport
 {
     RomLayout layout = RomLayout::Unknown;
-    qint64 resultSize = 0; // the file written
-    qint64 changed = 0;    // of the game's bytes, as DifferingBytes counts them
+    qint64 resultSize = 0;     // the file written
+    qint64 changed = 0;        // of the game's bytes, as DifferingBytes counts them
     qint64 gameSizeBefore = 0; // the game's bytes of the ROM, and of the result
     qint64 gameSizeAfter = 0;
 };

@@ -88,9 +88,10 @@ private:
         // Zeros at the head of a run past the end are the lengthening, not the patch.
         if (position >= m_sizeBefore) {
             // An all-zero record still gets its last byte first: the file then has its new length.
-            const qsizetype zeros = std::min<qsizetype>(
-                std::find_if(bytes.cbegin(), bytes.cend(), [](char c) { return c != 0; }) - bytes.cbegin(),
-                bytes.size() - 1);
+            const qsizetype zeros =
+                std::min<qsizetype>(std::find_if(bytes.cbegin(), bytes.cend(), [](char c) { return c != 0; })
+                                        - bytes.cbegin(),
+                                    bytes.size() - 1);
             const qint64 fillFrom = position;
             position += zeros;
             bytes.remove(0, zeros);
@@ -111,8 +112,8 @@ private:
         m_lengthened = true;
         const QByteArray zeros(static_cast<qsizetype>(std::min(count, kZeroPiece)), '\0');
         for (qint64 done = 0; done < count; done += zeros.size())
-            Check(FileCalls::WriteAt(m_fd, zeros.constData(), std::min<qint64>(zeros.size(), count - done),
-                                     from + done));
+            Check(
+                FileCalls::WriteAt(m_fd, zeros.constData(), std::min<qint64>(zeros.size(), count - done), from + done));
     }
 
     int m_fd;
@@ -186,8 +187,8 @@ InPlacePatch PatchFileInPlace(const QString &path, const std::function<std::vect
 InPlacePatch WritePaletteInPlace(const QString &path, const RomSlot &slot, const std::array<TColor, 3> &colors,
                                  bool fixChecksum)
 {
-    return PatchFileInPlace(
-        path, [&](const RomImage &rom) { return PlannedPaletteChanges(rom, slot, colors, fixChecksum); });
+    return PatchFileInPlace(path,
+                            [&](const RomImage &rom) { return PlannedPaletteChanges(rom, slot, colors, fixChecksum); });
 }
 
 ChecksumFix FixChecksumInPlace(const QString &path)

@@ -30,7 +30,8 @@ struct InPlacePatch
 // are written, and they are on the storage device when this returns. If anything
 // fails, a file that was lengthened is cut back to its old length. Throws RomError
 // with the reason (the system's own where it has one).
-InPlacePatch PatchFileInPlace(const QString &path, const std::function<std::vector<ByteChange>(const RomImage &)> &plan);
+InPlacePatch PatchFileInPlace(const QString &path,
+                              const std::function<std::vector<ByteChange>(const RomImage &)> &plan);
 
 // Colours 1-3 into slot, and the header checksum too when fixChecksum is set.
 InPlacePatch WritePaletteInPlace(const QString &path, const RomSlot &slot, const std::array<TColor, 3> &colors,

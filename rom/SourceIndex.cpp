@@ -3,10 +3,11 @@
 #include "rom/CommonLength.h"
 #include "rom/PatchError.h"
 
+#include <divsufsort.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <divsufsort.h>
 #include <new>
 
 namespace {

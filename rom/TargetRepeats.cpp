@@ -20,7 +20,8 @@ constexpr qint64 kExpectStep = 4;
 } // namespace
 
 TargetRepeats::TargetRepeats(const QByteArray &target)
-    : m_target(reinterpret_cast<const std::uint8_t *>(target.constData())), m_size(target.size()),
+    : m_target(reinterpret_cast<const std::uint8_t *>(target.constData())),
+      m_size(target.size()),
       m_newest(std::size_t{1} << kKeyBits, -1)
 {
     // Room for the whole window at once: growing by steps would hold the old entries

@@ -244,9 +244,9 @@ void TestApplyPatchWindow::resultIsKvzColorsApply()
     QVERIFY(ScratchFiles::WriteFile(path(QStringLiteral("same.ips")), Ips::Make(m_rom, m_rom)));
     const QByteArray grown = QByteArray(m_rom).insert(0x8000, QByteArray(16, 'K'));
     QVERIFY(ScratchFiles::WriteFile(path(QStringLiteral("grown.bps")), Bps::MakeDelta(m_rom, grown)));
-    const QByteArray expected = patch == QLatin1String("same.ips")    ? m_rom
-                                : patch == QLatin1String("grown.bps") ? grown
-                                                                      : ScratchFiles::Overlaid(m_rom, 0x67B8, kRedRecord);
+    const QByteArray expected = patch == QLatin1String("same.ips") ? m_rom
+        : patch == QLatin1String("grown.bps")                      ? grown
+                                                                   : ScratchFiles::Overlaid(m_rom, 0x67B8, kRedRecord);
     // Counted here the plain way: the bytes that differ at one place, and those past the shorter one's end.
     qint64 differing = std::abs(expected.size() - m_rom.size());
     for (qsizetype i = 0; i < std::min(expected.size(), m_rom.size()); ++i)
@@ -354,7 +354,8 @@ void TestApplyPatchWindow::refusalsAreKvzColorsWords()
         : QStringLiteral("Cannot apply \"%1\" to \"%2\"").arg(Native(path(patch)), Native(path(rom)));
     const QString lineStart = QLatin1Char('c') + failed.mid(1) + QStringLiteral(": ");
     QVERIFY2(cli.error.startsWith(lineStart), qPrintable(cli.error));
-    QCOMPARE(said, QStringList{QStringLiteral("error: ") + failed + QStringLiteral(". ") + cli.error.mid(lineStart.size())});
+    QCOMPARE(said,
+             QStringList{QStringLiteral("error: ") + failed + QStringLiteral(". ") + cli.error.mid(lineStart.size())});
     QVERIFY(openAfter);
     QCOMPARE(ScratchFiles::Snapshot(m_dir->path()), before);
 }

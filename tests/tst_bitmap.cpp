@@ -3,8 +3,8 @@
 // or the export's codes reach a picture someone else still shows, or let the editor
 // patch a picture it no longer owns.
 
-#include "widgets/BitmapImage.h"
 #include "platform/TBitmap.h"
+#include "widgets/BitmapImage.h"
 
 #include <QTest>
 
@@ -225,7 +225,8 @@ void TestBitmap::bitmapOfCopiesAndConverts()
     QImage image(7, 3, format);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 7; ++x)
-            image.setPixel(x, y, qRgba(10 * x + 1, 20 * y + 2, 30 + x + y, format == QImage::Format_ARGB32 ? 0x80 : 0xFF));
+            image.setPixel(x, y,
+                           qRgba(10 * x + 1, 20 * y + 2, 30 + x + y, format == QImage::Format_ARGB32 ? 0x80 : 0xFF));
     TBitmap bitmap = BitmapOf(image);
     QCOMPARE(bitmap.Width(), 7);
     QCOMPARE(bitmap.Height(), 3);

@@ -29,14 +29,14 @@ void Put32(QByteArray &bytes, qsizetype at, std::uint32_t value)
 struct BmpShape
 {
     int width = 5;
-    int height = 3;          // negative: top row first
-    int headerSize = 40;     // 12 (core), 40, 108 or 124
+    int height = 3;      // negative: top row first
+    int headerSize = 40; // 12 (core), 40, 108 or 124
     int bitsPerPixel = 24;
     std::uint32_t compression = 0;
     int planes = 1;
-    int gap = 0;             // bytes between the headers and the pixels
+    int gap = 0; // bytes between the headers and the pixels
     int dotsPerMeter = 2835;
-    qsizetype cut = 0;       // bytes cut off the end
+    qsizetype cut = 0; // bytes cut off the end
     bool magic = true;
 };
 
@@ -165,7 +165,6 @@ void TestBmpReader::leavesOtherFilesToQt()
     BmpResolution resolution{1, 2};
     QVERIFY(ReadBmp24(bytes, &resolution).Empty());
     QCOMPARE(resolution.dotsPerMeterX, 1); // untouched
-
 }
 
 // The template comes out as Qt would read it, and the icon, which is no bitmap, still
@@ -191,7 +190,8 @@ void TestBmpReader::shippedResourcesLoadAsBefore()
     {
         const char *name;
         const char *message;
-    } refused[] = {{"mainicon", "Resource mainicon is not a 24-bit bitmap"}, {"Bitmap_9", "Resource Bitmap_9 not found"}};
+    } refused[] = {{"mainicon", "Resource mainicon is not a 24-bit bitmap"},
+                   {"Bitmap_9", "Resource Bitmap_9 not found"}};
     for (const auto &r : refused) {
         TBitmap kept = core;
         try {

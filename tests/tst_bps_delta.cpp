@@ -10,8 +10,9 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-#include <algorithm>
 #include <zlib.h>
+
+#include <algorithm>
 
 // The delta BPS writer: its patches applied by the reader and by an applier written
 // here from the format, on insertions, deletions, moves and repeats; the actions it
@@ -354,16 +355,18 @@ void TestBpsDelta::roundTrips()
     QFETCH(qint64, edits);
     const QByteArray patch = Bps::MakeDelta(original, modified);
     const QByteArray result = Bps::Apply(original, patch);
-    QVERIFY2(result == modified, qPrintable(QStringLiteral("the result differs from byte %1 on")
-                                                .arg(ScratchFiles::FirstDifference(result, modified))));
+    QVERIFY2(result == modified,
+             qPrintable(QStringLiteral("the result differs from byte %1 on")
+                            .arg(ScratchFiles::FirstDifference(result, modified))));
     const QString fault = ApplyFault(original, patch, modified);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     // The new bytes, a few for each action around an edit, and the header and footer.
     const qint64 most = newBytes + 16 * edits + 32;
-    QVERIFY2(patch.size() <= most, qPrintable(QStringLiteral("%1 bytes, more than %2: %3")
-                                                  .arg(patch.size())
-                                                  .arg(most)
-                                                  .arg(Actions(patch).mid(0, 12).join(QStringLiteral(", ")))));
+    QVERIFY2(patch.size() <= most,
+             qPrintable(QStringLiteral("%1 bytes, more than %2: %3")
+                            .arg(patch.size())
+                            .arg(most)
+                            .arg(Actions(patch).mid(0, 12).join(QStringLiteral(", ")))));
     QVERIFY(patch.size() <= Bps::Make(original, modified).size());
 }
 
@@ -380,9 +383,9 @@ void TestBpsDelta::actionsWorkedOutByHand_data()
     // The copy's read position moves from 0 to 20, then from 30 back to 0.
     QTest::newRow("moved") << s << (s.mid(20, 10) + s.left(20) + s.mid(30))
                            << QStringList{"SourceCopy 10 +20", "SourceCopy 20 -30", "SourceRead 10"};
-    QTest::newRow("new bytes repeated")
-        << s << (s.left(8) + "12345678" + "12345678" + s.mid(8))
-        << QStringList{"SourceRead 8", "TargetRead '12345678'", "TargetCopy 8 +8", "SourceCopy 32 +8"};
+    QTest::newRow("new bytes repeated") << s << (s.left(8) + "12345678" + "12345678" + s.mid(8))
+                                        << QStringList{"SourceRead 8", "TargetRead '12345678'", "TargetCopy 8 +8",
+                                                       "SourceCopy 32 +8"};
     // The copy overlaps what it writes: each byte comes from the one before.
     QTest::newRow("a run of one byte") << s << (s + QByteArray(20, 'z'))
                                        << QStringList{"SourceRead 40", "TargetRead 'z'", "TargetCopy 19 +40"};

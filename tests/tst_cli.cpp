@@ -1,21 +1,22 @@
+#include "Version.h"
 #include "platform/Resources.h"
-#include "widgets/BitmapImage.h"
-#include "widgets/TApplication.h"
 #include "platform/TBitmap.h"
+#include "rom/BpsPatch.h"
+#include "rom/Crc32.h"
+#include "rom/IpsPatch.h"
 #include "support/BpsBytes.h"
 #include "support/ChildProcess.h"
 #include "support/EditorFacts.h"
 #include "support/EditorFixtures.h"
 #include "support/HarmlessKernelFile.h"
-#include "support/PeerProgram.h"
 #include "support/ModalDriver.h"
+#include "support/PeerProgram.h"
 #include "support/QuietOffscreen.h"
 #include "support/ScratchFiles.h"
-#include "rom/Crc32.h"
-#include "rom/BpsPatch.h"
-#include "rom/IpsPatch.h"
 #include "support/SyntheticRom.h"
 #include "ui/Unit1.h"
+#include "widgets/BitmapImage.h"
+#include "widgets/TApplication.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -29,8 +30,6 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include "Version.h"
-
 #include <QTest>
 
 #include <cerrno>
@@ -129,8 +128,9 @@ QString Describe(const Outcome &outcome)
 // Lets nobody through the folder to find the files, whose own permissions then decide.
 void OpenFolderToOthers(const QString &folder)
 {
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                      | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(folder,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                              | QFile::ReadOther | QFile::ExeOther);
 }
 
 // The main window as a user drives it: colours chosen in the colour dialog, presets
@@ -192,10 +192,7 @@ private:
 struct RomFixture
 {
     QByteArray bytes;
-    void Put(qint64 offset, const char *hexRecord)
-    {
-        bytes = Overlaid(bytes, offset, QByteArray::fromHex(hexRecord));
-    }
+    void Put(qint64 offset, const char *hexRecord) { bytes = Overlaid(bytes, offset, QByteArray::fromHex(hexRecord)); }
 };
 
 // The file show reads in most tests: every standard slot, and the extended ones
@@ -206,11 +203,11 @@ RomFixture ShowFixture()
     rom.Put(0x67B8, "042C000A0008"); // black
     rom.Put(0x6778, "0C860EEE0000"); // blue
     // red keeps the pattern
-    rom.Put(0x6818, "00A000600020"); // green
-    rom.Put(0x67D8, "00CE006A0029"); // yellow: one odd bit in the third word
-    rom.Put(0x6878, "060804060204"); // opponent 1
-    rom.Put(0x6858, "000000000000"); // opponent 2
-    rom.Put(0x6798, "084C084A0628"); // opponent 3
+    rom.Put(0x6818, "00A000600020");   // green
+    rom.Put(0x67D8, "00CE006A0029");   // yellow: one odd bit in the third word
+    rom.Put(0x6878, "060804060204");   // opponent 1
+    rom.Put(0x6858, "000000000000");   // opponent 2
+    rom.Put(0x6798, "084C084A0628");   // opponent 3
     rom.Put(0x10F012, "0EEE0EEE0EEE"); // ext1; ext2-ext8 keep the pattern
     rom.Put(0x10F112, "042C000A0008"); // ext9
     return rom;
@@ -300,9 +297,9 @@ void TestCli::initTestCase()
     OpenFolderToOthers(m_programCopy->path());
     unprivilegedProgram = m_programCopy->filePath(QStringLiteral("kvz-color"));
     QVERIFY(QFile::copy(kProgram, unprivilegedProgram));
-    QVERIFY(QFile::setPermissions(unprivilegedProgram, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                           | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
-                                                           | QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(unprivilegedProgram,
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                      | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
 }
 
 void TestCli::init()
@@ -325,12 +322,14 @@ void TestCli::helpAndVersion_data()
     QTest::newRow("show --help") << QStringList{"show", "--help"} << "Usage: kvz-color show ROM [--extended] [--json]"
                                  << "--json";
     QTest::newRow("patch --help") << QStringList{"patch", "--help"}
-                                  << "Usage: kvz-color patch ROM SLOT COLOR1 COLOR2 COLOR3" << "opponent3";
+                                  << "Usage: kvz-color patch ROM SLOT COLOR1 COLOR2 COLOR3"
+                                  << "opponent3";
     QTest::newRow("patch help beats bad arguments")
         << QStringList{"patch", "rom.bin", "purple", "--help"} << "Usage: kvz-color patch ROM SLOT COLOR1 COLOR2 COLOR3"
         << "--preset <name>";
     QTest::newRow("export --help") << QStringList{"export", "-h"}
-                                   << "Usage: kvz-color export OUT.png COLOR1 COLOR2 COLOR3" << "Opp 3 palette";
+                                   << "Usage: kvz-color export OUT.png COLOR1 COLOR2 COLOR3"
+                                   << "Opp 3 palette";
     QTest::newRow("checksum --help") << QStringList{"checksum", "--help"} << "Usage: kvz-color checksum ROM [--fix]"
                                      << "0x18E";
     QTest::newRow("program --version") << QStringList{"--version"} << version << version;
@@ -397,9 +396,8 @@ void TestCli::showExtendedNumbersTheSlots()
             state = "not a console colour (" + Spaced(rom.bytes.mid(ExtendedOffset(n), 6)) + ")";
         else
             state = QStringLiteral("past the end of the file"); // ext10 only partly, the rest not at all
-        const QString expected = QStringLiteral("  %1  0x%2  %3")
-                                     .arg(n, 2)
-                                     .arg(QString::number(ExtendedOffset(n), 16).toUpper(), state);
+        const QString expected =
+            QStringLiteral("  %1  0x%2  %3").arg(n, 2).arg(QString::number(ExtendedOffset(n), 16).toUpper(), state);
         QCOMPARE(lines.at(10 + n), expected);
     }
     QCOMPARE(lines.at(11), QStringLiteral("   1  0x10F012  0EEE 0EEE 0EEE"));
@@ -548,12 +546,14 @@ void TestCli::patchLengthensAShortFileAsTheEditorDoes()
     QVERIFY(WriteFile(romPath(), original));
     const Outcome run = Run({"patch", romPath(), "black", "--preset", "red"});
     QVERIFY2(run.exitCode == 0, qPrintable(Describe(run)));
-    QCOMPARE(run.err, QStringLiteral("kvz-color: warning: \"%1\" shows no console header in any known layout (raw, "
-                                     "SMD interleaved, byte-swapped), so it is taken as raw\n")
-                          .arg(romPath()));
-    QCOMPARE(run.out, QStringLiteral("Black palette (black) at 0x67B8: 04 2C 00 0A 00 08\n"
-                                     "%1 was 16 bytes long; it now ends after the record, at 26558 bytes.\n")
-                          .arg(romPath()));
+    QCOMPARE(run.err,
+             QStringLiteral("kvz-color: warning: \"%1\" shows no console header in any known layout (raw, "
+                            "SMD interleaved, byte-swapped), so it is taken as raw\n")
+                 .arg(romPath()));
+    QCOMPARE(run.out,
+             QStringLiteral("Black palette (black) at 0x67B8: 04 2C 00 0A 00 08\n"
+                            "%1 was 16 bytes long; it now ends after the record, at 26558 bytes.\n")
+                 .arg(romPath()));
     QCOMPARE(ReadFile(romPath()), Overlaid(original, 0x67B8, QByteArray::fromHex("042C000A0008")));
 }
 
@@ -565,8 +565,8 @@ void TestCli::anyUnicodeName_data()
     QTest::newRow("Cyrillic and Greek") << QStringLiteral("\u043C\u0430\u0448\u0438\u043D\u044B.bin")
                                         << QStringLiteral("\u03B1\u03C5\u03C4\u03BF.png");
     // Beyond the 16-bit plane: two UTF-16 units each, which Windows' ANSI code page cannot hold.
-    QTest::newRow("beyond the 16-bit plane") << QStringLiteral("car \U0001F697.bin")
-                                             << QStringLiteral("\U0001F3CE race.png");
+    QTest::newRow("beyond the 16-bit plane")
+        << QStringLiteral("car \U0001F697.bin") << QStringLiteral("\U0001F3CE race.png");
 }
 
 void TestCli::anyUnicodeName()
@@ -610,8 +610,9 @@ void TestCli::patchReportsTheWritersFailure()
     capped.fileSizeCap = 4096;
     const Outcome run = Run({"patch", romPath(), "black", "--preset", "red"}, capped);
     QVERIFY2(run.exitCode == 1, qPrintable(Describe(run)));
-    QCOMPARE(run.err, QStringLiteral("kvz-color: cannot write \"%1\": %2\n")
-                          .arg(romPath(), QString::fromLocal8Bit(std::strerror(EFBIG))));
+    QCOMPARE(run.err,
+             QStringLiteral("kvz-color: cannot write \"%1\": %2\n")
+                 .arg(romPath(), QString::fromLocal8Bit(std::strerror(EFBIG))));
     QCOMPARE(run.out, QString());
     QCOMPARE(ReadFile(romPath()), original);
 #endif
@@ -619,10 +620,10 @@ void TestCli::patchReportsTheWritersFailure()
 
 void TestCli::exportMatchesTheEditor_data()
 {
-    QTest::addColumn<QStringList>("colours");  // the program's arguments after OUT.png
-    QTest::addColumn<int>("presetButton");     // the window's "Load default" button, or 0
+    QTest::addColumn<QStringList>("colours");     // the program's arguments after OUT.png
+    QTest::addColumn<int>("presetButton");        // the window's "Load default" button, or 0
     QTest::addColumn<QStringList>("htmlColours"); // else what the user types into the colour dialogs
-    QTest::addColumn<QStringList>("codes");    // the codes both show
+    QTest::addColumn<QStringList>("codes");       // the codes both show
 
     QTest::newRow("preset yellow") << QStringList{"--preset", "yellow"} << 5 << QStringList()
                                    << QStringList{"00CE", "006A", "0028"};
@@ -630,11 +631,11 @@ void TestCli::exportMatchesTheEditor_data()
                                        << QStringList{"084C", "084A", "0628"};
     QTest::newRow("preset blue") << QStringList{"--preset", "BLUE"} << 2 << QStringList()
                                  << QStringList{"0C86", "0C44", "0A22"};
-    QTest::newRow("codes") << QStringList{"0EEE", "0000", "0C86"} << 0
-                           << QStringList{"#ffffff", "#000000", "#6d92db"} << QStringList{"0EEE", "0000", "0C86"};
-    QTest::newRow("web colours, snapped") << QStringList{"#DC2548", "#0A0BFE", "#777777"} << 0
-                                          << QStringList{"#dc2548", "#0a0bfe", "#777777"}
-                                          << QStringList{"042C", "0E00", "0666"};
+    QTest::newRow("codes") << QStringList{"0EEE", "0000", "0C86"} << 0 << QStringList{"#ffffff", "#000000", "#6d92db"}
+                           << QStringList{"0EEE", "0000", "0C86"};
+    QTest::newRow("web colours, snapped")
+        << QStringList{"#DC2548", "#0A0BFE", "#777777"} << 0 << QStringList{"#dc2548", "#0a0bfe", "#777777"}
+        << QStringList{"042C", "0E00", "0666"};
     // TColors are 0x00BBGGRR; the dialog takes red first.
     QTest::newRow("TColors, snapped") << QStringList{"0xDC2548", "0x00FF00", "0x123456"} << 0
                                       << QStringList{"#4825dc", "#00ff00", "#563412"}
@@ -668,10 +669,11 @@ void TestCli::exportMatchesTheEditor()
     const QByteArray expected = ReadFile(windowFile);
     const QByteArray actual = ReadFile(cliFile);
     QVERIFY(expected.startsWith("\x89PNG"));
-    QVERIFY2(actual == expected, qPrintable(QStringLiteral("the files differ from byte %1 on (%2 and %3 bytes)")
-                                                .arg(FirstDifference(actual, expected))
-                                                .arg(actual.size())
-                                                .arg(expected.size())));
+    QVERIFY2(actual == expected,
+             qPrintable(QStringLiteral("the files differ from byte %1 on (%2 and %3 bytes)")
+                            .arg(FirstDifference(actual, expected))
+                            .arg(actual.size())
+                            .arg(expected.size())));
 }
 
 // The command line loads no GUI library: Qt Gui alone would add more to each run's
@@ -699,7 +701,8 @@ void TestCli::linksNoGuiLibrary()
     // The list was really read: the program does need Qt Core.
     QVERIFY2(needed.contains(QStringLiteral("libQt6Core.so.6")), qPrintable(needed.join(u' ')));
     for (const QString &library : needed)
-        QVERIFY2(!library.startsWith(QStringLiteral("libQt6Gui")) && !library.startsWith(QStringLiteral("libQt6Widgets")),
+        QVERIFY2(!library.startsWith(QStringLiteral("libQt6Gui"))
+                     && !library.startsWith(QStringLiteral("libQt6Widgets")),
                  qPrintable(library));
 #endif
 }
@@ -763,14 +766,19 @@ void TestCli::namesThatAreNotUtf8_data()
     // would read as U+FFFD and write back as the three bytes EF BF BD.
     QTest::addColumn<QString>("arguments"); // after the program, for the shell
     QTest::addColumn<QString>("shown");     // how the message shows the argument
-    QTest::newRow("patch") << "patch \"$(printf 'bad\\377.bin')\" black --preset red" << "bad\\xFF.bin";
-    QTest::newRow("show") << "show \"$(printf 'bad\\377.bin')\"" << "bad\\xFF.bin";
-    QTest::newRow("checksum --fix") << "checksum --fix \"$(printf 'bad\\377.bin')\"" << "bad\\xFF.bin";
-    QTest::newRow("export") << "export \"$(printf 'bad\\377.bin')\" --preset red" << "bad\\xFF.bin";
+    QTest::newRow("patch") << "patch \"$(printf 'bad\\377.bin')\" black --preset red"
+                           << "bad\\xFF.bin";
+    QTest::newRow("show") << "show \"$(printf 'bad\\377.bin')\""
+                          << "bad\\xFF.bin";
+    QTest::newRow("checksum --fix") << "checksum --fix \"$(printf 'bad\\377.bin')\""
+                                    << "bad\\xFF.bin";
+    QTest::newRow("export") << "export \"$(printf 'bad\\377.bin')\" --preset red"
+                            << "bad\\xFF.bin";
     // Half a character: the start of a three-byte sequence cut off by the dot.
     QTest::newRow("export, cut character") << "export \"$(printf 'bad\\342\\202.bin')\" 042C 000A 0008"
                                            << "bad\\xE2\\x82.bin";
-    QTest::newRow("colour argument") << "patch rom.bin black \"$(printf '042C\\377')\" 000A 0008" << "042C\\xFF";
+    QTest::newRow("colour argument") << "patch rom.bin black \"$(printf '042C\\377')\" 000A 0008"
+                                     << "042C\\xFF";
 }
 
 void TestCli::namesThatAreNotUtf8()
@@ -857,9 +865,9 @@ void TestCli::outputThatCannotBeWritten()
         unwritable.standardOutputFile = QStringLiteral("/dev/full");
     const Outcome run = Run(arguments, unwritable);
     QVERIFY2(run.exitCode == 1, qPrintable(Describe(run)));
-    const QString reason =
-        QStringLiteral("cannot write to standard output: %1\n")
-            .arg(closedPipe ? QStringLiteral("Broken pipe") : QStringLiteral("No space left on device"));
+    const QString reason = QStringLiteral("cannot write to standard output: %1\n")
+                               .arg(closedPipe ? QStringLiteral("Broken pipe")
+                                               : QStringLiteral("No space left on device"));
     if (written.isEmpty()) {
         QCOMPARE(run.err, QStringLiteral("kvz-color: ") + reason);
         return;
@@ -952,9 +960,9 @@ void TestCli::checksum()
 void TestCli::errors_data()
 {
     QTest::addColumn<QStringList>("arguments"); // ROM, MISSING, DIR and OUT stand for paths in the test's folder
-    QTest::addColumn<QString>("rom");          // what ROM is: "pattern", "read-only", "unreadable", "short"
+    QTest::addColumn<QString>("rom");           // what ROM is: "pattern", "read-only", "unreadable", "short"
     QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QString>("named");        // the argument or path the message names
+    QTest::addColumn<QString>("named"); // the argument or path the message names
     QTest::addColumn<QString>("reason");
 
     auto usage = [](const char *name, const QStringList &arguments, const QString &named, const QString &reason,
@@ -970,8 +978,7 @@ void TestCli::errors_data()
     usage("first digit not 0", {"patch", "ROM", "black", "1EEE", "000A", "0008"}, "\"1EEE\"", "starts with 0");
     usage("malformed web colour", {"patch", "ROM", "red", "#12345", "000A", "0008"}, "\"#12345\"", "malformed");
     usage("colour name", {"patch", "ROM", "red", "042C", "blue", "0008"}, "\"blue\"", "malformed");
-    usage("TColor out of range", {"patch", "ROM", "red", "0x1FFFFFF", "000A", "0008"}, "\"0x1FFFFFF\"",
-          "out of range");
+    usage("TColor out of range", {"patch", "ROM", "red", "0x1FFFFFF", "000A", "0008"}, "\"0x1FFFFFF\"", "out of range");
     usage("unknown slot", {"patch", "ROM", "purple", "042C", "000A", "0008"}, "\"purple\"", "unknown slot");
     usage("extended slot 25", {"patch", "ROM", "ext25", "--preset", "red"}, "\"ext25\"", "unknown slot");
     usage("unknown preset", {"patch", "ROM", "black", "--preset", "pink"}, "\"pink\"", "unknown preset");
@@ -1040,7 +1047,8 @@ void TestCli::errors()
     QFETCH(QString, reason);
 #ifdef Q_OS_WIN
     if (rom == QLatin1String("read-only") || rom == QLatin1String("unreadable"))
-        QSKIP("file permissions are Unix's; Windows enforces the read-only attribute itself, Wine run as root does not");
+        QSKIP(
+            "file permissions are Unix's; Windows enforces the read-only attribute itself, Wine run as root does not");
     if (arguments.join(u' ').contains(QLatin1String("/proc/")) || arguments.join(u' ').contains(QLatin1String("/dev/")))
         QSKIP("/proc and /dev are Linux's");
 #endif
@@ -1052,9 +1060,10 @@ void TestCli::errors()
     const QByteArray before = Digest(romPath());
     As as = As::Caller;
     if (rom == QLatin1String("read-only") || rom == QLatin1String("unreadable")) {
-        QVERIFY(QFile::setPermissions(romPath(), rom == QLatin1String("read-only")
-                                                     ? QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther
-                                                     : QFileDevice::Permissions()));
+        QVERIFY(QFile::setPermissions(romPath(),
+                                      rom == QLatin1String("read-only")
+                                          ? QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther
+                                          : QFileDevice::Permissions()));
         OpenFolderToOthers(m_dir->path());
         as = As::Unprivileged;
     }
@@ -1187,8 +1196,8 @@ void TestCli::fileSizeLimitFailsCleanly_data()
     QTest::addColumn<QString>("message");       // after "kvz-color: ", %1 the path
     QTest::addColumn<int>("limit");             // the largest file the program may write
     const QString romTooLarge = QStringLiteral("cannot write \"%1\": File too large");
-    QTest::newRow("patch lengthening the ROM") << QStringList{"patch", "ROM", "ext24", "--preset", "red"} << "ROM"
-                                               << romTooLarge << 20480;
+    QTest::newRow("patch lengthening the ROM")
+        << QStringList{"patch", "ROM", "ext24", "--preset", "red"} << "ROM" << romTooLarge << 20480;
     QTest::newRow("patch lengthening the ROM, checksum fixed")
         << QStringList{"patch", "ROM", "ext24", "--preset", "red", "--fix-checksum"} << "ROM" << romTooLarge << 20480;
     QTest::newRow("export") << QStringList{"export", "OUT", "--preset", "red"} << "OUT"
@@ -1341,8 +1350,8 @@ void TestCli::kernelFilesAreNoOutputs()
 
     const Outcome run = Run(arguments);
     QVERIFY2(run.exitCode == 1, qPrintable(Describe(run)));
-    QCOMPARE(run.err, QStringLiteral("kvz-color: cannot create file \"%1\": Is a kernel file, not a regular file\n")
-                          .arg(out));
+    QCOMPARE(run.err,
+             QStringLiteral("kvz-color: cannot create file \"%1\": Is a kernel file, not a regular file\n").arg(out));
     QCOMPARE(run.out, QString());
     if (kernel.SharedWithPrograms())
         QCOMPARE(kernel.Read(), before);
@@ -1383,12 +1392,14 @@ void TestCli::namesHoldingPlaceholders_data()
     row("patch --bps", {"patch", "r%1.bin", "black", "--preset", "red", "--bps", "o%1.bps"},
         record + "o%1.bps: BPS patch, {o%1.bps} bytes; r%1.bin is unchanged.\n", "", 0);
     row("patch --ips from an SMD ROM", {"patch", "s%1.smd", "black", "--preset", "red", "--ips", "i%1.ips"},
-        record + "i%1.ips: IPS patch, {i%1.ips} bytes; s%1.smd is unchanged.\n"
-                 "s%1.smd is SMD interleaved: the patch is in the game's own byte order, as for the raw ROM.\n",
+        record
+            + "i%1.ips: IPS patch, {i%1.ips} bytes; s%1.smd is unchanged.\n"
+              "s%1.smd is SMD interleaved: the patch is in the game's own byte order, as for the raw ROM.\n",
         "", 0);
     row("patch --ips, colours already there", {"patch", "h%1.bin", "black", "--preset", "red", "--ips", "i%1.ips"},
-        record + "i%1.ips: IPS patch, {i%1.ips} bytes; h%1.bin is unchanged.\n"
-                 "h%1.bin already holds these colours; the IPS patch writes them all the same.\n",
+        record
+            + "i%1.ips: IPS patch, {i%1.ips} bytes; h%1.bin is unchanged.\n"
+              "h%1.bin already holds these colours; the IPS patch writes them all the same.\n",
         "", 0);
     row("patch --ips lengthening", {"patch", "u%1.bin", "ext1", "--preset", "red", "--ips", "l%1.ips"},
         "Extended palette 1 (ext1) at 0x10F012: 04 2C 00 0A 00 08\n"
@@ -1396,8 +1407,8 @@ void TestCli::namesHoldingPlaceholders_data()
         "The palette lies past the end of u%1.bin: the patch lengthens the ROM from 2048 to 1110040 bytes.\n",
         warning.arg("u%1.bin"), 0);
     row("patch in place, lengthening", {"patch", "t%1.bin", "black", "--preset", "red"},
-        record + "t%1.bin was 256 bytes long; it now ends after the record, at 26558 bytes.\n",
-        warning.arg("t%1.bin"), 0);
+        record + "t%1.bin was 256 bytes long; it now ends after the record, at 26558 bytes.\n", warning.arg("t%1.bin"),
+        0);
     row("patch in place, SMD", {"patch", "s%1.smd", "black", "--preset", "red"},
         record + "s%1.smd is SMD interleaved: the bytes went where that layout keeps them.\n", "", 0);
     row("show", {"show", "r%1.bin"}, "r%1.bin: 131072 bytes (layout: raw)\nStandard palettes:\n...", "", 0);
@@ -1459,9 +1470,8 @@ void TestCli::namesHoldingPlaceholders()
         return text;
     };
     auto matches = [&expand](const QString &printed, const QString &expected) {
-        return expected.endsWith(QLatin1String("..."))
-            ? printed.startsWith(expand(expected.chopped(3)))
-            : printed == expand(expected);
+        return expected.endsWith(QLatin1String("...")) ? printed.startsWith(expand(expected.chopped(3)))
+                                                       : printed == expand(expected);
     };
     QVERIFY2(run.exitCode == exitCode, qPrintable(Describe(run)));
     QVERIFY2(matches(run.out, out), qPrintable(Describe(run)));
@@ -1475,8 +1485,8 @@ void TestCli::errorLinesEscapeControlCharacters_data()
     QTest::addColumn<QStringList>("arguments"); // NAME: a file name with control characters in the test's folder
     QTest::addColumn<QString>("line");          // the error line, "{NAME}" the name as shown
     QTest::newRow("a ROM that is not there") << QStringList{"show", "NAME"} << "cannot read \"{NAME}\": ";
-    QTest::newRow("an output in a missing folder") << QStringList{"export", "none/NAME", "--preset", "red"}
-                                                   << "cannot create file \"{DIR}/none/{NAME}\": ";
+    QTest::newRow("an output in a missing folder")
+        << QStringList{"export", "none/NAME", "--preset", "red"} << "cannot create file \"{DIR}/none/{NAME}\": ";
     QTest::newRow("an unknown slot") << QStringList{"patch", "rom.bin", "NAME", "--preset", "red"}
                                      << "unknown slot \"{NAME}\": ";
 }

@@ -2,18 +2,19 @@
 #include "cli/ColorArguments.h"
 #include "cli/Commands.h"
 #include "cli/NativeArguments.h"
+#include "model/ConsoleColor.h"
 #include "model/ConsoleWords.h"
 #include "rom/HeaderChecksum.h"
 #include "rom/PatchError.h"
 #include "rom/RomError.h"
 #include "rom/RomPalettes.h"
 #include "support/EditorFacts.h"
-#include "model/ConsoleColor.h"
 
 #include <QTemporaryFile>
 #include <QTest>
 
 #include <functional>
+
 #include <unistd.h>
 
 // The parsing and decoding under kvz-color, called directly. What the program
@@ -138,31 +139,54 @@ void TestCliArguments::refusedColors_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("reason"); // part of the message after the quoted text
 
-    QTest::newRow("odd red digit") << "042D" << "digit D is odd";
-    QTest::newRow("odd blue digit") << "0A3C" << "digit 3 is odd";
-    QTest::newRow("odd lower case digit") << "04c1" << "digit 1 is odd";
-    QTest::newRow("first digit not 0") << "1EEE" << "starts with 0";
-    QTest::newRow("code too short") << "42C" << "is malformed";
-    QTest::newRow("code too long") << "042C0" << "is malformed";
-    QTest::newRow("web too short") << "#12345" << "six hexadecimal digits";
-    QTest::newRow("web not hex") << "#GGHHII" << "six hexadecimal digits";
-    QTest::newRow("web with alpha") << "#FF112233" << "six hexadecimal digits";
-    QTest::newRow("TColor without digits") << "0x" << "0x and hexadecimal digits, at most 0xFFFFFF";
-    QTest::newRow("TColor not hex") << "0x12G4" << "0x and hexadecimal digits, at most 0xFFFFFF";
-    QTest::newRow("TColor too large") << "0x1000000" << "out of range: a 24-bit number 0xBBGGRR is at most 0xFFFFFF";
-    QTest::newRow("TColor too large after zeros") << "0x0001000000" << "out of range";
-    QTest::newRow("name") << "red" << "is malformed";
-    QTest::newRow("empty") << "" << "is malformed";
-    QTest::newRow("space inside") << "04 2C" << "is malformed";
+    QTest::newRow("odd red digit") << "042D"
+                                   << "digit D is odd";
+    QTest::newRow("odd blue digit") << "0A3C"
+                                    << "digit 3 is odd";
+    QTest::newRow("odd lower case digit") << "04c1"
+                                          << "digit 1 is odd";
+    QTest::newRow("first digit not 0") << "1EEE"
+                                       << "starts with 0";
+    QTest::newRow("code too short") << "42C"
+                                    << "is malformed";
+    QTest::newRow("code too long") << "042C0"
+                                   << "is malformed";
+    QTest::newRow("web too short") << "#12345"
+                                   << "six hexadecimal digits";
+    QTest::newRow("web not hex") << "#GGHHII"
+                                 << "six hexadecimal digits";
+    QTest::newRow("web with alpha") << "#FF112233"
+                                    << "six hexadecimal digits";
+    QTest::newRow("TColor without digits") << "0x"
+                                           << "0x and hexadecimal digits, at most 0xFFFFFF";
+    QTest::newRow("TColor not hex") << "0x12G4"
+                                    << "0x and hexadecimal digits, at most 0xFFFFFF";
+    QTest::newRow("TColor too large") << "0x1000000"
+                                      << "out of range: a 24-bit number 0xBBGGRR is at most 0xFFFFFF";
+    QTest::newRow("TColor too large after zeros") << "0x0001000000"
+                                                  << "out of range";
+    QTest::newRow("name") << "red"
+                          << "is malformed";
+    QTest::newRow("empty") << ""
+                           << "is malformed";
+    QTest::newRow("space inside") << "04 2C"
+                                  << "is malformed";
     // A shell's $'...' or a file read whole keeps a trailing newline: that is no colour
     // either, in any of the three forms, not the colour before it.
-    QTest::newRow("code, newline after") << "042\n" << "is malformed";
-    QTest::newRow("code, newline after four digits") << "042C\n" << "is malformed";
-    QTest::newRow("web, newline after") << "#FFFFF\n" << "six hexadecimal digits";
-    QTest::newRow("web, newline after six digits") << "#FFFFFF\n" << "six hexadecimal digits";
-    QTest::newRow("TColor, newline after") << "0xFF\n" << "0x and hexadecimal digits, at most 0xFFFFFF";
-    QTest::newRow("TColor, space before the digits") << "0x FF" << "0x and hexadecimal digits, at most 0xFFFFFF";
-    QTest::newRow("code, carriage return after") << "042\r" << "is malformed";
+    QTest::newRow("code, newline after") << "042\n"
+                                         << "is malformed";
+    QTest::newRow("code, newline after four digits") << "042C\n"
+                                                     << "is malformed";
+    QTest::newRow("web, newline after") << "#FFFFF\n"
+                                        << "six hexadecimal digits";
+    QTest::newRow("web, newline after six digits") << "#FFFFFF\n"
+                                                   << "six hexadecimal digits";
+    QTest::newRow("TColor, newline after") << "0xFF\n"
+                                           << "0x and hexadecimal digits, at most 0xFFFFFF";
+    QTest::newRow("TColor, space before the digits") << "0x FF"
+                                                     << "0x and hexadecimal digits, at most 0xFFFFFF";
+    QTest::newRow("code, carriage return after") << "042\r"
+                                                 << "is malformed";
 }
 
 void TestCliArguments::refusedColors()
@@ -313,8 +337,9 @@ void TestCliArguments::paletteChoice()
     QVERIFY(RefusalOf([] { ParsePaletteChoice({"0EEE"}, QStringLiteral("red")); }).contains("not both"));
     QVERIFY(RefusalOf([] { ParsePaletteChoice({"0EEE", "0000"}, std::nullopt); }).contains("got 2 colour(s)"));
     QVERIFY(RefusalOf([] { ParsePaletteChoice({}, std::nullopt); }).contains("got 0 colour(s)"));
-    QVERIFY(RefusalOf([] { ParsePaletteChoice({"0000", "0000", "0000", "0EEE"}, std::nullopt); })
-                .contains("\"0EEE\" is a fourth one"));
+    QVERIFY(RefusalOf([] {
+                ParsePaletteChoice({"0000", "0000", "0000", "0EEE"}, std::nullopt);
+            }).contains("\"0EEE\" is a fourth one"));
     // The second colour is wrong: the message names it, not the first.
     QVERIFY(RefusalOf([] { ParsePaletteChoice({"0000", "0001", "0003"}, std::nullopt); }).contains("\"0001\""));
 }
@@ -388,9 +413,10 @@ void TestCliArguments::nativeArguments_data()
     QTest::addColumn<bool>("accepted");
 
     QTest::newRow("ASCII") << QByteArray("rom.bin") << "rom.bin" << true;
-    QTest::newRow("two-byte character") << QByteArray("caf\xC3\xA9.png") << QString::fromUtf8("caf\xC3\xA9.png") << true;
-    QTest::newRow("four-byte character") << QByteArray("\xF0\x9F\x9A\x97.bin") << QString::fromUtf8("\xF0\x9F\x9A\x97.bin")
-                                         << true;
+    QTest::newRow("two-byte character") << QByteArray("caf\xC3\xA9.png") << QString::fromUtf8("caf\xC3\xA9.png")
+                                        << true;
+    QTest::newRow("four-byte character") << QByteArray("\xF0\x9F\x9A\x97.bin")
+                                         << QString::fromUtf8("\xF0\x9F\x9A\x97.bin") << true;
     // U+FFFD spelt out is a name like any other: only bytes Qt replaces are refused.
     QTest::newRow("U+FFFD itself") << QByteArray("bad\xEF\xBF\xBD.bin") << QString::fromUtf8("bad\xEF\xBF\xBD.bin")
                                    << true;
@@ -400,14 +426,15 @@ void TestCliArguments::nativeArguments_data()
     QTest::newRow("cut at the end") << QByteArray("bad\xE2\x82") << "bad\\xE2\\x82" << false;
     QTest::newRow("overlong slash") << QByteArray("a\xC0\xAF") << "a\\xC0\\xAF" << false;
     QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80x") << "\\xED\\xA0\\x80x" << false;
-    QTest::newRow("valid beside invalid") << QByteArray("\xC3\xA9\xFF\xC3\xA9") << QString::fromUtf8("\xC3\xA9\\xFF\xC3\xA9")
-                                          << false;
+    QTest::newRow("valid beside invalid")
+        << QByteArray("\xC3\xA9\xFF\xC3\xA9") << QString::fromUtf8("\xC3\xA9\\xFF\xC3\xA9") << false;
 }
 
 void TestCliArguments::nativeArguments()
 {
 #ifdef Q_OS_WIN
-    QSKIP("Windows hands programs their arguments in UTF-16: there are no bytes to refuse (see tst_cli's Unicode names)");
+    QSKIP(
+        "Windows hands programs their arguments in UTF-16: there are no bytes to refuse (see tst_cli's Unicode names)");
 #else
     QFETCH(QByteArray, raw);
     QFETCH(QString, text);
@@ -420,9 +447,10 @@ void TestCliArguments::nativeArguments()
     if (accepted) {
         QCOMPARE(refusal, QStringLiteral("<accepted>"));
     } else {
-        QCOMPARE(refusal, QStringLiteral("argument \"%1\" is not valid UTF-8: a file of that name cannot be "
-                                         "reached exactly, and no other file is used in its place")
-                              .arg(text));
+        QCOMPARE(refusal,
+                 QStringLiteral("argument \"%1\" is not valid UTF-8: a file of that name cannot be "
+                                "reached exactly, and no other file is used in its place")
+                     .arg(text));
         QCOMPARE(ShownBytes(raw), text);
     }
 #endif
@@ -456,12 +484,12 @@ void TestCliArguments::everyFailureIsOneLineAndAStatus_data()
             throw;
         }
     }) << 1 << QByteArray("cannot apply \"p.ips\" to \"r.bin\": The patch ends early");
-    QTest::newRow("core, a message alone") << Throwing([]() -> int {
-        throw Exception(QStringLiteral("Cancelled: nothing was written"));
-    }) << 1 << QByteArray("cancelled: nothing was written");
-    QTest::newRow("core, an initialism kept") << Throwing([]() -> int {
-        throw Exception(QStringLiteral("ROM too short"));
-    }) << 1 << QByteArray("ROM too short");
+    QTest::newRow("core, a message alone")
+        << Throwing([]() -> int { throw Exception(QStringLiteral("Cancelled: nothing was written")); }) << 1
+        << QByteArray("cancelled: nothing was written");
+    QTest::newRow("core, an initialism kept")
+        << Throwing([]() -> int { throw Exception(QStringLiteral("ROM too short")); }) << 1
+        << QByteArray("ROM too short");
     QTest::newRow("system") << Throwing([]() -> int { throw std::runtime_error("out of room"); }) << 1
                             << QByteArray("out of room");
     QTest::newRow("memory") << Throwing([]() -> int { throw std::bad_alloc(); }) << 1
@@ -475,7 +503,8 @@ void TestCliArguments::everyFailureIsOneLineAndAStatus()
     QFETCH(int, status);
     QFETCH(QByteArray, line);
     int returned = -1;
-    const QByteArray shown = StandardErrorOf([&] { returned = ReportingFailures(command, QStringLiteral("export the picture")); });
+    const QByteArray shown = StandardErrorOf(
+        [&] { returned = ReportingFailures(command, QStringLiteral("export the picture")); });
     QCOMPARE(returned, status);
     if (line.isEmpty()) {
         QCOMPARE(shown, QByteArray());

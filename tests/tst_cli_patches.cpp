@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-
 // kvz-color diff, apply and patch --ips/--bps, run as a script runs them: a separate
 // process, its exit status and one error line, and the files it leaves behind.
 
@@ -53,7 +52,8 @@ QMap<QString, QByteArray> Snapshot(const QString &folder)
     QMap<QString, QByteArray> files;
     const QDir dir(folder);
     for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        files.insert(entry.fileName(), QCryptographicHash::hash(ReadFile(entry.filePath()), QCryptographicHash::Sha256));
+        files.insert(entry.fileName(),
+                     QCryptographicHash::hash(ReadFile(entry.filePath()), QCryptographicHash::Sha256));
     return files;
 }
 
@@ -181,8 +181,9 @@ void TestCliPatches::diffThenApply()
     // rom.bin holds no console header: taken as raw, as patch takes it, and said so.
     const Outcome apply = Run({"apply", "rom.bin", patch, "result.bin"}, m_dir->path());
     QVERIFY2(apply.exitCode == 0, qPrintable(Describe(apply)));
-    QCOMPARE(apply.err, QStringLiteral("kvz-color: warning: \"rom.bin\" shows no console header in any known layout "
-                                       "(raw, SMD interleaved, byte-swapped), so it is taken as raw\n"));
+    QCOMPARE(apply.err,
+             QStringLiteral("kvz-color: warning: \"rom.bin\" shows no console header in any known layout "
+                            "(raw, SMD interleaved, byte-swapped), so it is taken as raw\n"));
     QVERIFY(ReadFile(path(QStringLiteral("result.bin"))) == modified);
     QVERIFY(ReadFile(path(QStringLiteral("rom.bin"))) == m_rom);
 
@@ -326,14 +327,23 @@ void TestCliPatches::refusals()
     QByteArray huge2 = huge;
     huge2[0x1000001] = 1;
     const QList<std::pair<const char *, QByteArray>> files{
-        {"good.ips", ips}, {"good.bps", bps}, {"same.bin", other}, {"short.bin", "ABCDE"},
-        {"out.bin", "an earlier result"}, {"bad.ips", "PATCX" + ips.mid(5)}, {"bad.bps", "BPS2" + bps.mid(4)},
-        {"cut.ips", ips.chopped(3)}, {"cut.bps", bps.chopped(2)}, {"damaged.bps", damaged},
+        {"good.ips", ips},
+        {"good.bps", bps},
+        {"same.bin", other},
+        {"short.bin", "ABCDE"},
+        {"out.bin", "an earlier result"},
+        {"bad.ips", "PATCX" + ips.mid(5)},
+        {"bad.bps", "BPS2" + bps.mid(4)},
+        {"cut.ips", ips.chopped(3)},
+        {"cut.bps", bps.chopped(2)},
+        {"damaged.bps", damaged},
         {"metadata.bps", CompleteBps(m_rom, QByteArray::fromHex("8080C0") + "meta")},
         {"absurd.bps", CompleteBps(m_rom, QByteArray::fromHex("80 00000000000000 80 80 80"))},
         {"rle0.ips", "PATCH" + QByteArray::fromHex("000010 0000 0000 41") + "EOF"},
-        {"smd.bin", ToSmd(RawRom().left(0x20000))}, {"grow.ips", "PATCH" + QByteArray::fromHex("020000 0001 41") + "EOF"},
-        {"smd9.bin", ToSmd(RawRom().left(0x24000))}, {"hugesize.bps", hugeSize},
+        {"smd.bin", ToSmd(RawRom().left(0x20000))},
+        {"grow.ips", "PATCH" + QByteArray::fromHex("020000 0001 41") + "EOF"},
+        {"smd9.bin", ToSmd(RawRom().left(0x24000))},
+        {"hugesize.bps", hugeSize},
         {"tiny.bps", "BPS1" + QByteArray::fromHex("808080")},
     };
     for (const auto &[name, bytes] : files)
@@ -364,30 +374,31 @@ void TestCliPatches::patchFileGivesTheInPlaceResult_data()
     QTest::addColumn<QStringList>("change"); // SLOT and colours, as patch takes them
     QTest::addColumn<QString>("format");
     QTest::addColumn<bool>("fixChecksum");
-    QTest::addColumn<QString>("notes");      // what the report says beyond the record and the patch
+    QTest::addColumn<QString>("notes"); // what the report says beyond the record and the patch
     const QByteArray raw = RawRom();
     const QList<std::tuple<const char *, QByteArray, QString>> layouts{
         {"raw", raw, QString()},
         {"SMD", ToSmd(raw),
-         QStringLiteral("game.bin is SMD interleaved: the patch is in the game's own byte order, as for the raw ROM.\n")},
+         QStringLiteral(
+             "game.bin is SMD interleaved: the patch is in the game's own byte order, as for the raw ROM.\n")},
         {"byte-swapped", ToByteSwapped(raw),
          QStringLiteral("game.bin is byte-swapped: the patch is in the game's own byte order, as for the raw ROM.\n")}};
     for (const auto &[layout, rom, notes] : layouts) {
-        QTest::addRow("%s, black, IPS", layout) << rom << raw << QStringList{"black", "--preset", "red"} << "ips"
-                                                << false << notes;
+        QTest::addRow("%s, black, IPS", layout)
+            << rom << raw << QStringList{"black", "--preset", "red"} << "ips" << false << notes;
         QTest::addRow("%s, opponent3, BPS, checksum", layout)
             << rom << raw << QStringList{"opponent3", "0EEE", "#DC2548", "0x4924DB"} << "bps" << true << notes;
-        QTest::addRow("%s, ext24, BPS", layout) << rom << raw << QStringList{"ext24", "--preset", "opp3"} << "bps"
-                                                << false << notes;
+        QTest::addRow("%s, ext24, BPS", layout)
+            << rom << raw << QStringList{"ext24", "--preset", "opp3"} << "bps" << false << notes;
         QTest::addRow("%s, ext1, IPS, checksum", layout)
             << rom << raw << QStringList{"ext1", "--preset", "yellow"} << "ips" << true << notes;
     }
     // A raw ROM too short for the record is lengthened in place; the patch does the same.
     const QString lengthens = QStringLiteral("The palette lies past the end of game.bin: the patch lengthens the ROM "
                                              "from %1 to 1110104 bytes.\n");
-    QTest::newRow("short raw file, ext3, IPS") << RawRom().left(0x800) << RawRom().left(0x800)
-                                               << QStringList{"ext3", "--preset", "blue"} << "ips" << false
-                                               << lengthens.arg(0x800);
+    QTest::newRow("short raw file, ext3, IPS")
+        << RawRom().left(0x800) << RawRom().left(0x800) << QStringList{"ext3", "--preset", "blue"} << "ips" << false
+        << lengthens.arg(0x800);
     QTest::newRow("short raw file, ext3, BPS, checksum")
         << RawRom().left(0x801) << RawRom().left(0x801) << QStringList{"ext3", "--preset", "blue"} << "bps" << true
         << lengthens.arg(0x801);
@@ -472,8 +483,9 @@ void TestCliPatches::ipsSetsColoursTheRomAlreadyHolds()
     other.replace(0x18E, 2, QByteArray(2, '\0'));
     QVERIFY(WriteFile(path(QStringLiteral("other.bin")), other));
 
-    const Outcome made =
-        Run(QStringList{"patch", "chosen.bin", "black", "--preset", "red", "--ips", "red.ips"} + options, m_dir->path());
+    const Outcome made = Run(QStringList{"patch", "chosen.bin", "black", "--preset", "red", "--ips", "red.ips"}
+                                 + options,
+                             m_dir->path());
     QVERIFY2(made.exitCode == 0, qPrintable(Describe(made)));
     QCOMPARE(made.out.contains(QStringLiteral("chosen.bin already holds these colours; the IPS patch writes them all "
                                               "the same.\n")),
@@ -508,9 +520,10 @@ void TestCliPatches::diffAndApplyInGameOrder()
     QByteArray modified = original;
     modified.replace(0x67B8, 6, QByteArray::fromHex("042C000A0008"));
     modified.replace(0x10F013, 3, "abc");
-    const QList<std::pair<const char *, QByteArray>> files{
-        {"original.bin", original}, {"modified.bin", modified},
-        {"original.rom", toLayout(original)}, {"modified.rom", toLayout(modified)}};
+    const QList<std::pair<const char *, QByteArray>> files{{"original.bin", original},
+                                                           {"modified.bin", modified},
+                                                           {"original.rom", toLayout(original)},
+                                                           {"modified.rom", toLayout(modified)}};
     for (const auto &[name, bytes] : files)
         QVERIFY(WriteFile(path(QLatin1String(name)), bytes));
     const QString rawPatch = QStringLiteral("raw.") + format;
@@ -519,21 +532,23 @@ void TestCliPatches::diffAndApplyInGameOrder()
     const Outcome diff = Run({"diff", "original.rom", "modified.rom", layoutPatch}, m_dir->path());
     QVERIFY2(diff.exitCode == 0, qPrintable(Describe(diff)));
     const QString name = layout == QLatin1String("SMD") ? QStringLiteral("SMD interleaved") : layout;
-    QCOMPARE(diff.out, QStringLiteral("%1: %2 bytes\n"
-                                      "original.rom is %3: compared in the game's own byte order, as the raw ROM.\n"
-                                      "modified.rom is %3: compared in the game's own byte order, as the raw ROM.\n")
-                           .arg(layoutPatch)
-                           .arg(QFileInfo(path(layoutPatch)).size())
-                           .arg(name));
+    QCOMPARE(diff.out,
+             QStringLiteral("%1: %2 bytes\n"
+                            "original.rom is %3: compared in the game's own byte order, as the raw ROM.\n"
+                            "modified.rom is %3: compared in the game's own byte order, as the raw ROM.\n")
+                 .arg(layoutPatch)
+                 .arg(QFileInfo(path(layoutPatch)).size())
+                 .arg(name));
     QVERIFY(ReadFile(path(layoutPatch)) == ReadFile(path(rawPatch)));
 
     const Outcome apply = Run({"apply", "original.rom", rawPatch, "result.rom"}, m_dir->path());
     QVERIFY2(apply.exitCode == 0, qPrintable(Describe(apply)));
-    QCOMPARE(apply.out, QStringLiteral("result.rom: %1 bytes\n"
-                                       "original.rom is %2: the patch went to the game's bytes, and result.rom is %2 "
-                                       "too.\n")
-                            .arg(QFileInfo(path(QStringLiteral("result.rom"))).size())
-                            .arg(name));
+    QCOMPARE(apply.out,
+             QStringLiteral("result.rom: %1 bytes\n"
+                            "original.rom is %2: the patch went to the game's bytes, and result.rom is %2 "
+                            "too.\n")
+                 .arg(QFileInfo(path(QStringLiteral("result.rom"))).size())
+                 .arg(name));
     QVERIFY(ReadFile(path(QStringLiteral("result.rom"))) == toLayout(modified));
 }
 
@@ -565,8 +580,8 @@ void TestCliPatches::patchFileRefusals()
     QVERIFY(WriteFile(path(QStringLiteral("smd.bin")), ToSmd(RawRom().left(0x20000))));
     const QMap<QString, QByteArray> before = Snapshot(m_dir->path());
     const Outcome outcome = Run(arguments, m_dir->path());
-    QVERIFY2(outcome.exitCode == exitCode && outcome.err.count(QLatin1Char('\n')) == 1
-                 && outcome.err.contains(words) && outcome.out.isEmpty(),
+    QVERIFY2(outcome.exitCode == exitCode && outcome.err.count(QLatin1Char('\n')) == 1 && outcome.err.contains(words)
+                 && outcome.out.isEmpty(),
              qPrintable(Describe(outcome)));
     QCOMPARE(Snapshot(m_dir->path()), before);
 }
@@ -599,9 +614,10 @@ void TestCliPatches::smdWithBytesAfterItsBlocks()
 
     const Outcome patched = Run({"patch", "dump.smd", "black", "--preset", "red"}, m_dir->path());
     QVERIFY2(patched.exitCode == 0 && patched.err.isEmpty(), qPrintable(Describe(patched)));
-    QCOMPARE(patched.out, QStringLiteral("Black palette (black) at 0x67B8: 04 2C 00 0A 00 08\n"
-                                         "dump.smd is SMD interleaved: the bytes went where that layout keeps "
-                                         "them.\n"));
+    QCOMPARE(patched.out,
+             QStringLiteral("Black palette (black) at 0x67B8: 04 2C 00 0A 00 08\n"
+                            "dump.smd is SMD interleaved: the bytes went where that layout keeps "
+                            "them.\n"));
     QByteArray expected = ToSmd(patchedRaw) + tail;
     expected[0] = smd[0];
     QVERIFY(ReadFile(path(QStringLiteral("dump.smd"))) == expected);

@@ -72,8 +72,13 @@ void TestConsoleColor::channelEdges_data()
     QTest::addColumn<int>("channel");
     QTest::addColumn<int>("snapped");
     const std::array<std::array<int, 4>, 7> edges{{
-        {18, 0, 19, 36}, {54, 36, 55, 73}, {91, 73, 92, 109}, {127, 109, 128, 146},
-        {163, 146, 164, 182}, {200, 182, 201, 219}, {236, 219, 237, 255},
+        {18, 0, 19, 36},
+        {54, 36, 55, 73},
+        {91, 73, 92, 109},
+        {127, 109, 128, 146},
+        {163, 146, 164, 182},
+        {200, 182, 201, 219},
+        {236, 219, 237, 255},
     }};
     for (const auto &e : edges) {
         QTest::addRow("%d", e[0]) << e[0] << e[1];
@@ -150,8 +155,10 @@ void TestConsoleColor::everyColourSnapsConsistently()
             QFAIL(qPrintable(QStringLiteral("snapping %1 twice changes it").arg(t, 6, 16, QLatin1Char('0'))));
         const QString code = ColorCode(t);
         if (ColorCode(snapped) != code)
-            QFAIL(qPrintable(QStringLiteral("%1 and its snapped colour differ in code").arg(t, 6, 16, QLatin1Char('0'))));
-        const int expectedWord = 512 * ExpectedLevel(BlueOf(t)) + 32 * ExpectedLevel(GreenOf(t)) + 2 * ExpectedLevel(RedOf(t));
+            QFAIL(
+                qPrintable(QStringLiteral("%1 and its snapped colour differ in code").arg(t, 6, 16, QLatin1Char('0'))));
+        const int expectedWord = 512 * ExpectedLevel(BlueOf(t)) + 32 * ExpectedLevel(GreenOf(t))
+            + 2 * ExpectedLevel(RedOf(t));
         if (code.toInt(nullptr, 16) != expectedWord || ColorWord(t) != expectedWord)
             QFAIL(qPrintable(QStringLiteral("%1 has code %2").arg(t, 6, 16, QLatin1Char('0')).arg(code)));
         if (!results[snapped]) {

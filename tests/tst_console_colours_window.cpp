@@ -1,8 +1,6 @@
-#include "platform/Resources.h"
 #include "model/ConsoleColor.h"
 #include "model/ConsoleGrid.h"
-#include "widgets/BitmapImage.h"
-#include "widgets/TApplication.h"
+#include "platform/Resources.h"
 #include "platform/TBitmap.h"
 #include "support/EditorFacts.h"
 #include "support/EditorFixtures.h"
@@ -13,6 +11,8 @@
 #include "support/ScreenChecks.h"
 #include "ui/ConsoleColorsDialog.h"
 #include "ui/Unit1.h"
+#include "widgets/BitmapImage.h"
+#include "widgets/TApplication.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -135,7 +135,9 @@ private:
     };
     Shown shown()
     {
-        return {shownPicture(), {form().Image2->Picture(), form().Image3->Picture(), form().Image4->Picture()}, codes()};
+        return {shownPicture(),
+                {form().Image2->Picture(), form().Image3->Picture(), form().Image4->Picture()},
+                codes()};
     }
 
     ScriptedRandom m_random;
@@ -268,11 +270,16 @@ void TestConsoleColoursWindow::typedColours_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("code");
-    QTest::newRow("code") << "0C86" << "0C86";
-    QTest::newRow("code in lower case") << "0c86" << "0C86";
-    QTest::newRow("web colour, snapped") << "#DC2548" << "042C";
-    QTest::newRow("web colour, snapped 2") << "#0A0BFE" << "0E00";
-    QTest::newRow("spaces around") << "  0EEE " << "0EEE";
+    QTest::newRow("code") << "0C86"
+                          << "0C86";
+    QTest::newRow("code in lower case") << "0c86"
+                                        << "0C86";
+    QTest::newRow("web colour, snapped") << "#DC2548"
+                                         << "042C";
+    QTest::newRow("web colour, snapped 2") << "#0A0BFE"
+                                           << "0E00";
+    QTest::newRow("spaces around") << "  0EEE "
+                                   << "0EEE";
 }
 
 void TestConsoleColoursWindow::typedColours()
@@ -301,10 +308,14 @@ void TestConsoleColoursWindow::badTextIsExplainedAndRefused_data()
     QTest::newRow("odd digit") << "042D"
                                << "\"042D\" is not a console colour: digit D is odd\n"
                                   "(the console's digits are 0 2 4 6 8 A C E).";
-    QTest::newRow("first digit not 0") << "142C" << "\"142C\" is not a console colour: a colour code starts with 0.";
-    QTest::newRow("short web colour") << "#DB244" << "\"#DB244\" is malformed: a web colour is # and six hexadecimal digits.";
-    QTest::newRow("a word") << "red" << "\"red\" is malformed: use a colour code (042C) or #RRGGBB.";
-    QTest::newRow("emptied") << "" << "Type a colour code such as 042C, or #RRGGBB.";
+    QTest::newRow("first digit not 0") << "142C"
+                                       << "\"142C\" is not a console colour: a colour code starts with 0.";
+    QTest::newRow("short web colour") << "#DB244"
+                                      << "\"#DB244\" is malformed: a web colour is # and six hexadecimal digits.";
+    QTest::newRow("a word") << "red"
+                            << "\"red\" is malformed: use a colour code (042C) or #RRGGBB.";
+    QTest::newRow("emptied") << ""
+                             << "Type a colour code such as 042C, or #RRGGBB.";
 }
 
 void TestConsoleColoursWindow::badTextIsExplainedAndRefused()
@@ -480,13 +491,18 @@ void TestConsoleColoursWindow::tabStartsAtTheGridWithAVisibleFocus()
             order << QApplication::focusWidget();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
-        const QList<QWidget *> expected{dialog.Grid,     dialog.RedLevel, dialog.GreenLevel,
-                                        dialog.BlueLevel, dialog.CodeEdit, dialog.Target1,
+        const QList<QWidget *> expected{dialog.Grid,
+                                        dialog.RedLevel,
+                                        dialog.GreenLevel,
+                                        dialog.BlueLevel,
+                                        dialog.CodeEdit,
+                                        dialog.Target1,
                                         dialog.ButtonBox->button(QDialogButtonBox::Ok),
                                         dialog.ButtonBox->button(QDialogButtonBox::Cancel)};
         QStringList names;
         for (QWidget *widget : order)
-            names << (widget ? widget->objectName() + u':' + QLatin1String(widget->metaObject()->className()) : QStringLiteral("none"));
+            names << (widget ? widget->objectName() + u':' + QLatin1String(widget->metaObject()->className())
+                             : QStringLiteral("none"));
         QVERIFY2(order == expected, qPrintable(names.join(QStringLiteral(", "))));
         QVERIFY(dialog.Grid->hasFocus());
         // Elsewhere, the ring goes.
@@ -596,7 +612,8 @@ void TestConsoleColoursWindow::okTakesOneChangeWhateverWasShown()
     // Yellow's colour 1 (r7 g6 b0) moved right, down, a block down, left and up: r7 g6 b4.
     const Colors taken{before.currentColors[0], before.currentColors[1], ColorOfLevels({7, 6, 4})};
     QCOMPARE(colors(), taken);
-    QVERIFY2(PreviewChecks::WindowShows(form(), taken).isEmpty(), qPrintable(PreviewChecks::WindowShows(form(), taken)));
+    QVERIFY2(PreviewChecks::WindowShows(form(), taken).isEmpty(),
+             qPrintable(PreviewChecks::WindowShows(form(), taken)));
     // One recorded state: the colours before the dialog, over the history as it was.
     const auto &history = form().editor().state.history.entries;
     for (std::size_t k = 0; k < 3; ++k) {
@@ -635,7 +652,8 @@ void TestConsoleColoursWindow::carsStayInView()
         // The candidate shows wherever the cars are seen.
         QTest::keyClick(dialog.Grid, Qt::Key_Down);
         const Colors candidate{ColorOfLevels({6, 2, 2}), kStartColours[1], kStartColours[2]};
-        problem = PreviewChecks::WindowShows(form(), candidate) + PreviewChecks::CarsInView(form(), &dialog, dialog.OwnPicture);
+        problem = PreviewChecks::WindowShows(form(), candidate)
+            + PreviewChecks::CarsInView(form(), &dialog, dialog.OwnPicture);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }));
 }
@@ -645,9 +663,10 @@ void TestConsoleColoursWindow::fitsTheScreen()
     // Run once more by CTest on a small screen scaled by two (tst_console_colours_window_small_screen).
     QVERIFY(RunDialog([this](ConsoleColorsDialog &dialog) {
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        const QStringList off = ScreenChecks::OffTheScreen(&dialog, {dialog.ButtonBox->button(QDialogButtonBox::Ok),
-                                                                      dialog.ButtonBox->button(QDialogButtonBox::Cancel),
-                                                                      dialog.NewSwatch});
+        const QStringList off = ScreenChecks::OffTheScreen(&dialog,
+                                                           {dialog.ButtonBox->button(QDialogButtonBox::Ok),
+                                                            dialog.ButtonBox->button(QDialogButtonBox::Cancel),
+                                                            dialog.NewSwatch});
         QVERIFY2(off.isEmpty(), qPrintable(off.join(QStringLiteral("; "))));
         // The cars are seen, in the window or in the dialog, the candidate on them.
         QString problem = PreviewChecks::CarsInView(form(), &dialog, dialog.OwnPicture);
@@ -700,7 +719,8 @@ void TestConsoleColoursWindow::toggleRedrawsCarsAndSwatchesBothWays()
 
     // A change made meanwhile is shown at the measured levels too.
     QTest::mouseClick(form().Button4, Qt::LeftButton); // "Green palette": 00A0 0060 0020
-    const QString green = Mismatch(shownPicture(), linear, [this](int k) { return Measured(colors()[std::size_t(k)]); });
+    const QString green = Mismatch(shownPicture(), linear,
+                                   [this](int k) { return Measured(colors()[std::size_t(k)]); });
     QVERIFY2(green.isEmpty(), qPrintable(green));
     QTest::mouseClick(form().Button10, Qt::LeftButton);
 
@@ -726,8 +746,9 @@ void TestConsoleColoursWindow::dialogDrawsWithTheShownLevels()
         ToggleLevels();
     QVERIFY(RunDialog([&](ConsoleColorsDialog &dialog) {
         // A sign of the levels in the caption, as in the main window's.
-        QCOMPARE(dialog.windowTitle(), measured ? QStringLiteral("Console colours \u2013 colours as on the console")
-                                                : QStringLiteral("Console colours"));
+        QCOMPARE(dialog.windowTitle(),
+                 measured ? QStringLiteral("Console colours \u2013 colours as on the console")
+                          : QStringLiteral("Console colours"));
         const QImage grid = dialog.Grid->grab().toImage();
         // Cells away from the selection and the mark: a corner of each.
         for (const ColorLevels levels : {ColorLevels{3, 4, 6}, ColorLevels{1, 5, 0}, ColorLevels{7, 7, 7}}) {
@@ -755,9 +776,11 @@ void TestConsoleColoursWindow::saveImageUsesTheShownLevels()
     const QImage measuredFile = save(QStringLiteral("measured.png"));
     QCOMPARE(measuredFile.size(), QSize(330, 290));
     // The two files differ exactly at the car bodies; the codes are the same.
-    const QString wrong = Mismatch(measuredFile, linearFile, [](int k) { return Measured(kStartColours[std::size_t(k)]); });
+    const QString wrong = Mismatch(measuredFile, linearFile,
+                                   [](int k) { return Measured(kStartColours[std::size_t(k)]); });
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
-    const QString carsLinear = Mismatch(linearFile, measuredFile, [](int k) { return Rgb(kStartColours[std::size_t(k)]); });
+    const QString carsLinear = Mismatch(linearFile, measuredFile,
+                                        [](int k) { return Rgb(kStartColours[std::size_t(k)]); });
     QVERIFY2(carsLinear.isEmpty(), qPrintable(carsLinear));
 }
 

@@ -114,18 +114,21 @@ void TestConsoleLevels::shownColoursReadBackToTheNearestLevel()
     for (int red = 0; red < 8; ++red)
         for (int green = 0; green < 8; ++green)
             for (int blue = 0; blue < 8; ++blue)
-                for (const auto &[levels, table] : {std::pair{ConsoleLevels::Linear, kLinear},
-                                                    std::pair{ConsoleLevels::Measured, kMeasured}})
-                    QCOMPARE(ConsoleColorOfShown(Shown(table, red, green, blue), levels), ColorOfLevels({red, green, blue}));
+                for (const auto &[levels, table] :
+                     {std::pair{ConsoleLevels::Linear, kLinear}, std::pair{ConsoleLevels::Measured, kMeasured}})
+                    QCOMPARE(ConsoleColorOfShown(Shown(table, red, green, blue), levels),
+                             ColorOfLevels({red, green, blue}));
     // Any other value goes to the level whose shown value is nearest, halfway upwards;
     // drawn linearly, that is the console's own snapping.
     for (int value = 0; value < 256; ++value) {
         const auto v = static_cast<std::uint8_t>(value);
         int nearest = 0;
         for (int level = 1; level < 8; ++level)
-            if (2 * value >= kMeasured[static_cast<std::size_t>(level - 1)] + kMeasured[static_cast<std::size_t>(level)])
+            if (2 * value
+                >= kMeasured[static_cast<std::size_t>(level - 1)] + kMeasured[static_cast<std::size_t>(level)])
                 nearest = level;
-        QCOMPARE(LevelsOf(ConsoleColorOfShown(RgbToColor(v, 0, v), ConsoleLevels::Measured)), (ColorLevels{nearest, 0, nearest}));
+        QCOMPARE(LevelsOf(ConsoleColorOfShown(RgbToColor(v, 0, v), ConsoleLevels::Measured)),
+                 (ColorLevels{nearest, 0, nearest}));
         QCOMPARE(ConsoleColorOfShown(RgbToColor(0, v, 0), ConsoleLevels::Linear), SnapToConsole(RgbToColor(0, v, 0)));
     }
     QCOMPARE(LevelsOf(ConsoleColorOfShown(RgbToColor(129, 130, 131), ConsoleLevels::Measured)), (ColorLevels{3, 4, 4}));
@@ -274,8 +277,8 @@ void TestConsoleLevels::refusedTexts_data()
     QTest::addColumn<QString>("problem");
     QTest::newRow("odd red digit") << "042D" << true
                                    << "not a console colour: digit D is odd (the console's digits are 0 2 4 6 8 A C E)";
-    QTest::newRow("first odd digit named") << "0357" << true
-                                           << "not a console colour: digit 3 is odd (the console's digits are 0 2 4 6 8 A C E)";
+    QTest::newRow("first odd digit named")
+        << "0357" << true << "not a console colour: digit 3 is odd (the console's digits are 0 2 4 6 8 A C E)";
     QTest::newRow("first digit not 0") << "1EEE" << true << "not a console colour: a colour code starts with 0";
     QTest::newRow("web too short") << "#12345" << true << "malformed: a web colour is # and six hexadecimal digits";
     QTest::newRow("TColor too large") << "0x1000000" << false
@@ -284,8 +287,8 @@ void TestConsoleLevels::refusedTexts_data()
     QTest::newRow("word, picker") << "red" << true << "malformed: use a colour code (042C) or #RRGGBB";
     QTest::newRow("word, command line") << "red" << false
                                         << "malformed: use a colour code (042C), #RRGGBB or a 24-bit number (0x4924DB)";
-    QTest::newRow("TColor where it is not taken") << "0x4924DB" << true
-                                                  << "malformed: use a colour code (042C) or #RRGGBB";
+    QTest::newRow("TColor where it is not taken")
+        << "0x4924DB" << true << "malformed: use a colour code (042C) or #RRGGBB";
     QTest::newRow("empty") << "" << true << "malformed: use a colour code (042C) or #RRGGBB";
     QTest::newRow("three digits") << "42C" << true << "malformed: use a colour code (042C) or #RRGGBB";
 }
@@ -321,7 +324,8 @@ void TestConsoleLevels::paletteTexts()
     QFETCH(QStringList, codes);
     const ParsedPalette parsed = ParsePaletteText(text);
     QVERIFY2(parsed.ok(), qPrintable(parsed.problems.join(u'|')));
-    QCOMPARE((QStringList{ColorCode(parsed.colors[0]), ColorCode(parsed.colors[1]), ColorCode(parsed.colors[2])}), codes);
+    QCOMPARE((QStringList{ColorCode(parsed.colors[0]), ColorCode(parsed.colors[1]), ColorCode(parsed.colors[2])}),
+             codes);
     // What is copied reads back as the same colours.
     QCOMPARE(PaletteCodes(parsed.colors), codes.join(u' '));
     QCOMPARE(ParsePaletteText(PaletteCodes(parsed.colors)).colors, parsed.colors);
@@ -331,26 +335,33 @@ void TestConsoleLevels::refusedPaletteTexts_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("problems");
-    QTest::newRow("nothing") << "" << QStringList{"there is no text to read; copy three colour codes such as "
-                                                  "\"042C 000A 0008\", or three #RRGGBB colours, first."};
-    QTest::newRow("blanks") << " \n\t" << QStringList{"there is no text to read; copy three colour codes such as "
-                                                       "\"042C 000A 0008\", or three #RRGGBB colours, first."};
-    QTest::newRow("two") << "042C 000A" << QStringList{"\"042C 000A\" holds 2 words, not the three colours of "
-                                                       "colours 1, 2 and 3 (such as \"042C 000A 0008\")."};
-    QTest::newRow("four") << "042C 000A 0008 0000" << QStringList{"\"042C 000A 0008 0000\" holds 4 words, not the "
-                                                                  "three colours of colours 1, 2 and 3 (such as "
-                                                                  "\"042C 000A 0008\")."};
+    QTest::newRow("nothing") << ""
+                             << QStringList{"there is no text to read; copy three colour codes such as "
+                                            "\"042C 000A 0008\", or three #RRGGBB colours, first."};
+    QTest::newRow("blanks") << " \n\t"
+                            << QStringList{"there is no text to read; copy three colour codes such as "
+                                           "\"042C 000A 0008\", or three #RRGGBB colours, first."};
+    QTest::newRow("two") << "042C 000A"
+                         << QStringList{"\"042C 000A\" holds 2 words, not the three colours of "
+                                        "colours 1, 2 and 3 (such as \"042C 000A 0008\")."};
+    QTest::newRow("four") << "042C 000A 0008 0000"
+                          << QStringList{"\"042C 000A 0008 0000\" holds 4 words, not the "
+                                         "three colours of colours 1, 2 and 3 (such as "
+                                         "\"042C 000A 0008\")."};
     QTest::newRow("a long text, cut") << QString(200, u'x') + QStringLiteral(" y")
-                                      << QStringList{QStringLiteral("\"%1\u2026\" holds 2 words, not the three colours of "
-                                                                    "colours 1, 2 and 3 (such as \"042C 000A 0008\").")
-                                                         .arg(QString(39, u'x'))};
+                                      << QStringList{
+                                             QStringLiteral("\"%1\u2026\" holds 2 words, not the three colours of "
+                                                            "colours 1, 2 and 3 (such as \"042C 000A 0008\").")
+                                                 .arg(QString(39, u'x'))};
     QTest::newRow("each word that is no colour")
         << "042D red #12345"
-        << QStringList{"colour 1, \"042D\", is not a console colour: digit D is odd (the console's digits are 0 2 4 6 8 A C E).",
+        << QStringList{"colour 1, \"042D\", is not a console colour: digit D is odd (the console's digits are 0 2 4 6 "
+                       "8 A C E).",
                        "colour 2, \"red\", is malformed: use a colour code (042C) or #RRGGBB.",
                        "colour 3, \"#12345\", is malformed: a web colour is # and six hexadecimal digits."};
     QTest::newRow("a 24-bit number is not taken")
-        << "042C 0x0000BD 0008" << QStringList{"colour 2, \"0x0000BD\", is malformed: use a colour code (042C) or #RRGGBB."};
+        << "042C 0x0000BD 0008"
+        << QStringList{"colour 2, \"0x0000BD\", is malformed: use a colour code (042C) or #RRGGBB."};
 }
 
 void TestConsoleLevels::refusedPaletteTexts()

@@ -61,9 +61,9 @@ void TestDialogPlacement::placesClearOfThePicture()
     const QRect edgeOf = where.startsWith(QLatin1String("window")) ? windowFrame : shown;
     const QString edge = where.section(u' ', 1);
     const bool meets = (edge == QLatin1String("right") && frame.left() == edgeOf.right() + 1)
-                       || (edge == QLatin1String("left") && frame.right() == edgeOf.left() - 1)
-                       || (edge == QLatin1String("bottom") && frame.top() == edgeOf.bottom() + 1)
-                       || (edge == QLatin1String("top") && frame.bottom() == edgeOf.top() - 1);
+        || (edge == QLatin1String("left") && frame.right() == edgeOf.left() - 1)
+        || (edge == QLatin1String("bottom") && frame.top() == edgeOf.bottom() + 1)
+        || (edge == QLatin1String("top") && frame.bottom() == edgeOf.top() - 1);
     QVERIFY2(meets, qPrintable(QStringLiteral("frame at %1,%2").arg(frame.x()).arg(frame.y())));
     QVERIFY(!frame.intersects(shown));
     QVERIFY(window.screen()->availableGeometry().contains(frame));

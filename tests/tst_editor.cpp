@@ -2,9 +2,9 @@
 #include "editor/PresetPalettes.h"
 #include "editor/Preview.h"
 #include "model/ConsoleColor.h"
-#include "widgets/BitmapImage.h"
 #include "support/EditorFacts.h"
 #include "support/EditorFixtures.h"
+#include "widgets/BitmapImage.h"
 
 #include <QTest>
 
@@ -242,8 +242,10 @@ void TestEditor::undo_data()
         << Steps{{Step::Preset1, black}, {Step::PickOk, {0x0000B6, 0x242424, 0}}, {Step::Undo, black}};
     QTest::newRow("confirming the same colour still records")
         << Steps{{Step::Preset1, black}, {Step::PickSameOk, black}, {Step::Undo, black}, {Step::Undo, kStartColours}};
-    QTest::newRow("red palette after start-up is recorded")
-        << Steps{{Step::Preset5, yellow}, {Step::Preset3, kStartColours}, {Step::Undo, yellow}, {Step::Undo, kStartColours}};
+    QTest::newRow("red palette after start-up is recorded") << Steps{{Step::Preset5, yellow},
+                                                                     {Step::Preset3, kStartColours},
+                                                                     {Step::Undo, yellow},
+                                                                     {Step::Undo, kStartColours}};
 }
 
 void TestEditor::undo()
@@ -252,10 +254,18 @@ void TestEditor::undo()
     EditorUnderTest s;
     for (const auto &[step, expected] : steps) {
         switch (step) {
-        case Step::Preset1: s.editor.LoadPreset(1); break;
-        case Step::Preset3: s.editor.LoadPreset(3); break;
-        case Step::Preset5: s.editor.LoadPreset(5); break;
-        case Step::CopyColor2Into1: s.editor.CopyColor(2, 1); break;
+        case Step::Preset1:
+            s.editor.LoadPreset(1);
+            break;
+        case Step::Preset3:
+            s.editor.LoadPreset(3);
+            break;
+        case Step::Preset5:
+            s.editor.LoadPreset(5);
+            break;
+        case Step::CopyColor2Into1:
+            s.editor.CopyColor(2, 1);
+            break;
         case Step::PickOk:
             s.dialog.answers.push_back(TColor{0x0000BD});
             s.editor.PickColor(1);
@@ -268,7 +278,9 @@ void TestEditor::undo()
             s.dialog.answers.push_back(std::nullopt);
             s.editor.PickColor(2);
             break;
-        case Step::Undo: s.editor.UndoChange(); break;
+        case Step::Undo:
+            s.editor.UndoChange();
+            break;
         }
         QCOMPARE(s.colors(), expected);
         QCOMPARE(s.view.Last().colors, expected);
@@ -325,8 +337,10 @@ void TestEditor::pickColorReadsTheDialogAsTheSwatchesShow_data()
     QTest::newRow("linear, a measured value") << false << TColor{0x00009C} << TColor{0x000092};
     // Measured: each channel to the level whose measured value is nearest.
     QTest::newRow("measured, exact levels") << true << RgbToColor(206, 87, 0) << ColorOfLevels({6, 2, 0});
-    QTest::newRow("measured 144 is level 4 (linear 146)") << true << RgbToColor(144, 144, 144) << ColorOfLevels({4, 4, 4});
-    QTest::newRow("measured 158, halfway, is level 5 (linear 4)") << true << RgbToColor(158, 0, 0) << ColorOfLevels({5, 0, 0});
+    QTest::newRow("measured 144 is level 4 (linear 146)")
+        << true << RgbToColor(144, 144, 144) << ColorOfLevels({4, 4, 4});
+    QTest::newRow("measured 158, halfway, is level 5 (linear 4)")
+        << true << RgbToColor(158, 0, 0) << ColorOfLevels({5, 0, 0});
     QTest::newRow("measured 157 is level 4") << true << RgbToColor(157, 0, 0) << ColorOfLevels({4, 0, 0});
     QTest::newRow("measured halfway 130 goes up") << true << RgbToColor(0, 130, 0) << ColorOfLevels({0, 4, 0});
     QTest::newRow("measured 129 stays down") << true << RgbToColor(0, 129, 0) << ColorOfLevels({0, 3, 0});

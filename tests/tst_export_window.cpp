@@ -1,6 +1,4 @@
 #include "model/PngWriter.h"
-#include "widgets/BitmapImage.h"
-#include "widgets/TApplication.h"
 #include "support/CodeArt.h"
 #include "support/EditorFixtures.h"
 #include "support/FileSizeCap.h"
@@ -10,6 +8,8 @@
 #include "support/QuietOffscreen.h"
 #include "support/ScratchFiles.h"
 #include "ui/Unit1.h"
+#include "widgets/BitmapImage.h"
+#include "widgets/TApplication.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -80,7 +80,6 @@ void AnswerPictureDialog(ExportRun &run, const QString &path)
         run.accepted = ModalDriver::AnswerFileDialog(modal, path);
     });
 }
-
 
 } // namespace
 
@@ -270,7 +269,7 @@ void TestExportWindow::namedPipeRefusedWithoutWaiting()
     alarm(0);
     QCOMPARE(run.boxes.size(), 2); // replace it? yes; then the refusal
     QCOMPARE(run.boxes.last(), QStringLiteral("error: Cannot create file \"%1\". Is a named pipe").arg(path));
-    struct stat status{};
+    struct stat status = {};
     QVERIFY(lstat(native.constData(), &status) == 0);
     QVERIFY(S_ISFIFO(status.st_mode));
     QVERIFY(m_form->isVisible());

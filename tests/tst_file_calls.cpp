@@ -12,8 +12,9 @@
 #include <string>
 
 #ifdef Q_OS_WIN
-#include <io.h>
 #include <windows.h>
+
+#include <io.h>
 #else
 #include <fcntl.h>
 #include <unistd.h>

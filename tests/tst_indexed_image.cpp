@@ -48,7 +48,10 @@ QByteArray BottomUpBmp(int width, int height, const std::vector<TColor> &topDown
 {
     const int stride = (width * 3 + 3) / 4 * 4;
     QByteArray data(54 + stride * height, '\0');
-    auto put32 = [&](int at, quint32 v) { for (int i = 0; i < 4; ++i) data[at + i] = char((v >> (8 * i)) & 0xFF); };
+    auto put32 = [&](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            data[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
     data[0] = 'B';
     data[1] = 'M';
     put32(2, quint32(data.size()));
@@ -160,9 +163,10 @@ void TestIndexedImage::tableFollowsFirstAppearance_data()
                                          << std::vector<TColor>{0xFFFFFF, 0x000000} << std::vector<std::int32_t>{0, 1};
     QTest::newRow("one colour") << 3 << 2 << std::vector<TColor>(6, 0x123456) << std::vector<TColor>{0x123456}
                                 << std::vector<std::int32_t>(6, 0);
-    QTest::newRow("not by colour value")
-        << 3 << 2 << std::vector<TColor>{0x00FF00, 0x000001, 0x00FF00, 0xFF0000, 0x000001, 0x000000}
-        << std::vector<TColor>{0x00FF00, 0x000001, 0xFF0000, 0x000000} << std::vector<std::int32_t>{0, 1, 0, 2, 1, 3};
+    QTest::newRow("not by colour value") << 3 << 2 << std::vector<TColor>{0x00FF00, 0x000001, 0x00FF00,
+                                                                          0xFF0000, 0x000001, 0x000000}
+                                         << std::vector<TColor>{0x00FF00, 0x000001, 0xFF0000, 0x000000}
+                                         << std::vector<std::int32_t>{0, 1, 0, 2, 1, 3};
 }
 
 void TestIndexedImage::tableFollowsFirstAppearance()

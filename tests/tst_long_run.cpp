@@ -1,4 +1,3 @@
-#include "widgets/TApplication.h"
 #include "support/DialogRounds.h"
 #include "support/EditorFixtures.h"
 #include "support/LiveHeap.h"
@@ -7,6 +6,7 @@
 #include "support/ScratchFiles.h"
 #include "support/SyntheticRom.h"
 #include "ui/Unit2.h"
+#include "widgets/TApplication.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

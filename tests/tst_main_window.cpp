@@ -1,9 +1,7 @@
-#include "platform/Resources.h"
+#include "Version.h"
 #include "cli/CliError.h"
 #include "editor/PresetPalettes.h"
-#include "widgets/BitmapImage.h"
-#include "widgets/MessageBoxes.h"
-#include "widgets/TApplication.h"
+#include "platform/Resources.h"
 #include "platform/TBitmap.h"
 #include "rom/PatchError.h"
 #include "rom/RomError.h"
@@ -12,12 +10,13 @@
 #include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
 #include "support/QuietOffscreen.h"
-#include "support/ScreenChecks.h"
 #include "support/ScratchFiles.h"
+#include "support/ScreenChecks.h"
 #include "ui/AboutText.h"
 #include "ui/Unit1.h"
-
-#include "Version.h"
+#include "widgets/BitmapImage.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/TApplication.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -61,7 +60,8 @@ TBitmap ShippedTemplate()
 // Answers the colour dialog as a user would, recording the colour it opened on.
 void AnswerColorDialog(const QString &html, QColor *openedOn)
 {
-    ModalDriver::WhenModal([html, openedOn](QWidget *modal) { *openedOn = ModalDriver::AnswerColorDialog(modal, html); });
+    ModalDriver::WhenModal(
+        [html, openedOn](QWidget *modal) { *openedOn = ModalDriver::AnswerColorDialog(modal, html); });
 }
 
 void CancelColorDialog(QColor *openedOn)
@@ -238,7 +238,7 @@ void TestMainWindow::codeLabelsShowWholeCode()
 void TestMainWindow::tabOrderAndInitialFocus()
 {
     QCOMPARE(QApplication::focusWidget(), form().Button8);
-    const QList<QWidget *> order{form().Button7, form().Button6, form().Button5, form().Button4, form().Button3,
+    const QList<QWidget *> order{form().Button7, form().Button6, form().Button5, form().Button4,  form().Button3,
                                  form().Button2, form().Button1, form().Button9, form().Button10, form().Button8};
     for (QWidget *next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -278,8 +278,9 @@ void TestMainWindow::menuTree()
         }
         return items;
     };
-    QCOMPARE(describe(menu), (QStringList{"ApplynewcolortoROM1=Apply new color to ROM", "SaveImageAs2=Save Image As...",
-                                          "Help1=Help", "About2=About"}));
+    QCOMPARE(describe(menu),
+             (QStringList{"ApplynewcolortoROM1=Apply new color to ROM", "SaveImageAs2=Save Image As...", "Help1=Help",
+                          "About2=About"}));
     QCOMPARE(describe(menu->actions().first()->menu()),
              (QStringList{"Blackpalette1=Black palette", "BluePalette1=Blue palette", "RedPalette1=Red palette",
                           "GreenPAlette1=Green palette", "Yellowpalete1=Yellow palette",
@@ -294,13 +295,16 @@ void TestMainWindow::popupMenusOfferTheOtherTwoColours_data()
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<Colors>("afterFirstItem");
     // Start from the "Blue palette", three different colours.
-    QTest::newRow("colour 1") << "Image2" << "PopupMenu1"
+    QTest::newRow("colour 1") << "Image2"
+                              << "PopupMenu1"
                               << QStringList{"Copyfromcolor21=Copy from color 2", "Copyfromcolor31=Copy from color 3"}
                               << Colors{0xDB4949, 0xDB4949, 0xB62424};
-    QTest::newRow("colour 2") << "Image3" << "PopupMenu2"
+    QTest::newRow("colour 2") << "Image3"
+                              << "PopupMenu2"
                               << QStringList{"Copyfromcolor11=Copy from color 1", "Copyfromcolor32=Copy from color 3"}
                               << Colors{0xDB926D, 0xDB926D, 0xB62424};
-    QTest::newRow("colour 3") << "Image4" << "PopupMenu3"
+    QTest::newRow("colour 3") << "Image4"
+                              << "PopupMenu3"
                               << QStringList{"Copyfromcolor12=Copy from color 1", "Copyfromcolor22=Copy from color 2"}
                               << Colors{0xDB926D, 0xDB4949, 0xDB926D};
 }
@@ -341,7 +345,8 @@ void TestMainWindow::dialogSettings()
     QCOMPARE(form().SaveDialog1->FileName, QStringLiteral("Kavazor_(U)_[!].bin"));
     QCOMPARE(form().SaveDialog1->DefaultExt, QStringLiteral("bin"));
     QCOMPARE(form().SaveDialog1->Filter, QStringLiteral("Kavazor_(U)_[!].bin|Kavazor_(U)_[!].bin|*.bin|*.bin|*.*|*.*"));
-    QCOMPARE(form().SaveDialog1->Options, unsigned(ofHideReadOnly | ofPathMustExist | ofFileMustExist | ofEnableSizing));
+    QCOMPARE(form().SaveDialog1->Options,
+             unsigned(ofHideReadOnly | ofPathMustExist | ofFileMustExist | ofEnableSizing));
     QCOMPARE(form().SavePictureDialog1->FileName, QStringLiteral("KVZpal"));
     QCOMPARE(form().SavePictureDialog1->DefaultExt, QStringLiteral("png"));
     QCOMPARE(form().SavePictureDialog1->Filter, QStringLiteral("Portable Network Graphics (*.png)|*.png"));
@@ -442,8 +447,9 @@ void TestMainWindow::helpAndAbout()
     };
     // The installed README where there is one beside the program; none in a build.
     const QString readme = AboutText::ReadmeAddress(QCoreApplication::applicationDirPath());
-    const QString about = readme.isEmpty() ? QStringLiteral("KVZ [SMD] car color editor\n\nThanks to: Qe_")
-                                           : QStringLiteral("KVZ [SMD] car color editor\n\n%1\n\n\nThanks to: Qe_\n").arg(readme);
+    const QString about = readme.isEmpty()
+        ? QStringLiteral("KVZ [SMD] car color editor\n\nThanks to: Qe_")
+        : QStringLiteral("KVZ [SMD] car color editor\n\n%1\n\n\nThanks to: Qe_\n").arg(readme);
     for (const Case &c : {Case{form().Help1, QStringLiteral("Click on colored rectangles to change colors")},
                           Case{form().About2, about}}) {
         QString shown;
@@ -505,7 +511,8 @@ void TestMainWindow::aboutReadmeLineIsALink()
     QTemporaryDir prefix;
     QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("bin")));
     QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("share/doc/kvz-color-editor")));
-    QVERIFY(ScratchFiles::WriteFile(prefix.filePath(QStringLiteral("share/doc/kvz-color-editor/README.md")), "# KVZ\n"));
+    QVERIFY(
+        ScratchFiles::WriteFile(prefix.filePath(QStringLiteral("share/doc/kvz-color-editor/README.md")), "# KVZ\n"));
     const QString address = AboutText::ReadmeAddress(prefix.filePath(QStringLiteral("bin")));
     QVERIFY(!address.isEmpty());
 
@@ -612,26 +619,20 @@ void TestMainWindow::toolsMenu()
     QStringList items;
     for (QAction *action : form().Tools1->actions())
         items << (action->isSeparator() ? QStringLiteral("-") : action->objectName() + u'=' + action->text());
-    QCOMPARE(items, (QStringList{"LoadcoloursfromROM1=Load colours from ROM...",
-                                 "Savecoloursaspatch1=Save colours as patch...",
-                                 "-",
-                                 "Createpatch1=Create patch...",
-                                 "Applypatch1=Apply patch...",
-                                 "-",
-                                 "Consolecolors1=Console colours...",
-                                 "Showcolorsasontheconsole1=Show colours as on the console",
-                                 "-",
-                                 "Copycolourcodes1=Copy colour codes",
-                                 "Pastecolourcodes1=Paste colour codes",
-                                 "Redo1=Redo",
-                                 "-",
-                                 "Fixheaderchecksumwhenpatching1=Fix header checksum when patching"}));
+    QCOMPARE(items,
+             (QStringList{"LoadcoloursfromROM1=Load colours from ROM...",
+                          "Savecoloursaspatch1=Save colours as patch...", "-", "Createpatch1=Create patch...",
+                          "Applypatch1=Apply patch...", "-", "Consolecolors1=Console colours...",
+                          "Showcolorsasontheconsole1=Show colours as on the console", "-",
+                          "Copycolourcodes1=Copy colour codes", "Pastecolourcodes1=Paste colour codes", "Redo1=Redo",
+                          "-", "Fixheaderchecksumwhenpatching1=Fix header checksum when patching"}));
     // Every toggle off at the start; Redo has nothing to take back yet.
     for (QAction *action : form().Tools1->actions())
         QVERIFY2(!action->isChecked(), qPrintable(action->objectName()));
     QVERIFY(!form().Redo1->isEnabled());
-    QCOMPARE(form().Redo1->shortcuts(), (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")),
-                                                             QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
+    QCOMPARE(form().Redo1->shortcuts(),
+             (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")),
+                                  QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
     // The Undo button is as designed: Ctrl+Z is the window's, not the button's.
     QCOMPARE(form().Button10->text(), QStringLiteral("Undo"));
     QVERIFY(form().Button10->shortcut().isEmpty());
@@ -696,9 +697,9 @@ void TestMainWindow::undoThroughTheWindow()
 {
     // Eleven recorded changes, then eleven undos: the oldest kept state repeats.
     std::vector<Colors> states{colors()};
-    QAbstractButton *buttons[] = {form().Button1, form().Button2, form().Button4, form().Button5, form().Button6,
-                                  form().Button7, form().Button8, form().Button1, form().Button2, form().Button4,
-                                  form().Button5};
+    QAbstractButton *buttons[] = {form().Button1, form().Button2, form().Button4, form().Button5,
+                                  form().Button6, form().Button7, form().Button8, form().Button1,
+                                  form().Button2, form().Button4, form().Button5};
     for (QAbstractButton *b : buttons) {
         click(b);
         states.push_back(colors());
@@ -849,14 +850,17 @@ void TestMainWindow::pasteSaysWhatItCannotRead_data()
 {
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty") << "" << "Cannot paste colour codes: there is no text to read; copy three colour codes such "
-                                    "as \"042C 000A 0008\", or three #RRGGBB colours, first.";
-    QTest::newRow("two colours") << "0C86 0C44" << "Cannot paste colour codes: \"0C86 0C44\" holds 2 words, not the "
-                                                   "three colours of colours 1, 2 and 3 (such as \"042C 000A 0008\").";
+    QTest::newRow("empty") << ""
+                           << "Cannot paste colour codes: there is no text to read; copy three colour codes such "
+                              "as \"042C 000A 0008\", or three #RRGGBB colours, first.";
+    QTest::newRow("two colours") << "0C86 0C44"
+                                 << "Cannot paste colour codes: \"0C86 0C44\" holds 2 words, not the "
+                                    "three colours of colours 1, 2 and 3 (such as \"042C 000A 0008\").";
     QTest::newRow("two words that are no colours")
-        << "0C87 #0C44 0A22" << "Cannot paste colour codes:\ncolour 1, \"0C87\", is not a console colour: digit 7 is "
-                                "odd (the console's digits are 0 2 4 6 8 A C E).\ncolour 2, \"#0C44\", is malformed: a "
-                                "web colour is # and six hexadecimal digits.";
+        << "0C87 #0C44 0A22"
+        << "Cannot paste colour codes:\ncolour 1, \"0C87\", is not a console colour: digit 7 is "
+           "odd (the console's digits are 0 2 4 6 8 A C E).\ncolour 2, \"#0C44\", is malformed: a "
+           "web colour is # and six hexadecimal digits.";
 }
 
 void TestMainWindow::pasteSaysWhatItCannotRead()

@@ -64,11 +64,11 @@ private slots:
 void TestPalettePatch::ipsCarriesTheWholeRecord_data()
 {
     QTest::addColumn<RomLayout>("layout");
-    QTest::addColumn<QByteArray>("held");  // what the chosen ROM holds at black's record
+    QTest::addColumn<QByteArray>("held"); // what the chosen ROM holds at black's record
     QTest::addColumn<bool>("fixChecksum");
     QTest::addColumn<bool>("alreadyHeld");
     for (const auto &[name, layout] : {std::pair{"raw", RomLayout::Raw}, std::pair{"SMD", RomLayout::Smd},
-                                        std::pair{"byte-swapped", RomLayout::ByteSwapped}}) {
+                                       std::pair{"byte-swapped", RomLayout::ByteSwapped}}) {
         // The ROM just patched in place, which the editor proposes: nothing differs.
         QTest::addRow("%s, the colours already there", name) << layout << kRedRecord << false << true;
         QTest::addRow("%s, the colours and checksum already there", name) << layout << kRedRecord << true << true;
@@ -125,7 +125,7 @@ void TestPalettePatch::patchesAreInGameOrder_data()
     QTest::addColumn<RomSlot>("slot");
     QTest::addColumn<bool>("fixChecksum");
     for (const auto &[name, layout] : {std::pair{"raw", RomLayout::Raw}, std::pair{"SMD", RomLayout::Smd},
-                                        std::pair{"byte-swapped", RomLayout::ByteSwapped}}) {
+                                       std::pair{"byte-swapped", RomLayout::ByteSwapped}}) {
         QTest::addRow("%s, IPS, black", name) << layout << PatchFormat::Ips << kBlack << false;
         QTest::addRow("%s, BPS, black, checksum", name) << layout << PatchFormat::Bps << kBlack << true;
         QTest::addRow("%s, IPS, ext3, checksum", name) << layout << PatchFormat::Ips << kExt3 << true;
@@ -271,8 +271,8 @@ void TestPalettePatch::fileErrorsKeepTheirKind()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString romPath = folder.filePath(QStringLiteral("rom.bin"));
-    const QString patchPath =
-        folder.filePath(patch.startsWith("BPS1") ? QStringLiteral("colours.bps") : QStringLiteral("colours.ips"));
+    const QString patchPath = folder.filePath(patch.startsWith("BPS1") ? QStringLiteral("colours.bps")
+                                                                       : QStringLiteral("colours.ips"));
     for (const auto &[path, bytes] : {std::pair{romPath, rom}, std::pair{patchPath, patch}}) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
@@ -285,10 +285,10 @@ void TestPalettePatch::fileErrorsKeepTheirKind()
     } catch (const PatchError &error) {
         const auto reason = error.Kind();
         caught = QStringLiteral("PatchError ")
-            + (reason == PatchError::Reason::BadSignature ? QStringLiteral("BadSignature")
-                   : reason == PatchError::Reason::Truncated ? QStringLiteral("Truncated")
+            + (reason == PatchError::Reason::BadSignature     ? QStringLiteral("BadSignature")
+                   : reason == PatchError::Reason::Truncated  ? QStringLiteral("Truncated")
                    : reason == PatchError::Reason::SourceSize ? QStringLiteral("SourceSize")
-                                                             : QString::number(int(reason)));
+                                                              : QString::number(int(reason)));
         message = error.Message();
     } catch (const RomError &error) {
         caught = QStringLiteral("RomError");

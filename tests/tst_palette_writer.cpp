@@ -1,7 +1,7 @@
 #include "rom/PaletteRecord.h"
 #include "rom/PaletteWriter.h"
-#include "support/EditorFacts.h"
 #include "support/ChildProcess.h"
+#include "support/EditorFacts.h"
 #include "support/MessageRecorder.h"
 #include "support/ScratchFiles.h"
 
@@ -111,8 +111,8 @@ struct ScratchRom
 // starting with "setup:" says why the child could not make the attempt.
 QByteArray Encode(const Attempt &attempt)
 {
-    const QStringList fields =
-        QStringList(attempt.returned ? QStringLiteral("true") : QStringLiteral("false")) + attempt.messages;
+    const QStringList fields = QStringList(attempt.returned ? QStringLiteral("true") : QStringLiteral("false"))
+        + attempt.messages;
     return fields.join(QChar(0x1F)).toUtf8();
 }
 
@@ -302,30 +302,46 @@ void TestPaletteWriter::troublesomeFiles_data()
     const std::pair<const char *, Setup> situations[] = {
         {"missing file",
          [](const QDir &dir, qint64) {
-             return Situation{dir.filePath(QStringLiteral("Kavazor_(U)_[!].bin")), {}, Isolation::None, 0, false,
+             return Situation{dir.filePath(QStringLiteral("Kavazor_(U)_[!].bin")),
+                              {},
+                              Isolation::None,
+                              0,
+                              false,
                               Afterwards::Absent};
          }},
         {"missing folder",
          [](const QDir &dir, qint64) {
-             return Situation{dir.filePath(QStringLiteral("roms/Kavazor_(U)_[!].bin")), {}, Isolation::None, 0, false,
+             return Situation{dir.filePath(QStringLiteral("roms/Kavazor_(U)_[!].bin")),
+                              {},
+                              Isolation::None,
+                              0,
+                              false,
                               Afterwards::Absent};
          }},
         {"folder",
          [](const QDir &dir, qint64) {
              dir.mkdir(QStringLiteral("roms"));
-             return Situation{dir.filePath(QStringLiteral("roms")), {}, Isolation::None, 0, false,
+             return Situation{dir.filePath(QStringLiteral("roms")),
+                              {},
+                              Isolation::None,
+                              0,
+                              false,
                               Afterwards::StillFolder};
          }},
         {"read-only file",
          [](const QDir &dir, qint64) {
-             Situation s{dir.filePath(QStringLiteral("rom.bin")), Pattern(kRomSize), Isolation::AsNobody, 0, false,
+             Situation s{dir.filePath(QStringLiteral("rom.bin")),
+                         Pattern(kRomSize),
+                         Isolation::AsNobody,
+                         0,
+                         false,
                          Afterwards::Unchanged};
              WriteFile(s.path, s.before);
              QFile::setPermissions(s.path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
              // nobody must get through the folder to find the file unwritable.
-             QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                   | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
-                                                   | QFile::ExeOther);
+             QFile::setPermissions(dir.path(),
+                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                       | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
              return s;
          }},
         // Opens for update, then refuses every byte.
@@ -337,25 +353,37 @@ void TestPaletteWriter::troublesomeFiles_data()
         // first while zero-filling the gap, then in the middle of the record.
         {"file fills up before the record",
          [](const QDir &dir, qint64) {
-             Situation s{dir.filePath(QStringLiteral("rom.bin")), Pattern(16), Isolation::FileSizeLimit, 4096, false,
+             Situation s{dir.filePath(QStringLiteral("rom.bin")),
+                         Pattern(16),
+                         Isolation::FileSizeLimit,
+                         4096,
+                         false,
                          Afterwards::KeepsPrefix};
              WriteFile(s.path, s.before);
              return s;
          }},
         {"file fills up inside the record",
          [](const QDir &dir, qint64 offset) {
-             Situation s{dir.filePath(QStringLiteral("rom.bin")), Pattern(offset), Isolation::FileSizeLimit,
-                         offset + 3, false, Afterwards::KeepsPrefix};
+             Situation s{dir.filePath(QStringLiteral("rom.bin")),
+                         Pattern(offset),
+                         Isolation::FileSizeLimit,
+                         offset + 3,
+                         false,
+                         Afterwards::KeepsPrefix};
              WriteFile(s.path, s.before);
              return s;
          }},
         // Not a failure: the name goes to the file system as it is, whatever its script.
         {"folder named in Cyrillic and Japanese",
          [](const QDir &dir, qint64) {
-             const std::filesystem::path folder =
-                 std::filesystem::path(dir.path().toStdU16String()) / u8"Ромы" / u8"ゲーム";
-             Situation s{dir.filePath(QStringLiteral("Ромы/ゲーム/Kavazor_(U)_[!].bin")), Pattern(kRomSize),
-                         Isolation::None, 0, true, Afterwards::HasRecord};
+             const std::filesystem::path folder = std::filesystem::path(dir.path().toStdU16String()) / u8"Ромы"
+                 / u8"ゲーム";
+             Situation s{dir.filePath(QStringLiteral("Ромы/ゲーム/Kavazor_(U)_[!].bin")),
+                         Pattern(kRomSize),
+                         Isolation::None,
+                         0,
+                         true,
+                         Afterwards::HasRecord};
              // Made without Qt, so that the writer cannot pass by sharing a mistake.
              std::filesystem::create_directories(folder);
              std::ofstream(folder / u8"Kavazor_(U)_[!].bin", std::ios::binary)

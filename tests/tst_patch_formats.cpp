@@ -124,10 +124,12 @@ void TestPatchFormats::ipsWrittenByHand_data()
     twoPlaces[14] = '\x0E';
     QTest::newRow("two records") << zeros << twoPlaces
                                  << ("PATCH" + Hex("000001 0001 01") + Hex("00000E 0001 0E") + "EOF");
-    QTest::newRow("grown by a run of zeros")
-        << Hex("01020304") << (Hex("01020304") + QByteArray(32, '\0')) << ("PATCH" + Hex("000004 0000 0020 00") + "EOF");
+    QTest::newRow("grown by a run of zeros") << Hex("01020304") << (Hex("01020304") + QByteArray(32, '\0'))
+                                             << ("PATCH" + Hex("000004 0000 0020 00") + "EOF");
     QTest::newRow("shrunk") << Hex("00010203040506070809") << Hex("000102030405")
-                            << ("PATCH" "EOF" + Hex("000006"));
+                            << ("PATCH"
+                                "EOF"
+                                + Hex("000006"));
 
     // 0x454F46 would read as "EOF": the record starts one byte earlier.
     const QByteArray large(0x454F60, '\0');
@@ -136,8 +138,8 @@ void TestPatchFormats::ipsWrittenByHand_data()
     QTest::newRow("change at 0x454F46") << large << atEof << ("PATCH" + Hex("454F45 0002 0077") + "EOF");
     QByteArray runAtEof = large;
     runAtEof.replace(0x454F46, 20, QByteArray(20, '\x55'));
-    QTest::newRow("run at 0x454F46")
-        << large << runAtEof << ("PATCH" + Hex("454F45 0002 0055") + Hex("454F47 0000 0013 55") + "EOF");
+    QTest::newRow("run at 0x454F46") << large << runAtEof
+                                     << ("PATCH" + Hex("454F45 0002 0055") + Hex("454F47 0000 0013 55") + "EOF");
 }
 
 void TestPatchFormats::ipsWrittenByHand()
@@ -162,10 +164,13 @@ void TestPatchFormats::ipsReadByHand_data()
     QTest::newRow("records in any order, later ones win")
         << source << ("PATCH" + Hex("000006 0001 66") + Hex("000001 0002 1122") + Hex("000002 0001 33") + "EOF")
         << Hex("0011330304056607");
-    QTest::newRow("cut to a length after EOF") << source << ("PATCH" + Hex("000000 0001 FF") + "EOF" + Hex("000003"))
-                                               << Hex("FF0102");
-    QTest::newRow("a length after EOF longer than the file cuts nothing")
-        << source << ("PATCH" "EOF" + Hex("000100")) << source;
+    QTest::newRow("cut to a length after EOF")
+        << source << ("PATCH" + Hex("000000 0001 FF") + "EOF" + Hex("000003")) << Hex("FF0102");
+    QTest::newRow("a length after EOF longer than the file cuts nothing") << source
+                                                                          << ("PATCH"
+                                                                              "EOF"
+                                                                              + Hex("000100"))
+                                                                          << source;
     QTest::newRow("empty patch") << source << QByteArray("PATCHEOF") << source;
 }
 
@@ -237,7 +242,8 @@ void TestPatchFormats::roundTrips_data()
     QTest::newRow("5 MiB, at 0x454F46") << k5MiB << QList<qint64>{0x454F46, 6};
     QTest::newRow("5 MiB, across 0x454F46") << k5MiB << QList<qint64>{0x454F40, 12};
     // The second record of this change would start at 0x454F46.
-    QTest::newRow("5 MiB, a long change whose split lands on 0x454F46") << k5MiB << QList<qint64>{0x454F46 - 0xFFFF, 0x20000};
+    QTest::newRow("5 MiB, a long change whose split lands on 0x454F46")
+        << k5MiB << QList<qint64>{0x454F46 - 0xFFFF, 0x20000};
     QTest::newRow("0x454F47 bytes, its last byte at 0x454F46") << qint64{0x454F47} << QList<qint64>{0x454F46, 1};
 }
 
@@ -317,7 +323,7 @@ void TestPatchFormats::refusals_data()
     const QByteArray bps = BpsOf(source, target, Hex("88 88 80 88 85") + "xy" + Hex("88"));
 
     QTest::newRow("neither signature") << source << QByteArray("PATCX000003") << Reason::BadSignature
-                                           << "Not an IPS or BPS patch";
+                                       << "Not an IPS or BPS patch";
     QTest::newRow("empty file") << source << QByteArray() << Reason::BadSignature << "Not an IPS or BPS patch";
     QTest::newRow("IPS: no EOF") << source << ips.chopped(3) << Reason::Truncated << "truncated";
     QTest::newRow("IPS: ends inside a record's data") << source << ips.left(11) << Reason::Truncated << "truncated";
@@ -333,12 +339,12 @@ void TestPatchFormats::refusals_data()
         << source << ("PATCH" + Hex("000001 0000 0000 41") + "EOF") << Reason::Malformed << "repeats its byte 0 times";
 
     QTest::newRow("BPS: signature only") << source << QByteArray("BPS1") << Reason::Truncated << "truncated";
-    QTest::newRow("BPS: too short for a footer") << source << bps.left(15) << Reason::Truncated
-                                                 << "truncated: it is only 15 bytes long";
+    QTest::newRow("BPS: too short for a footer")
+        << source << bps.left(15) << Reason::Truncated << "truncated: it is only 15 bytes long";
     // Cut short, its last bytes are no CRC-32: it fails its own check, as any damage does.
     QTest::newRow("BPS: cut short") << source << bps.chopped(1) << Reason::PatchCrc << "damaged";
-    QTest::newRow("BPS: cut in the actions") << source << (bps.left(9) + bps.right(12)) << Reason::PatchCrc
-                                             << "damaged";
+    QTest::newRow("BPS: cut in the actions")
+        << source << (bps.left(9) + bps.right(12)) << Reason::PatchCrc << "damaged";
     QByteArray hugeSize = bps;
     hugeSize.replace(5, 1, Number(quint64{1} << 28)); // the result's size; the CRC-32 left as it was
     QTest::newRow("BPS: a huge result size written in") << source << hugeSize << Reason::PatchCrc << "damaged";
@@ -352,8 +358,8 @@ void TestPatchFormats::refusals_data()
                                               << "made for a file of 8 bytes, and this one has 9 bytes: it is not "
                                                  "the file the patch is for, whose CRC-32 is 0x68DCB61C (this "
                                                  "one's is 0xC96B9640)";
-    QTest::newRow("BPS: another file of that size") << QByteArray("ABCDEFGX") << bps << Reason::SourceCrc
-                                                    << "made for a file with CRC-32 0x";
+    QTest::newRow("BPS: another file of that size")
+        << QByteArray("ABCDEFGX") << bps << Reason::SourceCrc << "made for a file with CRC-32 0x";
     QTest::newRow("BPS: wrong target CRC")
         << source << BpsOf(source, QByteArray("ABCxxFGH"), Hex("88 88 80 88 85") + "xy" + Hex("88"))
         << Reason::TargetCrc << "result with CRC-32";
@@ -385,8 +391,8 @@ void TestPatchFormats::refusals_data()
     constexpr quint64 k2GiB = quint64{1} << 31;
     const QByteArray huge = Number(8) + Number(k2GiB) + Number(0) + Number(1) + "z" + Number(((k2GiB - 2) << 2) | 3)
         + Number(0);
-    QTest::newRow("BPS: a result too large") << source << BpsOf(source, QByteArray(), huge) << Reason::TooLarge
-                                             << "more than the 1073741824 bytes";
+    QTest::newRow("BPS: a result too large")
+        << source << BpsOf(source, QByteArray(), huge) << Reason::TooLarge << "more than the 1073741824 bytes";
 }
 
 void TestPatchFormats::refusals()

@@ -3,18 +3,18 @@
 #include "model/ConsoleColor.h"
 #include "model/PictureExport.h"
 #include "model/PngWriter.h"
-#include "widgets/BitmapImage.h"
 #include "platform/Exception.h"
 #include "support/ChildProcess.h"
-#include "support/FileSizeCap.h"
 #include "support/CodeArt.h"
 #include "support/EditorFacts.h"
 #include "support/EditorFixtures.h"
+#include "support/FileSizeCap.h"
 #include "support/ScratchFiles.h"
 #include "support/ScriptedFileDialog.h"
+#include "widgets/BitmapImage.h"
 
-#include <QDirIterator>
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -137,9 +137,8 @@ DecodedPng ReadPng(const QByteArray &bytes)
         }
         const QByteArray typeAndData = bytes.mid(at + 4, 4 + length);
         const auto crc = qFromBigEndian<quint32>(bytes.constData() + at + 8 + length);
-        const auto expectedCrc =
-            crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(typeAndData.constData()),
-                  static_cast<uInt>(typeAndData.size()));
+        const auto expectedCrc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(typeAndData.constData()),
+                                       static_cast<uInt>(typeAndData.size()));
         if (crc != expectedCrc) {
             png.problem = QStringLiteral("bad CRC on chunk %1").arg(QString::fromLatin1(type));
             return png;
@@ -419,9 +418,8 @@ void TestPictureExport::codesStackedInColourOrder()
         QVERIFY2(bands[k].second < top + 12, qPrintable(QString::number(bands[k].second)));
         // Each line starts at x 265: its first glyph column is there or a pixel or two right.
         const QList<QPoint> glyphs = LineGlyphs(png.image, shown, top);
-        const int left = std::min_element(glyphs.begin(), glyphs.end(), [](QPoint a, QPoint b) {
-                             return a.x() < b.x();
-                         })->x();
+        const int left =
+            std::min_element(glyphs.begin(), glyphs.end(), [](QPoint a, QPoint b) { return a.x() < b.x(); })->x();
         QVERIFY2(left >= 0 && left <= 2, qPrintable(QString::number(left)));
     }
 
@@ -547,7 +545,9 @@ void TestPictureExport::fontSkipsWhatItCannotDraw()
         for (int y = 0; y < 11; ++y) {
             QString row;
             for (int x = 0; x < 20; ++x)
-                row += picture.pixel(x, y) == qRgb(255, 255, 255) ? u'#' : picture.pixel(x, y) == qRgb(0, 0, 0) ? u'.' : u'?';
+                row += picture.pixel(x, y) == qRgb(255, 255, 255) ? u'#'
+                    : picture.pixel(x, y) == qRgb(0, 0, 0)        ? u'.'
+                                                                  : u'?';
             rows << row;
         }
         return rows;
@@ -645,7 +645,8 @@ void TestPictureExport::existingFileReplacedWhole()
 {
     QTemporaryDir tmp;
     const QString path = tmp.filePath("KVZpal.png");
-    QVERIFY(ScratchFiles::WriteFile(path, QByteArray(100000, 'x'))); // longer than the new picture: no old tail may remain
+    QVERIFY(
+        ScratchFiles::WriteFile(path, QByteArray(100000, 'x'))); // longer than the new picture: no old tail may remain
     const QImage shown = SyntheticTemplate();
     READ_PNG(png, ExportToFile(path, shown, kStartColours));
     VerifyOnlyCodesAdded(png.image, shown);
@@ -673,8 +674,8 @@ void TestPictureExport::failureKeepsFolderAsItWas_data()
         << "locked" << true << "locked/KVZpal.png" << QByteArray("an older picture") << 0
         << cannotCreate + "Permission denied";
     QTest::newRow("disk full") << "" << false << "KVZpal.png" << QByteArray() << 64 << cannotWrite + "File too large";
-    QTest::newRow("disk full over older picture") << "" << false << "KVZpal.png" << QByteArray("an older picture")
-                                                  << 64 << cannotWrite + "File too large";
+    QTest::newRow("disk full over older picture")
+        << "" << false << "KVZpal.png" << QByteArray("an older picture") << 64 << cannotWrite + "File too large";
 }
 
 void TestPictureExport::failureKeepsFolderAsItWas()
@@ -692,8 +693,9 @@ void TestPictureExport::failureKeepsFolderAsItWas()
 
     QTemporaryDir tmp;
     // "nobody" must reach the scratch folder to be refused inside it.
-    QVERIFY(QFile::setPermissions(tmp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                                  | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(tmp.path(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                      | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
     if (!folder.isEmpty())
         QVERIFY(QDir(tmp.path()).mkpath(folder));
     const QString path = tmp.filePath(target);
@@ -705,14 +707,15 @@ void TestPictureExport::failureKeepsFolderAsItWas()
             QFile::setPermissions(lockedFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     });
     if (readOnly)
-        QVERIFY(QFile::setPermissions(lockedFolder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
-                                                        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(lockedFolder,
+                                      QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                          | QFile::ReadOther | QFile::ExeOther));
     const QStringList before = Tree(tmp.path());
     const QImage shown = SyntheticTemplate();
 
     // A read-only row exports as nobody when run as root.
-    const std::optional<QByteArray> report =
-        ExportInChild(path, shown, readOnly && ChildProcess::IsRoot(), sizeLimit, "no exception");
+    const std::optional<QByteArray> report = ExportInChild(path, shown, readOnly && ChildProcess::IsRoot(), sizeLimit,
+                                                           "no exception");
     QVERIFY(report.has_value());
     QCOMPARE(QString::fromUtf8(*report), message.arg(QDir::toNativeSeparators(path)));
     // No file created, no temporary file left, an older picture intact.
@@ -725,12 +728,17 @@ void TestPictureExport::nonFilesRefused_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("named pipe") << "pipe" << "Is a named pipe";
+    QTest::newRow("named pipe") << "pipe"
+                                << "Is a named pipe";
     // With a reader, opening would not block, but writing could once the pipe is full.
-    QTest::newRow("named pipe with a reader") << "pipe with a reader" << "Is a named pipe";
-    QTest::newRow("named pipe through a symbolic link") << "pipe through a link" << "Is a named pipe";
-    QTest::newRow("socket") << "socket" << "Is a socket";
-    QTest::newRow("device") << "device" << "Is a device";
+    QTest::newRow("named pipe with a reader") << "pipe with a reader"
+                                              << "Is a named pipe";
+    QTest::newRow("named pipe through a symbolic link") << "pipe through a link"
+                                                        << "Is a named pipe";
+    QTest::newRow("socket") << "socket"
+                            << "Is a socket";
+    QTest::newRow("device") << "device"
+                            << "Is a device";
 }
 
 void TestPictureExport::nonFilesRefused()
@@ -796,7 +804,7 @@ void TestPictureExport::nonFilesRefused()
         QVERIFY(read(reader, &byte, 1) <= 0); // nothing was written into the pipe
     }
     if (kind != "device") {
-        struct stat status{};
+        struct stat status = {};
         QVERIFY(lstat(native.constData(), &status) == 0);
         QVERIFY(kind == "socket" ? S_ISSOCK(status.st_mode) : S_ISFIFO(status.st_mode));
     }
@@ -806,7 +814,7 @@ void TestPictureExport::nonFilesRefused()
 void TestPictureExport::replacementKeepsTheFile_data()
 {
     QTest::addColumn<QString>("setup");
-    QTest::addColumn<bool>("inPlace");    // the file itself is written, not replaced by a new one
+    QTest::addColumn<bool>("inPlace"); // the file itself is written, not replaced by a new one
     QTest::addColumn<QByteArray>("older");
     QTest::addColumn<int>("sizeLimit");   // largest file the export may write, if not 0
     QTest::addColumn<QString>("message"); // empty when the export succeeds; %1: the full path
@@ -818,9 +826,8 @@ void TestPictureExport::replacementKeepsTheFile_data()
     QTest::newRow("another group") << "other group" << true << longOlder << 0 << QString();
     QTest::newRow("folder the user cannot write") << "locked folder" << true << longOlder << 0 << QString();
     // Room is taken before the first byte: the old picture stays whole.
-    QTest::newRow("second hard link, disk full")
-        << "hard link" << true << QByteArray("an older picture") << 64
-        << QStringLiteral("Cannot write file \"%1\". File too large");
+    QTest::newRow("second hard link, disk full") << "hard link" << true << QByteArray("an older picture") << 64
+                                                 << QStringLiteral("Cannot write file \"%1\". File too large");
     QTest::newRow("folder the user cannot write, disk full")
         << "locked folder" << true << QByteArray("an older picture") << 64
         << QStringLiteral("Cannot write file \"%1\". File too large");
@@ -869,7 +876,7 @@ void TestPictureExport::replacementKeepsTheFile()
     });
     if (lockFolder)
         QVERIFY(QFile::setPermissions(folder, open & ~QFileDevice::Permissions(QFile::WriteOwner)));
-    struct stat before{};
+    struct stat before = {};
     QVERIFY(stat(native.constData(), &before) == 0);
     const QStringList entries = Tree(tmp.path());
     const QImage shown = SyntheticTemplate();
@@ -878,7 +885,7 @@ void TestPictureExport::replacementKeepsTheFile()
     QVERIFY(report.has_value());
     QCOMPARE(QString::fromUtf8(*report), message.isEmpty() ? QString() : message.arg(path));
 
-    struct stat after{};
+    struct stat after = {};
     QVERIFY(stat(native.constData(), &after) == 0);
     QCOMPARE(after.st_ino == before.st_ino, inPlace || !message.isEmpty());
     QCOMPARE(after.st_uid, before.st_uid);
@@ -928,7 +935,7 @@ void TestPictureExport::systemReasons()
     const QString mountPoint = tmp.filePath("fs");
     QVERIFY(QDir().mkpath(mountPoint));
     const QString path = mountPoint + "/KVZpal.png";
-    const QByteArray olderBytes(4096, 'x'); // the whole of the file system's one page
+    const QByteArray olderBytes(4096, 'x');                         // the whole of the file system's one page
     const QImage shown = Filled({330, 290}, QImage::Format_BGR888); // far more than a page as PNG
 
     const std::optional<QByteArray> report = ChildProcess::Run([&]() -> QByteArray {
@@ -940,8 +947,8 @@ void TestPictureExport::systemReasons()
             return "cannot write the older picture";
         if (linked && link(QFile::encodeName(path).constData(), (point + "/linked.png").constData()) != 0)
             return "cannot link the older picture";
-        if (readOnly && mount(nullptr, point.constData(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV,
-                              nullptr) != 0)
+        if (readOnly
+            && mount(nullptr, point.constData(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) != 0)
             return "cannot make the file system read-only";
         const QStringList before = Tree(mountPoint);
         QByteArray outcome = "no exception";

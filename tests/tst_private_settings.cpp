@@ -1,10 +1,10 @@
-#include "widgets/TApplication.h"
 #include "support/EditorFixtures.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
 #include "support/QuietOffscreen.h"
 #include "support/ScratchFiles.h"
 #include "ui/Unit1.h"
+#include "widgets/TApplication.h"
 
 #include <QColorDialog>
 #include <QCryptographicHash>
@@ -171,8 +171,10 @@ int RunSession(int argc, char *argv[])
         // file holds it.
         QSettings written(QSettings::UserScope, QStringLiteral("QtProject"));
         written.sync();
-        Report(QStringLiteral("custom colour kept in the run"), written.value(QStringLiteral("Qt/customColors/0")).toString());
-        Report(QStringLiteral("folder kept in the run"), written.value(QStringLiteral("FileDialog/lastVisited")).toString());
+        Report(QStringLiteral("custom colour kept in the run"),
+               written.value(QStringLiteral("Qt/customColors/0")).toString());
+        Report(QStringLiteral("folder kept in the run"),
+               written.value(QStringLiteral("FileDialog/lastVisited")).toString());
         Report(QStringLiteral("settings file written"), QFileInfo::exists(written.fileName()) ? "yes" : "no");
     }
     return 0;
@@ -191,8 +193,7 @@ private:
     QMap<QString, QString> RunEditor(const QString &mode, const QString &home, const QString &config);
 };
 
-QMap<QString, QString> TestPrivateSettings::RunEditor(const QString &mode, const QString &home,
-                                                      const QString &config)
+QMap<QString, QString> TestPrivateSettings::RunEditor(const QString &mode, const QString &home, const QString &config)
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

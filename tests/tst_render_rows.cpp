@@ -28,15 +28,16 @@ const std::vector<int> kWidths{1, 4, 5, 15, 16, 17, 21, 22, 23, 37, 64, 330};
 TColor EntryColour(std::size_t k)
 {
     const auto n = static_cast<TColor>(k);
-    return 0xAB000000u | RgbToColor(static_cast<std::uint8_t>(3 * n + 1), static_cast<std::uint8_t>(5 * n + 2),
-                                    static_cast<std::uint8_t>(7 * n + 3));
+    return 0xAB000000u
+        | RgbToColor(static_cast<std::uint8_t>(3 * n + 1), static_cast<std::uint8_t>(5 * n + 2),
+                     static_cast<std::uint8_t>(7 * n + 3));
 }
 
 // In range, out of range on both sides, and values whose low bits alias a real entry.
 std::int32_t IndexAt(std::size_t pixel, std::int32_t entries)
 {
-    const std::int32_t tricky[] = {-1, std::numeric_limits<std::int32_t>::min(), entries, entries + 1,
-                                   entries + 32, 32, 48, std::numeric_limits<std::int32_t>::max()};
+    const std::int32_t tricky[] = {-1, std::numeric_limits<std::int32_t>::min(), entries, entries + 1, entries + 32, 32,
+                                   48, std::numeric_limits<std::int32_t>::max()};
     const std::size_t pick = (pixel * 2654435761u) % 23;
     if (pick < std::size(tricky))
         return tricky[pick];
@@ -115,7 +116,19 @@ void FillRandomIndexes(IndexedImage &image, std::int32_t entries, std::mt19937 &
 }
 
 // One random step of what callers may do to the picture model between renders.
-enum class Step { SetMarker, SetAny, SetOutside, Render, WriteIndex, GrowTable, ShrinkTable, KeepPicture, ScribblePicture, Resize, SetMany };
+enum class Step {
+    SetMarker,
+    SetAny,
+    SetOutside,
+    Render,
+    WriteIndex,
+    GrowTable,
+    ShrinkTable,
+    KeepPicture,
+    ScribblePicture,
+    Resize,
+    SetMany
+};
 
 } // namespace
 
@@ -402,8 +415,8 @@ void TestRenderRows::displayPictureIsWrittenInPlaceOnlyWhenUnshared()
     QCOMPARE(patched, DisplayPicture(changed));
 
     // What cannot be patched: runs outside the picture, another size, another format.
-    const std::vector<std::vector<PictureChanges::Run>> outside{
-        {{5, 0, 1}}, {{-1, 0, 1}}, {{0, -1, 2}}, {{0, 30, 8}}, {{0, 0, 0}}, {{0, 36, 2}}};
+    const std::vector<std::vector<PictureChanges::Run>> outside{{{5, 0, 1}},  {{-1, 0, 1}}, {{0, -1, 2}},
+                                                                {{0, 30, 8}}, {{0, 0, 0}},  {{0, 36, 2}}};
     for (const auto &runs : outside) {
         QImage target = DisplayPicture(second);
         QVERIFY(!UpdateDisplayRuns(changed, runs, target));

@@ -88,9 +88,8 @@ QList<qint64> Differences(const QByteArray &a, const QByteArray &b)
 
 bool Covers(const FileCalls::Call &write, const QList<qint64> &positions)
 {
-    return std::all_of(positions.begin(), positions.end(), [&](qint64 at) {
-        return at >= write.position && at < write.position + write.size;
-    });
+    return std::all_of(positions.begin(), positions.end(),
+                       [&](qint64 at) { return at >= write.position && at < write.position + write.size; });
 }
 
 } // namespace
@@ -160,7 +159,7 @@ void TestRomImage::detectsTheLayout_data()
     QTest::newRow("SMD header without 0xAA 0xBB") << noMarker << RomLayout::Unknown;
     QTest::newRow("SMD header on a file of a wrong size") << smdHeaderOnly + 'x' << RomLayout::Unknown;
     QByteArray big = SyntheticRom::ToLayout(SyntheticRom::Make(0x404000), RomLayout::Smd); // 257 blocks
-    big.replace(0x200, 0x4000, QByteArray(0x4000, '\xF5'));                                 // no name
+    big.replace(0x200, 0x4000, QByteArray(0x4000, '\xF5'));                                // no name
     big[0] = char(1);
     QTest::newRow("SMD of 257 blocks, the count's low byte") << big << RomLayout::Smd;
     // Bytes after the last whole block, stray or of a last block cut short: the name
@@ -210,8 +209,9 @@ void TestRomImage::smdTailIsNoGameAndStays()
     QCOMPARE(patch.layout, RomLayout::Smd);
     QByteArray patchedRaw = raw;
     SyntheticRom::Put(patchedRaw, 0x67B8, "042C000A0008");
-    patchedRaw.replace(0x18E, 2, QByteArray::fromHex(QByteArray::number(SyntheticRom::Checksum(patchedRaw), 16)
-                                                         .rightJustified(4, '0')));
+    patchedRaw.replace(0x18E, 2,
+                       QByteArray::fromHex(
+                           QByteArray::number(SyntheticRom::Checksum(patchedRaw), 16).rightJustified(4, '0')));
     QVERIFY(ReadFile(path("rom.smd")) == SyntheticRom::ToLayout(patchedRaw, RomLayout::Smd) + tail);
     // A record in no whole block is past the end: refused, as for any SMD file.
     QVERIFY_THROWS_EXCEPTION(RomError, WritePaletteInPlace(path("rom.smd"), kExt24, kRed, false));
@@ -244,7 +244,7 @@ void TestRomImage::everyLayoutReadsTheSame()
     QCOMPARE(records[4].Codes(), (std::array<QString, 3>{"00CE", "006A", "0028"})); // yellow
     QCOMPARE(records[7].status, SlotRecord::Status::NotAColor);                     // opponent 3
     QCOMPARE(records[8].Codes(), (std::array<QString, 3>{"0EEE", "0222", "0444"})); // extended 1
-    QCOMPARE(records[0].status, SlotRecord::Status::NotAColor); // the pattern bytes of black
+    QCOMPARE(records[0].status, SlotRecord::Status::NotAColor);                     // the pattern bytes of black
 }
 
 void TestRomImage::shortFilesHaveNoHeaderAndPalettesPastTheEnd()
@@ -294,8 +294,8 @@ void TestRomImage::hugeSparseFileInBoundedMemory()
         QVERIFY(huge.seek((qint64(3) << 30) - 2));
         QCOMPARE(huge.write("\x12\x34", 2), qint64(2));
     }
-    const std::uint16_t expected =
-        static_cast<std::uint16_t>(SyntheticRom::Checksum(SyntheticRom::Make(0x10000)) + 0x1234);
+    const std::uint16_t expected = static_cast<std::uint16_t>(SyntheticRom::Checksum(SyntheticRom::Make(0x10000))
+                                                              + 0x1234);
     // The whole file can never fit under the cap: only reading in pieces gets through.
     const auto answer = ChildProcess::Run([&] {
         rlimit cap{};
@@ -319,8 +319,9 @@ void TestRomImage::patchingEveryLayoutMatchesRaw_data()
     QTest::addColumn<RomLayout>("layout");
     QTest::addColumn<RomSlot>("slot");
     QTest::addColumn<bool>("fixChecksum");
-    const std::pair<const char *, RomLayout> layouts[] = {
-        {"raw", RomLayout::Raw}, {"SMD", RomLayout::Smd}, {"byte-swapped", RomLayout::ByteSwapped}};
+    const std::pair<const char *, RomLayout> layouts[] = {{"raw", RomLayout::Raw},
+                                                          {"SMD", RomLayout::Smd},
+                                                          {"byte-swapped", RomLayout::ByteSwapped}};
     for (const auto &[name, layout] : layouts) {
         QTest::addRow("%s black", name) << layout << kBlack << false;
         QTest::addRow("%s ext24", name) << layout << kExt24 << false;
@@ -409,8 +410,8 @@ void TestRomImage::failedPatchPutsTheOldLengthBack()
                 return error.Message().toUtf8();
             }
         };
-        const auto answer =
-            ChildProcess::Supported ? ChildProcess::Run(patchUnderCap) : std::optional<QByteArray>(patchUnderCap());
+        const auto answer = ChildProcess::Supported ? ChildProcess::Run(patchUnderCap)
+                                                    : std::optional<QByteArray>(patchUnderCap());
         QVERIFY(answer.has_value());
         QCOMPARE(*answer, QByteArray(std::strerror(EFBIG)));
         QCOMPARE(ReadFile(path("short")), original);
@@ -513,7 +514,8 @@ void TestRomImage::killAtEveryCall()
         QVERIFY(!report.has_value());
         const QByteArray now = ReadFile(path("rom"));
         const int state = now == patch.before ? 0 : now == patch.recordOnly ? 1 : now == patch.patched ? 2 : -1;
-        QVERIFY2(state >= 0, qPrintable(QStringLiteral("killed before call %1 of %2: a torn file").arg(killed).arg(calls)));
+        QVERIFY2(state >= 0,
+                 qPrintable(QStringLiteral("killed before call %1 of %2: a torn file").arg(killed).arg(calls)));
         seenStates << state;
         if (state == 1) {
             FixChecksumInPlace(path("rom"));
@@ -543,9 +545,10 @@ void TestRomImage::killedBySizeLimitWhileLengthening()
     });
     QVERIFY(!report.has_value());
     const QByteArray now = ReadFile(path("rom"));
-    QVERIFY2(now == before, qPrintable(QStringLiteral("%1 bytes, first change at %2")
-                                           .arg(now.size())
-                                           .arg(ScratchFiles::FirstDifference(now, before))));
+    QVERIFY2(now == before,
+             qPrintable(QStringLiteral("%1 bytes, first change at %2")
+                            .arg(now.size())
+                            .arg(ScratchFiles::FirstDifference(now, before))));
 #endif
 }
 

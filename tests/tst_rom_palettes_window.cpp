@@ -1,18 +1,18 @@
 #include "model/ConsoleColor.h"
 #include "model/ConsoleLevels.h"
-#include "widgets/TApplication.h"
 #include "rom/RomImage.h"
 #include "support/EditorFixtures.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
 #include "support/PreviewChecks.h"
 #include "support/QuietOffscreen.h"
-#include "support/ScreenChecks.h"
 #include "support/ScratchFiles.h"
+#include "support/ScreenChecks.h"
 #include "support/SyntheticRom.h"
 #include "ui/RomPalettesDialog.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
+#include "widgets/TApplication.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -20,9 +20,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QScreen>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -254,7 +254,8 @@ void TestRomPalettesWindow::choosingLoadsOneUndoableChange()
     m_form->LoadcoloursfromROM1->trigger();
     ModalDriver::DropPendingAnswers();
 
-    QVERIFY2(run.summary.startsWith(QStringLiteral("File: ") + kRomName + QStringLiteral(" \u00B7 ")), qPrintable(run.summary));
+    QVERIFY2(run.summary.startsWith(QStringLiteral("File: ") + kRomName + QStringLiteral(" \u00B7 ")),
+             qPrintable(run.summary));
     QVERIFY2(run.summary.contains(QStringLiteral("Layout: ") + RomLayouts::Name(layout)), qPrintable(run.summary));
     QVERIFY2(run.summary.contains(QStringLiteral("Title: KAVAZOR OVERSEAS")), qPrintable(run.summary));
     QVERIFY2(run.summary.contains(QStringLiteral("Checksum: correct")), qPrintable(run.summary));
@@ -268,7 +269,7 @@ void TestRomPalettesWindow::choosingLoadsOneUndoableChange()
 
     QCOMPARE(Codes(*m_form), kYellowCodes);
     QCOMPARE(ScratchFiles::ReadFile(romPath()), before); // reading changes nothing
-    m_form->Button10->click();                          // Undo
+    m_form->Button10->click();                           // Undo
     QCOMPARE(Codes(*m_form), kStartCodes);
 }
 
@@ -384,17 +385,18 @@ void TestRomPalettesWindow::swatchesInTrueColoursAtTheShownLevels()
         ModalDriver::WhenModal([&](QWidget *modal) {
             auto *dialog = qobject_cast<RomPalettesDialog *>(modal);
             QVERIFY(dialog);
-            QCOMPARE(dialog->windowTitle(), measured ? QStringLiteral("ROM palettes \u2013 colours as on the console")
-                                                     : QStringLiteral("ROM palettes"));
+            QCOMPARE(dialog->windowTitle(),
+                     measured ? QStringLiteral("ROM palettes \u2013 colours as on the console")
+                              : QStringLiteral("ROM palettes"));
             QTreeWidget *list = dialog->PaletteList;
             QVERIFY(QTest::qWaitForWindowActive(dialog));
             list->setCurrentItem(list->topLevelItem(kYellowRow)); // selected, in the active window
             QTRY_VERIFY(list->hasFocus());
             const QImage shown = list->viewport()->grab().toImage();
             // Yellow (selected): 00CE 006A 0028; Blue (not selected): 0C86 0EEE 0000.
-            const std::pair<int, std::array<TColor, 3>> rows[] = {
-                {kYellowRow, {ColorOfLevels({7, 6, 0}), ColorOfLevels({5, 3, 0}), ColorOfLevels({4, 1, 0})}},
-                {1, {ColorOfLevels({3, 4, 6}), ColorOfLevels({7, 7, 7}), ColorOfLevels({0, 0, 0})}}};
+            const std::pair<int, std::array<TColor, 3>> rows[] =
+                {{kYellowRow, {ColorOfLevels({7, 6, 0}), ColorOfLevels({5, 3, 0}), ColorOfLevels({4, 1, 0})}},
+                 {1, {ColorOfLevels({3, 4, 6}), ColorOfLevels({7, 7, 7}), ColorOfLevels({0, 0, 0})}}};
             for (const auto &[row, colours] : rows)
                 for (int k = 0; k < 3; ++k) {
                     const QModelIndex index = list->model()->index(row, 2 + k);
@@ -423,8 +425,9 @@ void TestRomPalettesWindow::startingSizeFitsTheScreen()
             QVERIFY(dialog);
             QVERIFY(QTest::qWaitForWindowExposed(dialog));
             came = true;
-            off = ScreenChecks::OffTheScreen(dialog, {dialog->ButtonBox->button(QDialogButtonBox::Ok),
-                                                      dialog->ButtonBox->button(QDialogButtonBox::Cancel)});
+            off = ScreenChecks::OffTheScreen(dialog,
+                                             {dialog->ButtonBox->button(QDialogButtonBox::Ok),
+                                              dialog->ButtonBox->button(QDialogButtonBox::Cancel)});
             ModalDriver::CancelDialog(modal);
         });
     });
@@ -476,8 +479,9 @@ void TestRomPalettesWindow::checksumOptionFixesTheHeader()
     else
         m_form->Blackpalette1->trigger();
     ModalDriver::DropPendingAnswers();
-    QCOMPARE(run.messages, QStringList{extended ? QStringLiteral("Hack by Qe_ palette 1 patched!")
-                                                : QStringLiteral("Black palette patched!")});
+    QCOMPARE(run.messages,
+             QStringList{extended ? QStringLiteral("Hack by Qe_ palette 1 patched!")
+                                  : QStringLiteral("Black palette patched!")});
 
     QByteArray expected = raw;
     SyntheticRom::Put(expected, extended ? 0x10F012 : 0x67B8, "042C000A0008");
@@ -589,7 +593,8 @@ void TestRomPalettesWindow::oneColourTakenAlone()
             for (QAction *action : menu->actions())
                 items << (action->isSeparator() ? QStringLiteral("-") : action->text());
             menu->setActiveAction(Item(menu, QStringLiteral("Take 00CE as Color &2")));
-            whilePointed = PreviewChecks::WindowShows(*m_form, {before.currentColors[0], kYellow[0], before.currentColors[2]});
+            whilePointed = PreviewChecks::WindowShows(*m_form,
+                                                      {before.currentColors[0], kYellow[0], before.currentColors[2]});
             QTest::keyClick(menu, Qt::Key_Escape);
         });
         QContextMenuEvent look(QContextMenuEvent::Keyboard, QPoint(), list->mapToGlobal(QPoint()));
@@ -599,7 +604,8 @@ void TestRomPalettesWindow::oneColourTakenAlone()
 
         list->setCurrentItem(yellow, 0); // on the palette's name
         WhenPopup([&](QMenu *menu) {
-            const QString item = QStringLiteral("Take %1 as Color &%2").arg(ColorCode(kYellow[std::size_t(source - 1)])).arg(target);
+            const QString item =
+                QStringLiteral("Take %1 as Color &%2").arg(ColorCode(kYellow[std::size_t(source - 1)])).arg(target);
             QAction *action = Item(menu, item);
             QVERIFY2(action, qPrintable(item));
             if (byMouse)
@@ -609,7 +615,8 @@ void TestRomPalettesWindow::oneColourTakenAlone()
         });
         if (how == QLatin1String("right-click")) {
             const QRect cell = list->visualRect(list->model()->index(kYellowRow, 1 + source));
-            QContextMenuEvent click(QContextMenuEvent::Mouse, cell.center(), list->viewport()->mapToGlobal(cell.center()));
+            QContextMenuEvent click(QContextMenuEvent::Mouse, cell.center(),
+                                    list->viewport()->mapToGlobal(cell.center()));
             QApplication::sendEvent(list->viewport(), &click);
         } else if (how == QLatin1String("shift-f10")) {
             for (int i = 0; i < source; ++i)
@@ -623,13 +630,15 @@ void TestRomPalettesWindow::oneColourTakenAlone()
         }
         QVERIFY(!dialog.isVisible());
     });
-    QCOMPARE(items, (QStringList{"Take 00CE as Color &1", "Take 00CE as Color &2", "Take 00CE as Color &3", "-",
-                                 "Take the whole palette"}));
+    QCOMPARE(items,
+             (QStringList{"Take 00CE as Color &1", "Take 00CE as Color &2", "Take 00CE as Color &3", "-",
+                          "Take the whole palette"}));
     QVERIFY2(whilePointed.isEmpty(), qPrintable(whilePointed));
     QVERIFY2(afterMenuLeft.isEmpty(), qPrintable(afterMenuLeft));
     // One colour changed, as one recorded change.
     QCOMPARE(m_form->editor().state.currentColors, expected);
-    QVERIFY2(PreviewChecks::WindowShows(*m_form, expected).isEmpty(), qPrintable(PreviewChecks::WindowShows(*m_form, expected)));
+    QVERIFY2(PreviewChecks::WindowShows(*m_form, expected).isEmpty(),
+             qPrintable(PreviewChecks::WindowShows(*m_form, expected)));
     QCOMPARE(m_form->editor().state.history.entries[0][0], before.currentColors[0]);
     QCOMPARE(m_form->editor().state.history.entries[0][1], before.history.entries[0][0]);
     m_form->Button10->click();
@@ -644,7 +653,8 @@ void TestRomPalettesWindow::swatchMenuOnlyOnColours()
         QTreeWidget *list = dialog.PaletteList;
         auto rightClick = [&](int row, int column) {
             const QRect cell = list->visualRect(list->model()->index(row, column));
-            QContextMenuEvent click(QContextMenuEvent::Mouse, cell.center(), list->viewport()->mapToGlobal(cell.center()));
+            QContextMenuEvent click(QContextMenuEvent::Mouse, cell.center(),
+                                    list->viewport()->mapToGlobal(cell.center()));
             QApplication::sendEvent(list->viewport(), &click);
         };
         // Not on a palette that holds no colours, nor beside the swatches.
@@ -687,7 +697,7 @@ void TestRomPalettesWindow::carsStayInView()
         QCOMPARE(dialog.OwnPicture->isVisible(), ownPicture);
         QTest::keyClick(dialog.PaletteList, Qt::Key_Down);
         const QString problem = PreviewChecks::CarsInView(*m_form, &dialog, dialog.OwnPicture)
-                                + PreviewChecks::WindowShows(*m_form, kYellow);
+            + PreviewChecks::WindowShows(*m_form, kYellow);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QVERIFY(dialog.screen()->availableGeometry().contains(dialog.frameGeometry()));
     });

@@ -1,5 +1,4 @@
 #include "model/ConsoleColor.h"
-#include "widgets/TApplication.h"
 #include "rom/PaletteRecord.h"
 #include "support/EditorFacts.h"
 #include "support/EditorFixtures.h"
@@ -10,12 +9,13 @@
 #include "support/ScratchFiles.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
+#include "widgets/TApplication.h"
 
 #include <QComboBox>
-#include <QScopeGuard>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -315,8 +315,9 @@ void TestRomWindow::extendedDialogLayout()
                             Expect{d.UpDown1, {132, 66, 17, 21}}, Expect{d.Button1, {41, 93, 75, 25}}})
         QCOMPARE(e.control->geometry(), e.geometry);
     QCOMPARE(d.Label2->pos(), QPoint(8, 69));
-    QCOMPARE(d.Label1->text(), QStringLiteral("This palettes are available only in KVZ hacked by Qe_ version. "
-                                              "Please don't use this mode on original KVZ"));
+    QCOMPARE(d.Label1->text(),
+             QStringLiteral("This palettes are available only in KVZ hacked by Qe_ version. "
+                            "Please don't use this mode on original KVZ"));
     QVERIFY(d.Label1->wordWrap());
     QCOMPARE(d.Label2->text(), QStringLiteral("palette number:"));
     QCOMPARE(d.Edit1->text(), QStringLiteral("1"));

@@ -1,4 +1,3 @@
-#include "widgets/TApplication.h"
 #include "rom/PaletteWriter.h"
 #include "rom/PatchFormat.h"
 #include "rom/RomImage.h"
@@ -8,12 +7,13 @@
 #include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
 #include "support/QuietOffscreen.h"
-#include "support/ScreenChecks.h"
 #include "support/ScratchFiles.h"
+#include "support/ScreenChecks.h"
 #include "support/SyntheticRom.h"
 #include "ui/RomPalettesDialog.h"
 #include "ui/SavePatchDialog.h"
 #include "ui/Unit1.h"
+#include "widgets/TApplication.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -22,9 +22,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QScopeGuard>
 #include <QTest>
 
 #ifdef Q_OS_UNIX
@@ -54,9 +54,9 @@ QString Describe(QWidget *modal)
     auto *box = qobject_cast<QMessageBox *>(modal);
     if (!box)
         return ModalDriver::AcceptMessageBox(modal); // names and cancels it
-    const char *kind = box->icon() == QMessageBox::Critical  ? "error"
-                       : box->icon() == QMessageBox::Warning ? "warning"
-                                                             : "message";
+    const char *kind = box->icon() == QMessageBox::Critical ? "error"
+        : box->icon() == QMessageBox::Warning               ? "warning"
+                                                            : "message";
     const QString text = QStringLiteral("%1: %2").arg(QLatin1String(kind), box->text());
     ModalDriver::AcceptMessageBox(box);
     return text;
@@ -227,7 +227,8 @@ void TestSavePatchWindow::patchGivesTheInPlaceResult()
         ChooseFile(dialog->RomBrowseButton, rom);
         run.proposedPatch = dialog->PatchPathEdit->text();
         // The name is typed without an extension: the filter chosen gives it.
-        run.saveDialogName = ChooseFile(dialog->PatchBrowseButton, path(QStringLiteral("Kavazor")), filter, &run.saveFilters);
+        run.saveDialogName = ChooseFile(dialog->PatchBrowseButton, path(QStringLiteral("Kavazor")), filter,
+                                        &run.saveFilters);
         QCOMPARE(dialog->PatchPathEdit->text(), QDir::toNativeSeparators(patch));
         Save(dialog, run);
     });
@@ -235,7 +236,8 @@ void TestSavePatchWindow::patchGivesTheInPlaceResult()
     QCOMPARE(run.saveDialogName, QStringLiteral("Kavazor.ips"));
     QCOMPARE(run.saveFilters.size(), 2);
     QCOMPARE(run.boxes,
-             QStringList{QStringLiteral("message: %1 saved as patch %2").arg(message, QDir::toNativeSeparators(patch))});
+             QStringList{
+                 QStringLiteral("message: %1 saved as patch %2").arg(message, QDir::toNativeSeparators(patch))});
     QVERIFY(!run.dialogOpenAfterSave);
 
     // The ROM is as it was; the patch applied to it is what the in-place patch makes.
@@ -320,8 +322,9 @@ void TestSavePatchWindow::proposesTheRomTheColoursCameFrom()
         ModalDriver::DropPendingAnswers();
         run.dialogOpenAfterSave = dialog->isVisible();
     });
-    QCOMPARE(run.boxes, QStringList{QStringLiteral("message: Black palette saved as patch %1")
-                                        .arg(QDir::toNativeSeparators(path(QStringLiteral("first.ips"))))});
+    QCOMPARE(run.boxes,
+             QStringList{QStringLiteral("message: Black palette saved as patch %1")
+                             .arg(QDir::toNativeSeparators(path(QStringLiteral("first.ips"))))});
     QVERIFY(!run.dialogOpenAfterSave);
     QVERIFY(ScratchFiles::ReadFile(path(QStringLiteral("first.ips"))).startsWith("PATCH"));
     // Colours from another ROM: the proposal follows them, the patch's format kept.
@@ -387,9 +390,10 @@ void TestSavePatchWindow::asksBeforeAPatchFromARomThatHoldsTheColours()
         QVERIFY(!QFileInfo::exists(patch));
         PatchRun accepted;
         Save(dialog, accepted, {QMessageBox::Yes});
-        QCOMPARE(accepted.boxes, (QStringList{QStringLiteral("question: ") + question,
-                                              QStringLiteral("message: Black palette saved as patch %1")
-                                                  .arg(QDir::toNativeSeparators(patch))}));
+        QCOMPARE(accepted.boxes,
+                 (QStringList{QStringLiteral("question: ") + question,
+                              QStringLiteral("message: Black palette saved as patch %1")
+                                  .arg(QDir::toNativeSeparators(patch))}));
     });
     const QByteArray bytes = ScratchFiles::ReadFile(patch);
     if (extension == QLatin1String("ips")) {
@@ -439,8 +443,9 @@ void TestSavePatchWindow::layoutIsSaidAndPatchIsInGameOrder()
         Save(dialog, run);
     });
     note.replace(QLatin1String("%ROM%"), QDir::toNativeSeparators(romPath));
-    QCOMPARE(run.boxes, QStringList{QStringLiteral("%1: Black palette saved as patch %2\n\n%3")
-                                        .arg(kind, QDir::toNativeSeparators(patch), note)});
+    QCOMPARE(run.boxes,
+             QStringList{QStringLiteral("%1: Black palette saved as patch %2\n\n%3")
+                             .arg(kind, QDir::toNativeSeparators(patch), note)});
     // The patch is the raw ROM's: its CRC is that of the game's bytes, and it gives
     // them the colours, whatever the layout of the file it was made from.
     const QByteArray patched = ApplyPatch(game, ScratchFiles::ReadFile(patch));
@@ -501,8 +506,9 @@ void TestSavePatchWindow::fileChoosersFitTheScreen()
     }
     InDialog([&](SavePatchDialog *dialog) {
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        wrong << ScreenChecks::OffTheScreen(dialog, {dialog->ButtonBox->button(QDialogButtonBox::Save),
-                                                     dialog->ButtonBox->button(QDialogButtonBox::Cancel)});
+        wrong << ScreenChecks::OffTheScreen(dialog,
+                                            {dialog->ButtonBox->button(QDialogButtonBox::Save),
+                                             dialog->ButtonBox->button(QDialogButtonBox::Cancel)});
         for (QPushButton *browse : {dialog->RomBrowseButton, dialog->PatchBrowseButton}) {
             ModalDriver::WhenModal(check);
             QTest::mouseClick(browse, Qt::LeftButton);
@@ -552,8 +558,9 @@ void TestSavePatchWindow::asksBeforeReplacingAFileNotChosenInBrowse()
         QTest::mouseClick(dialog->PatchBrowseButton, Qt::LeftButton);
         Save(dialog, browsed);
     });
-    QCOMPARE(browsed.boxes, QStringList{QStringLiteral("message: Black palette saved as patch %1")
-                                            .arg(QDir::toNativeSeparators(patch))});
+    QCOMPARE(browsed.boxes,
+             QStringList{
+                 QStringLiteral("message: Black palette saved as patch %1").arg(QDir::toNativeSeparators(patch))});
     QVERIFY(ScratchFiles::ReadFile(patch).startsWith("PATCH"));
 }
 
@@ -590,8 +597,10 @@ void TestSavePatchWindow::warnsBeforeLengtheningTheRom()
         QVERIFY(!QFileInfo::exists(patch));
         PatchRun accepted;
         Save(dialog, accepted, {QMessageBox::Yes});
-        QCOMPARE(accepted.boxes, (QStringList{question, QStringLiteral("message: Hack by Qe_ palette 1 saved as patch %1")
-                                                            .arg(QDir::toNativeSeparators(patch))}));
+        QCOMPARE(accepted.boxes,
+                 (QStringList{question,
+                              QStringLiteral("message: Hack by Qe_ palette 1 saved as patch %1")
+                                  .arg(QDir::toNativeSeparators(patch))}));
     });
     const QByteArray lengthened = ApplyPatch(content, ScratchFiles::ReadFile(patch));
     QCOMPARE(lengthened.size(), 0x10F018);
@@ -603,15 +612,25 @@ void TestSavePatchWindow::failuresShowPathAndReason_data()
     QTest::addColumn<QString>("rom");
     QTest::addColumn<QString>("patch");
     QTest::addColumn<QString>("error"); // the error box's text must hold it; %ROM% and %DIR% stand for paths
-    QTest::newRow("missing ROM") << "%DIR%/none.bin" << "%DIR%/out.ips"
+    QTest::newRow("missing ROM") << "%DIR%/none.bin"
+                                 << "%DIR%/out.ips"
                                  << "Cannot read file \"%DIR%/none.bin\". No such file or directory";
-    QTest::newRow("ROM is a folder") << "%DIR%" << "%DIR%/out.ips" << "Cannot read file \"%DIR%\". Is a directory";
-    QTest::newRow("patch without a format") << "%ROM%" << "%DIR%/out.txt"
-                                            << "Cannot write patch \"%DIR%/out.txt\". Its name must end in .ips or .bps";
-    QTest::newRow("patch in a missing folder") << "%ROM%" << "%DIR%/none/out.bps"
+    QTest::newRow("ROM is a folder") << "%DIR%"
+                                     << "%DIR%/out.ips"
+                                     << "Cannot read file \"%DIR%\". Is a directory";
+    QTest::newRow("patch without a format")
+        << "%ROM%"
+        << "%DIR%/out.txt"
+        << "Cannot write patch \"%DIR%/out.txt\". Its name must end in .ips or .bps";
+    QTest::newRow("patch in a missing folder") << "%ROM%"
+                                               << "%DIR%/none/out.bps"
                                                << "Cannot create file \"%DIR%/none/out.bps\"";
-    QTest::newRow("no ROM chosen") << "" << "%DIR%/out.ips" << "Choose the original ROM";
-    QTest::newRow("no patch chosen") << "%ROM%" << "" << "Choose the patch file";
+    QTest::newRow("no ROM chosen") << ""
+                                   << "%DIR%/out.ips"
+                                   << "Choose the original ROM";
+    QTest::newRow("no patch chosen") << "%ROM%"
+                                     << ""
+                                     << "Choose the patch file";
 }
 
 void TestSavePatchWindow::failuresShowPathAndReason()

@@ -73,9 +73,9 @@ void TestSystemReason::everyFileFailureSaysIt_data()
     QTest::newRow("whole file, new") << FileCalls::Kind::Create << Write([](const QString &folder) {
         WriteWholeFile(folder + QStringLiteral("/shot.png"), "png");
     }) << false;
-    QTest::newRow("whole file, renamed into place") << FileCalls::Kind::Rename << Write([](const QString &folder) {
-        WriteWholeFile(folder + QStringLiteral("/shot.png"), "png");
-    }) << false;
+    QTest::newRow("whole file, renamed into place")
+        << FileCalls::Kind::Rename
+        << Write([](const QString &folder) { WriteWholeFile(folder + QStringLiteral("/shot.png"), "png"); }) << false;
     QTest::newRow("ROM patched in place") << FileCalls::Kind::Write << Write([](const QString &folder) {
         WritePaletteInPlace(folder + QStringLiteral("/rom.bin"), RomSlot{RomSlot::Kind::Standard, 0},
                             {0x4924DB, 0x0000BD, 0x00008F}, false);

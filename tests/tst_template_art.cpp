@@ -53,8 +53,8 @@ bool IsBodyGreen(QRgb pixel)
 
 // The five cells that show a vehicle, as the editor's layout has them.
 const std::array<QRect, 5> kVehicleCells{
-    QRect(QPoint(0, 0), QPoint(105, 143)),   QRect(QPoint(112, 0), QPoint(217, 143)),
-    QRect(QPoint(224, 0), QPoint(329, 143)), QRect(QPoint(0, 147), QPoint(105, 289)),
+    QRect(QPoint(0, 0), QPoint(105, 143)),     QRect(QPoint(112, 0), QPoint(217, 143)),
+    QRect(QPoint(224, 0), QPoint(329, 143)),   QRect(QPoint(0, 147), QPoint(105, 289)),
     QRect(QPoint(112, 147), QPoint(217, 289)),
 };
 
@@ -260,11 +260,12 @@ void TestTemplateArt::everyVehicleCellHasAllGreensClearOfItsBorder()
     for (std::size_t k = 0; k < 3; ++k)
         QVERIFY2(counts[k] > 0, qPrintable(QStringLiteral("body green %1 missing").arg(k + 1)));
     // The body sits inside the case, with room for its outline.
-    QVERIFY2(area.adjusted(1, 1, -1, -1).contains(greens), qPrintable(QStringLiteral("greens span %1,%2 to %3,%4")
-                                                                          .arg(greens.left())
-                                                                          .arg(greens.top())
-                                                                          .arg(greens.right())
-                                                                          .arg(greens.bottom())));
+    QVERIFY2(area.adjusted(1, 1, -1, -1).contains(greens),
+             qPrintable(QStringLiteral("greens span %1,%2 to %3,%4")
+                            .arg(greens.left())
+                            .arg(greens.top())
+                            .arg(greens.right())
+                            .arg(greens.bottom())));
 }
 
 void TestTemplateArt::greensStayInsideVehicleCells()
@@ -317,8 +318,8 @@ void TestTemplateArt::iconDrawnForEachSize()
     // and the margin above the tiles are clear, and so is a good part of the icon.
     const int last = size - 1;
     for (const QPoint corner : {QPoint(0, 0), QPoint(last, 0), QPoint(0, last), QPoint(last, last)})
-        QVERIFY2(qAlpha(icon.pixel(corner)) == 0, qPrintable(QStringLiteral("corner (%1, %2) is painted")
-                                                                  .arg(corner.x()).arg(corner.y())));
+        QVERIFY2(qAlpha(icon.pixel(corner)) == 0,
+                 qPrintable(QStringLiteral("corner (%1, %2) is painted").arg(corner.x()).arg(corner.y())));
     int clear = 0;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
@@ -385,7 +386,8 @@ void TestTemplateArt::scalableIconIsTheDesign()
                         << QString::number(y + attributes.value(QLatin1String("height")).toDouble());
         } else {
             QCOMPARE(xml.name(), QLatin1String("polygon"));
-            coordinates = attributes.value(QLatin1String("points")).toString().split(QRegularExpression(QStringLiteral("[ ,]")));
+            coordinates =
+                attributes.value(QLatin1String("points")).toString().split(QRegularExpression(QStringLiteral("[ ,]")));
         }
         for (const QString &coordinate : coordinates) {
             bool ok = false;

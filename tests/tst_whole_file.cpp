@@ -1,6 +1,6 @@
-#include "platform/WholeFile.h"
 #include "platform/Exception.h"
 #include "platform/FileCalls.h"
+#include "platform/WholeFile.h"
 #include "support/ChildProcess.h"
 #include "support/FileCallProbe.h"
 #include "support/HarmlessKernelFile.h"
@@ -101,7 +101,6 @@ struct LinkedTarget
             QFile::remove(QFile::decodeName(folder + '/' + name));
     }
 };
-
 
 #ifdef Q_OS_UNIX
 // An access list as the system keeps it in "system.posix_acl_access": version 2, then
@@ -248,7 +247,7 @@ void TestWholeFile::namesFollowedAsBytes()
     QCOMPARE(NativeEntries(odd), oddBefore);
     QCOMPARE(NativeEntries(root), rootBefore);
     if (how != "working folder") {
-        struct stat status{};
+        struct stat status = {};
         QVERIFY(::lstat((root + '/' + QFile::encodeName(named.section('/', 0, 0))).constData(), &status) == 0);
         QVERIFY(S_ISLNK(status.st_mode));
     }
@@ -336,7 +335,8 @@ void TestWholeFile::failureAtEveryCall()
             message = e.Message();
         }
         FileCalls::Observe({});
-        QVERIFY2(message.endsWith(QStringLiteral("file \"%1\". Input/output error").arg(QDir::toNativeSeparators(path))),
+        QVERIFY2(message.endsWith(
+                     QStringLiteral("file \"%1\". Input/output error").arg(QDir::toNativeSeparators(path))),
                  qPrintable(row + ": " + message));
         QVERIFY2(files.Leftovers().isEmpty(), qPrintable(row));
         if (targetTouched)
@@ -438,8 +438,8 @@ void TestWholeFile::killedBySizeLimit()
     QVERIFY(!report.has_value());
     const QByteArray now = ReadNative(files.path);
     const QList<QByteArray> leftovers = files.Leftovers();
-    const bool wholeCopyBeside =
-        leftovers.size() == 1 && ReadNative(files.folder + '/' + leftovers.first()) == contents;
+    const bool wholeCopyBeside = leftovers.size() == 1
+        && ReadNative(files.folder + '/' + leftovers.first()) == contents;
     QVERIFY2(now == older || now == contents || wholeCopyBeside,
              qPrintable(QStringLiteral("part new, part old from byte %1, and no whole copy beside it")
                             .arg(ScratchFiles::FirstDifference(now, contents))));
@@ -451,11 +451,12 @@ void TestWholeFile::anyUnicodeName_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("name");
     QTest::newRow("Latin letters") << "Bilder" << QStringLiteral("Kavaz\u00F6r \u00DF.png");
-    QTest::newRow("Cyrillic folder, Greek name") << QStringLiteral("\u043C\u0430\u0448\u0438\u043D\u044B")
-                                                 << QStringLiteral("\u03B1\u03C5\u03C4\u03BF\u03BA\u03AF\u03BD\u03B7\u03C4\u03BF.ips");
+    QTest::newRow("Cyrillic folder, Greek name")
+        << QStringLiteral("\u043C\u0430\u0448\u0438\u043D\u044B")
+        << QStringLiteral("\u03B1\u03C5\u03C4\u03BF\u03BA\u03AF\u03BD\u03B7\u03C4\u03BF.ips");
     // A character beyond the 16-bit plane: two UTF-16 units, four UTF-8 bytes.
-    QTest::newRow("beyond the 16-bit plane") << QStringLiteral("car \U0001F697")
-                                             << QStringLiteral("\U0001F3CE\uFE0F race.bps");
+    QTest::newRow("beyond the 16-bit plane")
+        << QStringLiteral("car \U0001F697") << QStringLiteral("\U0001F3CE\uFE0F race.bps");
 }
 
 void TestWholeFile::anyUnicodeName()
@@ -470,8 +471,8 @@ void TestWholeFile::anyUnicodeName()
     for (const QByteArray &contents : {NewContents(), QByteArray("shorter")}) {
         WriteWholeFile(path, contents);
         QCOMPARE(ScratchFiles::ReadFile(path), contents);
-        QCOMPARE(QDir(tmp.filePath(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                      | QDir::NoDotAndDotDot),
+        QCOMPARE(QDir(tmp.filePath(folder))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                  QStringList{name});
     }
 }
@@ -493,7 +494,8 @@ void TestWholeFile::readOnlyTargetRefused()
     } catch (const Exception &e) {
         message = e.Message();
     }
-    QCOMPARE(message, QStringLiteral("Cannot create file \"%1\". Permission denied").arg(QDir::toNativeSeparators(path)));
+    QCOMPARE(message,
+             QStringLiteral("Cannot create file \"%1\". Permission denied").arg(QDir::toNativeSeparators(path)));
     QCOMPARE(ScratchFiles::ReadFile(path), kOlder);
     QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList{"KVZpal.png"});
@@ -518,8 +520,9 @@ void TestWholeFile::targetOpenInAnotherProgram()
         message = e.Message();
     }
 #ifdef Q_OS_WIN
-    QCOMPARE(message, QStringLiteral("Cannot write file \"%1\". It is open in another program")
-                          .arg(QDir::toNativeSeparators(path)));
+    QCOMPARE(message,
+             QStringLiteral("Cannot write file \"%1\". It is open in another program")
+                 .arg(QDir::toNativeSeparators(path)));
     QCOMPARE(ScratchFiles::ReadFile(path), kOlder);
 #else
     QCOMPARE(message, QString());
@@ -651,7 +654,7 @@ void TestWholeFile::danglingLinkGetsItsFile()
     // Every link is still the link it was, and nothing else was left beside them.
     QCOMPARE(NativeEntries(folder), expected);
     for (qsizetype i = 0; i + 1 < links.size(); i += 2) {
-        struct stat status{};
+        struct stat status = {};
         QVERIFY(::lstat((folder + '/' + links.at(i)).constData(), &status) == 0);
         QVERIFY2(S_ISLNK(status.st_mode), links.at(i).constData());
     }
@@ -737,9 +740,10 @@ void TestWholeFile::accessListAndAttributesKept()
         const QByteArray inherited = AccessList(
             {{kOwner, 7}, {kNamedUser, 6, 65534}, {kOwningGroup, 5}, {kMask, 7}, {kOthers, 5}});
         QVERIFY(::setxattr(folder.constData(), "system.posix_acl_default", inherited.constData(),
-                           std::size_t(inherited.size()), 0) == 0);
+                           std::size_t(inherited.size()), 0)
+                == 0);
     }
-    struct stat before{};
+    struct stat before = {};
     QVERIFY(::stat(path.constData(), &before) == 0);
     const QByteArray listBefore = Attribute(path, kAccessListName);
     const QByteArray noteBefore = Attribute(path, "user.kvz.note");
@@ -755,7 +759,7 @@ void TestWholeFile::accessListAndAttributesKept()
     WriteWholeFile(QFile::decodeName(path), NewContents());
     FileCalls::Observe({});
     QCOMPARE(ReadNative(path), NewContents());
-    struct stat after{};
+    struct stat after = {};
     QVERIFY(::stat(path.constData(), &after) == 0);
     QCOMPARE(after.st_mode, before.st_mode);
     QCOMPARE(Attribute(path, kAccessListName), listBefore);

@@ -2,6 +2,7 @@
 
 #include "rom/PatchFiles.h"
 #include "ui/FileWorkDialog.h"
+
 #include "ui_ApplyPatchDialog.h"
 
 class TSaveDialog;

@@ -30,7 +30,8 @@ public:
         const std::lock_guard<std::mutex> hold(m_lock);
         m_cancel = true;
     }
-    template <class Show> void Read(Show &&show)
+    template <class Show>
+    void Read(Show &&show)
     {
         WorkProgress::Stage stage;
         qint64 done = 0;

@@ -21,8 +21,8 @@ class CandidatePreview
 public:
     // Places dialog (not yet shown) for window, whose windowPicture shows the cars.
     // showOwnPicture shows the dialog's ownPicture and fits the dialog to it.
-    CandidatePreview(Editor &editor, QWidget *window, TImage *windowPicture, QWidget *dialog,
-                     ScaledPicture *ownPicture, const std::function<void()> &showOwnPicture);
+    CandidatePreview(Editor &editor, QWidget *window, TImage *windowPicture, QWidget *dialog, ScaledPicture *ownPicture,
+                     const std::function<void()> &showOwnPicture);
     ~CandidatePreview();
     CandidatePreview(const CandidatePreview &) = delete;
     CandidatePreview &operator=(const CandidatePreview &) = delete;

@@ -49,7 +49,8 @@ int ConsoleColorGrid::CaptionHeight() const
 QSize ConsoleColorGrid::sizeHint() const
 {
     const int width = ConsoleGrid::kBlocksAcross * BlockSpan() + (ConsoleGrid::kBlocksAcross - 1) * kBlockGap;
-    const int height = ConsoleGrid::kBlocksDown * (CaptionHeight() + BlockSpan()) + (ConsoleGrid::kBlocksDown - 1) * kBlockGap;
+    const int height = ConsoleGrid::kBlocksDown * (CaptionHeight() + BlockSpan())
+        + (ConsoleGrid::kBlocksDown - 1) * kBlockGap;
     return {width + 2 * kMargin, height + 2 * kMargin};
 }
 
@@ -57,9 +58,10 @@ QRect ConsoleColorGrid::CellRect(Cell cell) const
 {
     const int blockColumn = cell.column / ConsoleGrid::kBlockSize;
     const int blockRow = cell.row / ConsoleGrid::kBlockSize;
-    const int x = kMargin + blockColumn * (BlockSpan() + kBlockGap) + (cell.column % ConsoleGrid::kBlockSize) * kCellSize;
+    const int x = kMargin + blockColumn * (BlockSpan() + kBlockGap)
+        + (cell.column % ConsoleGrid::kBlockSize) * kCellSize;
     const int y = kMargin + blockRow * (CaptionHeight() + BlockSpan() + kBlockGap) + CaptionHeight()
-                  + (cell.row % ConsoleGrid::kBlockSize) * kCellSize;
+        + (cell.row % ConsoleGrid::kBlockSize) * kCellSize;
     return {x, y, kCellSize, kCellSize};
 }
 

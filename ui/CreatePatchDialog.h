@@ -2,6 +2,7 @@
 
 #include "rom/PatchFiles.h"
 #include "ui/FileWorkDialog.h"
+
 #include "ui_CreatePatchDialog.h"
 
 class TSaveDialog;

@@ -6,10 +6,10 @@
 #include "rom/RomImage.h"
 #include "ui/CandidatePreview.h"
 #include "ui/LevelsSign.h"
-#include "widgets/SwatchDelegate.h"
 #include "widgets/Fonts.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/ScreenRoom.h"
+#include "widgets/SwatchDelegate.h"
 
 #include <QContextMenuEvent>
 #include <QDir>
@@ -40,7 +40,8 @@ QTreeWidgetItem *MakeItem(const SlotRecord &record, int index, ConsoleLevels lev
         const auto colors = record.Colors();
         for (int k = 0; k < 3; ++k) {
             const TColor shown = DisplayColor(colors[static_cast<std::size_t>(k)], levels);
-            item->setData(FirstColorColumn + k, SwatchDelegate::ColorRole, QColor(RedOf(shown), GreenOf(shown), BlueOf(shown)));
+            item->setData(FirstColorColumn + k, SwatchDelegate::ColorRole,
+                          QColor(RedOf(shown), GreenOf(shown), BlueOf(shown)));
             item->setText(FirstColorColumn + k, codes[static_cast<std::size_t>(k)]);
         }
         return item;
@@ -173,7 +174,8 @@ bool RomPalettesDialog::MoveAlongRow(int step)
     const auto last = static_cast<std::ptrdiff_t>(std::size(kRowStops)) - 1;
     const auto next = std::clamp<std::ptrdiff_t>(stop - std::begin(kRowStops) + step, 0, last);
     // Only the cell changes: the row stays selected.
-    PaletteList->selectionModel()->setCurrentIndex(current.siblingAtColumn(kRowStops[next]), QItemSelectionModel::NoUpdate);
+    PaletteList->selectionModel()->setCurrentIndex(current.siblingAtColumn(kRowStops[next]),
+                                                   QItemSelectionModel::NoUpdate);
     return true;
 }
 
@@ -262,11 +264,13 @@ bool RomPalettesDialog::LoadColorsFrom(QWidget *window, TImage *windowPicture, c
     try {
         rom = ReadRomSummary(path);
     } catch (const RomError &error) {
-        ShowErrorBox(QStringLiteral("Cannot read file \"%1\". %2").arg(QDir::toNativeSeparators(path), error.Message()));
+        ShowErrorBox(
+            QStringLiteral("Cannot read file \"%1\". %2").arg(QDir::toNativeSeparators(path), error.Message()));
         return false;
     }
     RomPalettesDialog dialog(window, rom, path, editor.state.currentColors, editor.DisplayLevels());
-    CandidatePreview preview(editor, window, windowPicture, &dialog, dialog.OwnPicture, [&dialog] { dialog.ShowOwnPicture(); });
+    CandidatePreview preview(editor, window, windowPicture, &dialog, dialog.OwnPicture,
+                             [&dialog] { dialog.ShowOwnPicture(); });
     // Gone before the preview: nothing the closing dialog signals reaches it.
     QObject wiring;
     connect(&dialog, &RomPalettesDialog::candidateChanged, &wiring, [&] { preview.Show(dialog.Candidate()); });

@@ -27,8 +27,8 @@ class RomPalettesDialog : public QDialog, public Ui::RomPalettesDialog
     Q_OBJECT
 public:
     // current: the three colours as they are, which taking one colour alone keeps two of.
-    RomPalettesDialog(QWidget *owner, const RomSummary &rom, const QString &path,
-                      const std::array<TColor, 3> &current, ConsoleLevels levels = ConsoleLevels::Linear);
+    RomPalettesDialog(QWidget *owner, const RomSummary &rom, const QString &path, const std::array<TColor, 3> &current,
+                      ConsoleLevels levels = ConsoleLevels::Linear);
 
     // What the colours would be if the user took what is chosen now: the palette
     // selected, or, while a swatch's menu points at one, that colour taken alone.

@@ -55,7 +55,8 @@ SavePatchDialog::SavePatchDialog(QWidget *Owner) : QDialog(Owner)
         return [this, handler, sender] { TApplication::Guard([&] { (this->*handler)(sender); }); };
     };
     connect(RomBrowseButton, &QPushButton::clicked, this, guarded(&SavePatchDialog::BrowseRomClick, RomBrowseButton));
-    connect(PatchBrowseButton, &QPushButton::clicked, this, guarded(&SavePatchDialog::BrowsePatchClick, PatchBrowseButton));
+    connect(PatchBrowseButton, &QPushButton::clicked, this,
+            guarded(&SavePatchDialog::BrowsePatchClick, PatchBrowseButton));
     QPushButton *save = ButtonBox->button(QDialogButtonBox::Save);
     connect(save, &QPushButton::clicked, this, guarded(&SavePatchDialog::SaveClick, save));
     connect(ButtonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -72,7 +73,8 @@ bool SavePatchDialog::Execute(const std::array<TColor, 3> &colors, const QString
         m_proposedRom = rom;
         RomPathEdit->setText(rom);
     }
-    if (!RomPathEdit->text().isEmpty() && (PatchPathEdit->text().isEmpty() || PatchPathEdit->text() == m_proposedPatch)) {
+    if (!RomPathEdit->text().isEmpty()
+        && (PatchPathEdit->text().isEmpty() || PatchPathEdit->text() == m_proposedPatch)) {
         const std::optional<PatchFormat> format = PatchFormatOfName(PatchPathEdit->text());
         m_proposedPatch = ProposedPatchPath(RomPathEdit->text(), PatchExtension(format.value_or(PatchFormat::Ips)));
         PatchPathEdit->setText(m_proposedPatch);
@@ -206,7 +208,7 @@ void SavePatchDialog::SaveClick(QObject *)
     }
     m_written = true;
     const QString saved = QStringLiteral("%1 saved as patch %2").arg(slot.MenuName(), shownPatch)
-                          + SavedPatchNotes(made, shownRom);
+        + SavedPatchNotes(made, shownRom);
     // A ROM of no known layout may not be the game at all: that is worth a warning.
     if (made.layout == RomLayout::Unknown)
         ShowWarningBox(saved);
@@ -234,10 +236,12 @@ QString SavePatchDialog::AlreadyHeldQuestion(const QString &shownRom, const RomS
 {
     const QString held = QStringLiteral("\"%1\" already holds these colours in %2").arg(shownRom, slot.MenuName());
     if (format == PatchFormat::Ips)
-        return held + QStringLiteral(". An IPS patch made from it writes them all the same, so it gives them to any "
-                                     "ROM it is applied to.\n\nSave it?");
-    return held + QStringLiteral(": a BPS patch made from it changes nothing, and it refuses every other ROM. Make "
-                                 "it against the original ROM to share it.\n\nSave it all the same?");
+        return held
+            + QStringLiteral(". An IPS patch made from it writes them all the same, so it gives them to any "
+                             "ROM it is applied to.\n\nSave it?");
+    return held
+        + QStringLiteral(": a BPS patch made from it changes nothing, and it refuses every other ROM. Make "
+                         "it against the original ROM to share it.\n\nSave it all the same?");
 }
 
 bool SavePatchDialog::Confirm(const QString &question)

@@ -1,5 +1,6 @@
 #include "ui/Unit1.h"
 
+#include "Version.h"
 #include "model/PaletteText.h"
 #include "model/PictureExport.h"
 #include "rom/PatchCommands.h"
@@ -18,8 +19,6 @@
 #include "widgets/MenuBarKeys.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/TApplication.h"
-
-#include "Version.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -267,14 +266,18 @@ void TForm1::PatchStandardPalette(int slot)
     RunStandardPatchCommand(*SaveDialog1, m_editor->state.currentColors, slot, FixChecksumWhenPatching());
 }
 
-void TForm1::HackbyQe1Click(QObject *) { Form2->ShowModalOver(this); }
+void TForm1::HackbyQe1Click(QObject *)
+{
+    Form2->ShowModalOver(this);
+}
 
 void TForm1::Consolecolors1Click(QObject *)
 {
     ConsoleColorsDialog dialog(m_editor->state.currentColors, m_editor->DisplayLevels(), this);
     dialog.SetTarget(m_consoleColoursTarget);
     // The colour picked is seen on the cars, and taken only with OK.
-    CandidatePreview preview(*m_editor, this, Image1, &dialog, dialog.OwnPicture, [&dialog] { dialog.ShowOwnPicture(); });
+    CandidatePreview preview(*m_editor, this, Image1, &dialog, dialog.OwnPicture,
+                             [&dialog] { dialog.ShowOwnPicture(); });
     QObject wiring; // gone before the preview: nothing the closing dialog signals reaches it
     connect(&dialog, &ConsoleColorsDialog::candidateChanged, &wiring, [&] { preview.Show(dialog.Candidate()); });
     if (dialog.exec() != QDialog::Accepted)
@@ -296,7 +299,8 @@ void TForm1::ShowLevelsSign(bool measured)
     const QString sign = LevelsSign(measured ? ConsoleLevels::Measured : ConsoleLevels::Linear);
     setWindowTitle(m_caption + sign);
     ColorDialog1->TitleSuffix = sign;
-    const QString tip = measured ? QStringLiteral("Colours drawn as on the console; the codes stay the same") : QString();
+    const QString tip = measured ? QStringLiteral("Colours drawn as on the console; the codes stay the same")
+                                 : QString();
     for (QLabel *code : {Label4, Label5, Label6})
         code->setToolTip(tip);
 }
@@ -330,7 +334,10 @@ void TForm1::Pastecolourcodes1Click(QObject *)
     m_editor->LoadColors(pasted.colors);
 }
 
-void TForm1::Redo1Click(QObject *) { m_editor->RedoChange(); }
+void TForm1::Redo1Click(QObject *)
+{
+    m_editor->RedoChange();
+}
 
 void TForm1::Createpatch1Click(QObject *)
 {
@@ -419,7 +426,10 @@ void TForm1::SaveImageAs2Click(QObject *)
     ExportPicture(*SavePictureDialog1, BitmapOf(Image1->Picture()), m_editor->state.currentColors);
 }
 
-void TForm1::Help1Click(QObject *) { ShowMessageBox(AboutText::Help); }
+void TForm1::Help1Click(QObject *)
+{
+    ShowMessageBox(AboutText::Help);
+}
 void TForm1::About2Click(QObject *)
 {
     ShowMessageBoxWithLinks(AboutText::About(AboutText::ReadmeAddress(QCoreApplication::applicationDirPath())));

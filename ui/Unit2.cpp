@@ -1,10 +1,10 @@
 #include "ui/Unit2.h"
 
-#include "widgets/Fonts.h"
 #include "platform/Messages.h"
-#include "widgets/TApplication.h"
 #include "rom/PaletteRecord.h"
 #include "rom/PatchCommands.h"
+#include "widgets/Fonts.h"
+#include "widgets/TApplication.h"
 
 #include <QKeyEvent>
 #include <QPushButton>

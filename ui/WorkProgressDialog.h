@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rom/WorkProgress.h"
+
 #include "ui_WorkProgressDialog.h"
 
 #include <QDialog>

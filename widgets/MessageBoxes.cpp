@@ -47,7 +47,8 @@ void ShowMessageBoxWithLinks(const QString &text)
     for (const QString &line : text.split(u'\n')) {
         const QString shown = line.toHtmlEscaped();
         if (IsAddress(line))
-            lines << QStringLiteral("<a href=\"%1\">%2</a>").arg(QUrl(line).toString(QUrl::FullyEncoded).toHtmlEscaped(), shown);
+            lines << QStringLiteral("<a href=\"%1\">%2</a>")
+                         .arg(QUrl(line).toString(QUrl::FullyEncoded).toHtmlEscaped(), shown);
         else
             lines << shown;
     }

@@ -15,8 +15,7 @@ constexpr const wchar_t *kQtKeys[] = {
 HKEY CreateInMemory(HKEY parent, const std::wstring &path)
 {
     HKEY key = nullptr;
-    if (::RegCreateKeyExW(parent, path.c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
-                          nullptr)
+    if (::RegCreateKeyExW(parent, path.c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr)
         != ERROR_SUCCESS)
         return nullptr;
     return key;

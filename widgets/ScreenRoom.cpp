@@ -83,8 +83,10 @@ void TightenToScreen(QWidget *dialog, const QWidget *owner)
     const QMargins frame = window ? FrameMargins(window) : QMargins();
     QRect place = QRect(QPoint(0, 0), dialog->size()).marginsAdded(frame);
     place.moveCenter(window ? window->frameGeometry().center() : available.center());
-    place.moveLeft(std::clamp(place.left(), available.left(), std::max(available.left(), available.right() + 1 - place.width())));
-    place.moveTop(std::clamp(place.top(), available.top(), std::max(available.top(), available.bottom() + 1 - place.height())));
+    place.moveLeft(
+        std::clamp(place.left(), available.left(), std::max(available.left(), available.right() + 1 - place.width())));
+    place.moveTop(
+        std::clamp(place.top(), available.top(), std::max(available.top(), available.bottom() + 1 - place.height())));
     // Desktops differ in whether a position given before the first showing is that of the
     // frame or of the window inside it: the title bar stays on the screen either way.
     place.moveTop(std::max(place.top(), available.top() + frame.top()));

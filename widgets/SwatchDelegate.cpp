@@ -30,7 +30,8 @@ void SwatchDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
     painter->fillRect(swatch.adjusted(1, 1, -1, -1), colour.value<QColor>());
     // The swatch the keyboard is on, plain to see inside a selected row too.
     if (option.state & QStyle::State_HasFocus) {
-        const QPalette::ColorRole role = (option.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
+        const QPalette::ColorRole role = (option.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                                 : QPalette::Text;
         painter->setPen(QPen(option.palette.color(role), 1, Qt::DotLine));
         painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
     }

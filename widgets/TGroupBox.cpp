@@ -12,7 +12,10 @@ constexpr int kTitleGap = 2;
 
 TGroupBox::TGroupBox(QWidget *parent) : QGroupBox(parent) {}
 
-int TGroupBox::FrameTop() const { return fontMetrics().height() / 2 - 1; }
+int TGroupBox::FrameTop() const
+{
+    return fontMetrics().height() / 2 - 1;
+}
 
 QRect TGroupBox::TitleRect() const
 {

@@ -1,13 +1,13 @@
 #include "support/ChildProcess.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
 
 namespace ChildProcess {
 

@@ -3,9 +3,9 @@
 #include "editor/Editor.h"
 #include "editor/EditorState.h"
 #include "editor/RandomGenerator.h"
-#include "widgets/BitmapImage.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
+#include "widgets/BitmapImage.h"
 
 #include <ctime>
 #include <deque>

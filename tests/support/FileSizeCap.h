@@ -8,6 +8,7 @@
 #include <cerrno>
 #else
 #include <csignal>
+
 #include <sys/resource.h>
 #endif
 

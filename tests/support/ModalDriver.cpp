@@ -23,8 +23,8 @@ int g_generation = 0;
 
 // previous is guarded: a dialog that is gone must not be mistaken for a new one
 // that happens to be built at the same address.
-void Poll(std::function<void(QWidget *)> action, QPointer<QWidget> previous, bool hadPrevious,
-          QDeadlineTimer deadline, Expect expect, int generation)
+void Poll(std::function<void(QWidget *)> action, QPointer<QWidget> previous, bool hadPrevious, QDeadlineTimer deadline,
+          Expect expect, int generation)
 {
     if (generation != g_generation)
         return;
@@ -62,7 +62,8 @@ QString AcceptMessageBox(QWidget *modal)
     if (!box) {
         // Some other dialog opened where a message was awaited: cancel it rather
         // than leave the test waiting on it, and say what it was.
-        const QString found = QStringLiteral("<not a message box: %1>").arg(QLatin1String(modal->metaObject()->className()));
+        const QString found =
+            QStringLiteral("<not a message box: %1>").arg(QLatin1String(modal->metaObject()->className()));
         CancelDialog(modal);
         return found;
     }

@@ -31,7 +31,9 @@ QString WindowShows(TForm1 &form, const std::array<TColor, 3> &colours, ConsoleL
         if (swatches[k]->Picture().pixel(12, 6) != qRgb(RedOf(shown), GreenOf(shown), BlueOf(shown)))
             return QStringLiteral("swatch %1 is not %2").arg(k + 1).arg(ColorCode(taken.colours[k]));
         if (codes[k]->text() != ColorCode(taken.colours[k]))
-            return QStringLiteral("code %1 reads %2, not %3").arg(k + 1).arg(codes[k]->text(), ColorCode(taken.colours[k]));
+            return QStringLiteral("code %1 reads %2, not %3")
+                .arg(k + 1)
+                .arg(codes[k]->text(), ColorCode(taken.colours[k]));
     }
     return {};
 }

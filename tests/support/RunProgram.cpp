@@ -3,9 +3,9 @@
 #include <QProcess>
 
 #ifdef Q_OS_UNIX
-#include <unistd.h>
-
 #include <csignal>
+
+#include <unistd.h>
 #endif
 
 // Starting a program works everywhere; the settings made in the child between fork

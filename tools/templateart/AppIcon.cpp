@@ -1,8 +1,7 @@
-#include "templateart/TemplateArt.h"
-
 #include "templateart/IconPainter.h"
 #include "templateart/PixelCanvas.h"
 #include "templateart/SvgIcon.h"
+#include "templateart/TemplateArt.h"
 
 #include <array>
 #include <utility>

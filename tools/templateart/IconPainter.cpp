@@ -11,10 +11,7 @@ constexpr int Fine = 4;
 constexpr double DesignUnits = 32.0;
 } // namespace
 
-IconPainter::IconPainter(int size)
-    : m_size(size), m_fine(size * Fine, size * Fine, Ink::Clear)
-{
-}
+IconPainter::IconPainter(int size) : m_size(size), m_fine(size * Fine, size * Fine, Ink::Clear) {}
 
 int IconPainter::snap(double units) const
 {

@@ -35,10 +35,10 @@ enum class Ink : std::uint8_t {
 constexpr int InkCount = 20;
 
 constexpr std::array<QRgb, InkCount> InkRgb{
-    qRgb(0, 0, 0),       qRgb(0, 0, 32),      qRgb(0, 0, 106),   qRgb(0, 0, 148),   qRgb(0, 0, 74),
-    qRgb(0, 0, 189),     qRgb(0, 32, 0),      qRgb(0, 106, 0),   qRgb(0, 189, 0),   qRgb(255, 255, 255),
-    qRgb(189, 189, 189), qRgb(74, 74, 74),    qRgb(32, 32, 32),  qRgb(189, 0, 0),   qRgb(148, 0, 0),
-    qRgb(222, 0, 0),     qRgb(106, 0, 0),     qRgb(255, 0, 0),   qRgb(32, 0, 0),    qRgb(74, 0, 0),
+    qRgb(0, 0, 0),       qRgb(0, 0, 32),   qRgb(0, 0, 106),  qRgb(0, 0, 148), qRgb(0, 0, 74),
+    qRgb(0, 0, 189),     qRgb(0, 32, 0),   qRgb(0, 106, 0),  qRgb(0, 189, 0), qRgb(255, 255, 255),
+    qRgb(189, 189, 189), qRgb(74, 74, 74), qRgb(32, 32, 32), qRgb(189, 0, 0), qRgb(148, 0, 0),
+    qRgb(222, 0, 0),     qRgb(106, 0, 0),  qRgb(255, 0, 0),  qRgb(32, 0, 0),  qRgb(74, 0, 0),
 };
 
 constexpr QRgb rgbOf(Ink ink)

@@ -1,14 +1,15 @@
 #include "templateart/PixelCanvas.h"
 
-#include <utility>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 PixelCanvas::PixelCanvas(int width, int height, Ink fill)
-    : m_width(width), m_height(height), m_pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill)
-{
-}
+    : m_width(width),
+      m_height(height),
+      m_pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill)
+{}
 
 Ink PixelCanvas::at(int x, int y) const
 {

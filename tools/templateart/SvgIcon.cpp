@@ -39,14 +39,16 @@ void SvgIcon::fillPolygon(std::initializer_list<Point> corners, Ink ink)
     QStringList points;
     for (const Point &p : corners)
         points << number(p.x) + QLatin1Char(',') + number(p.y);
-    m_shapes += QStringLiteral("  <polygon points=\"%1\" fill=\"%2\"/>\n").arg(points.join(QLatin1Char(' ')), fillOf(ink));
+    m_shapes +=
+        QStringLiteral("  <polygon points=\"%1\" fill=\"%2\"/>\n").arg(points.join(QLatin1Char(' ')), fillOf(ink));
 }
 
 QByteArray SvgIcon::svg() const
 {
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" viewBox=\"0 0 32 32\">\n"
-                          "%1</svg>\n")
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" viewBox=\"0 0 32 32\">\n"
+               "%1</svg>\n")
         .arg(m_shapes)
         .toUtf8();
 }

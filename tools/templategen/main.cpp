@@ -77,8 +77,8 @@ void printColourTable(const QImage &picture)
     std::sort(byOrder.begin(), byOrder.end());
     for (const auto &[order, c] : byOrder) {
         const Seen &s = seen[c];
-        out << order << "\t(" << qRed(c) << "," << qGreen(c) << "," << qBlue(c) << ")\tfirst (" << s.x << ","
-            << s.y << ")\t" << s.count << " px\n";
+        out << order << "\t(" << qRed(c) << "," << qGreen(c) << "," << qBlue(c) << ")\tfirst (" << s.x << "," << s.y
+            << ")\t" << s.count << " px\n";
     }
 }
 
@@ -137,10 +137,8 @@ int main(int argc, char **argv)
     try {
         const QImage picture = TemplateArt::drawTemplatePicture();
         const QImage icon = TemplateArt::drawAppIcon();
-        if (!QDir().mkpath(outputDir)
-            || !writeFile(outputDir + "/BITMAP_1.bmp", encodeBmp24(picture))
-            || !writeFile(outputDir + "/MAINICON.png", TemplateArt::encodePng(icon))
-            || !writeDesktopIcons(outputDir))
+        if (!QDir().mkpath(outputDir) || !writeFile(outputDir + "/BITMAP_1.bmp", encodeBmp24(picture))
+            || !writeFile(outputDir + "/MAINICON.png", TemplateArt::encodePng(icon)) || !writeDesktopIcons(outputDir))
             return 1;
         if (!previewDir.isEmpty() && !writePreviews(previewDir, picture, icon)) {
             std::fprintf(stderr, "cannot write the previews to %s\n", qPrintable(previewDir));
