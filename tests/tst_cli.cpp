@@ -985,7 +985,7 @@ void TestCli::errors_data()
     usage("colours and preset", {"patch", "ROM", "black", "042C", "--preset", "red"}, "\"042C\"", "not both");
     usage("two colours", {"patch", "ROM", "black", "042C", "000A"}, "three colours", "got 2");
     usage("no slot", {"patch", "ROM"}, "SLOT", "missing");
-    usage("unknown option", {"patch", "ROM", "black", "--preset", "red", "--force"}, "'force'", "Unknown option");
+    usage("unknown option", {"patch", "ROM", "black", "--preset", "red", "--force"}, "'force'", "unknown option");
     usage("bad colour on a read-only ROM", {"patch", "ROM", "black", "042C", "000A", "0003"}, "\"0003\"",
           "digit 3 is odd", "read-only");
     file("missing ROM", {"patch", "MISSING", "black", "042C", "000A", "0008"}, "MISSING", "No such file");
@@ -995,7 +995,7 @@ void TestCli::errors_data()
     file("show missing ROM", {"show", "MISSING"}, "MISSING", "No such file");
     file("show unreadable ROM", {"show", "ROM", "--extended"}, "ROM", "Permission denied", "unreadable");
     usage("show two ROMs", {"show", "ROM", "ROM"}, "ROM", "unexpected argument");
-    usage("show unknown option", {"show", "ROM", "--all"}, "'all'", "Unknown option");
+    usage("show unknown option", {"show", "ROM", "--all"}, "'all'", "unknown option");
 
     file("checksum of a short file", {"checksum", "ROM", "--fix"}, "ROM", "too short", "short");
     file("checksum of a missing file", {"checksum", "MISSING", "--fix"}, "MISSING", "No such file");
@@ -1035,7 +1035,7 @@ void TestCli::errors_data()
 
     usage("unknown command", {"frobnicate", "ROM"}, "\"frobnicate\"", "unknown command");
     usage("no command", {}, "kvz-color --help", "no command");
-    usage("option before the command", {"--json", "show", "ROM"}, "'json'", "Unknown option");
+    usage("option before the command", {"--json", "show", "ROM"}, "'json'", "unknown option");
 }
 
 void TestCli::errors()

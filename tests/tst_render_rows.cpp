@@ -413,6 +413,13 @@ void TestRenderRows::displayPictureIsWrittenInPlaceOnlyWhenUnshared()
     QImage patched = DisplayPicture(second);
     QVERIFY(UpdateDisplayRuns(changed, {{2, 9, 21}, {4, 36, 1}}, patched));
     QCOMPARE(patched, DisplayPicture(changed));
+    // Runs are widened in groups of four pixels, never past the row: a picture narrower than four.
+    const QImage narrow = RandomPicture(3, 2, random);
+    QImage narrowChanged = narrow.copy();
+    narrowChanged.scanLine(1)[3 * 2] ^= 0x18;
+    QImage narrowPatched = DisplayPicture(narrow);
+    QVERIFY(UpdateDisplayRuns(narrowChanged, {{1, 2, 1}}, narrowPatched));
+    QCOMPARE(narrowPatched, DisplayPicture(narrowChanged));
 
     // What cannot be patched: runs outside the picture, another size, another format.
     const std::vector<std::vector<PictureChanges::Run>> outside{{{5, 0, 1}},  {{-1, 0, 1}}, {{0, -1, 2}},
