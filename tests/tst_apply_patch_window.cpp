@@ -310,7 +310,7 @@ void TestApplyPatchWindow::refusalsAreKvzColorsWords_data()
                                                        << "apply the patch to a raw copy of the ROM instead";
     QTest::newRow("missing patch") << "rom.bin"
                                    << "none.ips"
-                                   << "Cannot read file";
+                                   << "No such file or directory";
 }
 
 void TestApplyPatchWindow::refusalsAreKvzColorsWords()
