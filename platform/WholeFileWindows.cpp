@@ -156,7 +156,9 @@ void WriteWholeFile(const QString &path, const QByteArray &contents)
     } else {
         if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
             CannotCreate(shownPath, SystemReason(EISDIR));
-        if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0 || !target.isFile())
+        // isFile() looks through a shortcut to its target, which may be gone: the
+        // shortcut itself is a file of its own all the same.
+        if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0 || !(target.isFile() || target.isShortcut()))
             CannotCreate(shownPath, QStringLiteral("Is not a regular file"));
         // A file the user marked read-only is not replaced behind its back.
         if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)

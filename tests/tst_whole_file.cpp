@@ -687,7 +687,13 @@ void TestWholeFile::shortcutIsAFileOfItsOwn()
     QVERIFY2(made.isSymLink() && !made.isSymbolicLink(), "QFile::link makes a shortcut on Windows");
     if (!targetThere)
         QVERIFY(QFile::remove(target));
-    WriteWholeFile(shortcut, NewContents());
+    QString message;
+    try {
+        WriteWholeFile(shortcut, NewContents());
+    } catch (const Exception &e) {
+        message = e.Message();
+    }
+    QCOMPARE(message, QString());
     QCOMPARE(ScratchFiles::ReadFile(shortcut), NewContents());
     if (targetThere)
         QCOMPARE(ScratchFiles::ReadFile(target), kOlder);
