@@ -413,7 +413,7 @@ void TestRenderRows::displayPictureIsWrittenInPlaceOnlyWhenUnshared()
     QImage patched = DisplayPicture(second);
     QVERIFY(UpdateDisplayRuns(changed, {{2, 9, 21}, {4, 36, 1}}, patched));
     QCOMPARE(patched, DisplayPicture(changed));
-    // Runs are widened in groups of four pixels, never past the row: a picture narrower than four.
+    // A picture narrower than the four pixels widened at a time.
     const QImage narrow = RandomPicture(3, 2, random);
     QImage narrowChanged = narrow.copy();
     narrowChanged.scanLine(1)[3 * 2] ^= 0x18;

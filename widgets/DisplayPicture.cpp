@@ -2,7 +2,6 @@
 
 #include <QtEndian>
 
-#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -61,14 +60,9 @@ bool UpdateDisplayRuns(const QImage &picture, const std::vector<PictureChanges::
     for (const PictureChanges::Run &run : runs) {
         if (run.y < 0 || run.y >= height || run.x < 0 || run.length <= 0 || run.length > width - run.x)
             return false; // not runs of this picture: widen all of it
-        // The pixels beside a run are as they were, and so are their widened copies:
-        // widening a few of them again writes what is there already, and makes the run
-        // whole groups of four, which the many short runs of a refresh are not.
-        const int length = std::min(width, (run.length + 3) & ~3);
-        const int x = std::min(run.x, width - length);
-        const std::uint8_t *from = in + run.y * inStride + 3 * qsizetype{x};
-        auto *to = reinterpret_cast<std::uint32_t *>(out + run.y * outStride + 4 * qsizetype{x});
-        WidenRow(from, to, length);
+        const std::uint8_t *from = in + run.y * inStride + 3 * qsizetype{run.x};
+        auto *to = reinterpret_cast<std::uint32_t *>(out + run.y * outStride + 4 * qsizetype{run.x});
+        WidenRow(from, to, run.length);
     }
     return true;
 }
