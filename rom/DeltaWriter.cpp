@@ -182,7 +182,10 @@ qint64 DeltaWriter::Gather(qint64 index, qint64 start)
 
 void DeltaWriter::FollowFromSource(qint64 from, qint64 at)
 {
-    if (from < 0 || from >= m_sourceSize || Followed(from == at ? SourceRead : SourceCopy, from - at))
+    // Most lines tried do not go on here: their first bytes differ, which costs less to
+    // see than whether the copy is followed already.
+    if (from < 0 || from >= m_sourceSize || m_source[from] != m_target[at]
+        || Followed(from == at ? SourceRead : SourceCopy, from - at))
         return;
     const qint64 length = CommonLength(m_source + from, m_target + at,
                                        std::min(m_targetSize - at, m_sourceSize - from));
@@ -192,7 +195,7 @@ void DeltaWriter::FollowFromSource(qint64 from, qint64 at)
 
 void DeltaWriter::FollowFromTarget(qint64 from, qint64 at)
 {
-    if (from < 0 || from >= at || Followed(TargetCopy, from - at))
+    if (from < 0 || from >= at || m_target[from] != m_target[at] || Followed(TargetCopy, from - at))
         return;
     // A copy overlapping what it writes reads bytes it has written itself: the target's
     // own bytes, which is what is compared.
