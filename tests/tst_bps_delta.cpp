@@ -556,8 +556,9 @@ void TestBpsDelta::earlierLineCopiedAgain()
     search.targetWalk = 0;
     search.targetWalkLong = 0;
     const QByteArray patch = Bps::ParseDelta(QByteArray(), target, search);
-    QCOMPARE(Actions(patch), (QStringList{"TargetRead 40 bytes", "TargetCopy 40 +0", "TargetRead 10 bytes",
-                                          "TargetCopy 20 +0", "TargetCopy 10 +10"}));
+    QCOMPARE(Actions(patch),
+             (QStringList{"TargetRead 40 bytes", "TargetCopy 40 +0", "TargetRead 10 bytes", "TargetCopy 20 +0",
+                          "TargetCopy 10 +10"}));
     const QString fault = ApplyFault(QByteArray(), patch, target);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
