@@ -19,14 +19,6 @@ std::uint64_t OffsetNumber(qint64 delta)
     return (magnitude << 1) | (delta < 0 ? 1u : 0u);
 }
 
-qint64 NumberSize(std::uint64_t value)
-{
-    qint64 size = 1;
-    for (value >>= 7; value != 0; value = (value - 1) >> 7)
-        ++size;
-    return size;
-}
-
 void AppendLittleEndian(QByteArray &out, std::uint32_t value)
 {
     char bytes[4];
@@ -82,17 +74,6 @@ void AppendFooter(QByteArray &out, const QByteArray &source, const QByteArray &t
     AppendLittleEndian(out, Crc32(source));
     AppendLittleEndian(out, Crc32(target));
     AppendLittleEndian(out, Crc32(out));
-}
-
-qint64 ActionSize(qint64 length)
-{
-    // The command's two bits do not change the size.
-    return NumberSize(ActionNumber(SourceRead, length));
-}
-
-qint64 OffsetSize(qint64 delta)
-{
-    return NumberSize(OffsetNumber(delta));
 }
 
 } // namespace Bps

@@ -27,9 +27,26 @@ void AppendOffset(QByteArray &out, qint64 delta);
 // The CRC-32s of source, target and everything written so far, little-endian.
 void AppendFooter(QByteArray &out, const QByteArray &source, const QByteArray &target);
 
-// How many bytes AppendAction and AppendOffset write for these values.
-qint64 ActionSize(qint64 length);
-qint64 OffsetSize(qint64 delta);
+// How many bytes a number of the format takes.
+constexpr qint64 NumberSize(std::uint64_t value)
+{
+    qint64 size = 1;
+    for (value >>= 7; value != 0; value = (value - 1) >> 7)
+        ++size;
+    return size;
+}
+// How many bytes AppendAction and AppendOffset write for these values. Inline: a writer
+// that weighs every position asks for them many times at each.
+constexpr qint64 ActionSize(qint64 length)
+{
+    // The length less one sits above the command's two bits, which do not change the size.
+    return NumberSize(static_cast<std::uint64_t>(length - 1) << 2);
+}
+constexpr qint64 OffsetSize(qint64 delta)
+{
+    // The magnitude sits above the sign's bit.
+    return NumberSize(static_cast<std::uint64_t>(delta < 0 ? -delta : delta) << 1 | (delta < 0 ? 1u : 0u));
+}
 // The longest action whose number takes `size` bytes (1 to 4): 32, 4,128, 528,416 and
 // 67,637,280. One byte longer costs a byte more.
 constexpr qint64 LongestAction(int size)

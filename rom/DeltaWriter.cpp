@@ -138,13 +138,18 @@ qint64 DeltaWriter::Gather(qint64 index, qint64 start)
     if (std::erase_if(m_followed, [at](const FollowedCopy &copy) { return copy.end <= at; }) > 0)
         MaskFollowed();
     // Along the lines of the way here: the source where it lines up, and each file from
-    // where its last copy left off or on along that copy's line.
+    // where its last copy left off or on along that copy's line; the target also along
+    // the lines of its copies before that.
     const Positions &positions = m_positionsAt[static_cast<std::size_t>(index)];
     FollowFromSource(at, at);
     if (positions.sourceLine != 0)
         FollowFromSource(at + positions.sourceLine, at);
     FollowFromSource(positions.sourceRelative, at);
     FollowFromTarget(at + positions.targetLine, at);
+    for (const qint64 line : positions.earlierTargetLines) {
+        if (line != 0)
+            FollowFromTarget(at + line, at);
+    }
     FollowFromTarget(positions.targetRelative, at);
     // While a copy still reaches far, searching again would mostly find it again.
     const bool search = std::none_of(m_followed.cbegin(), m_followed.cend(), [&](const FollowedCopy &copy) {
@@ -177,7 +182,10 @@ qint64 DeltaWriter::Gather(qint64 index, qint64 start)
 
 void DeltaWriter::FollowFromSource(qint64 from, qint64 at)
 {
-    if (from < 0 || from >= m_sourceSize || Followed(from == at ? SourceRead : SourceCopy, from - at))
+    // Most lines tried do not go on here: their first bytes differ, which costs less to
+    // see than whether the copy is followed already.
+    if (from < 0 || from >= m_sourceSize || m_source[from] != m_target[at]
+        || Followed(from == at ? SourceRead : SourceCopy, from - at))
         return;
     const qint64 length = CommonLength(m_source + from, m_target + at,
                                        std::min(m_targetSize - at, m_sourceSize - from));
@@ -187,7 +195,7 @@ void DeltaWriter::FollowFromSource(qint64 from, qint64 at)
 
 void DeltaWriter::FollowFromTarget(qint64 from, qint64 at)
 {
-    if (from < 0 || from >= at || Followed(TargetCopy, from - at))
+    if (from < 0 || from >= at || m_target[from] != m_target[at] || Followed(TargetCopy, from - at))
         return;
     // A copy overlapping what it writes reads bytes it has written itself: the target's
     // own bytes, which is what is compared.
@@ -340,7 +348,17 @@ DeltaWriter::Positions DeltaWriter::After(Positions positions, const Action &act
         positions.sourceLine = action.from - at;
     } else if (action.command == TargetCopy) {
         positions.targetRelative = action.from + action.length;
-        positions.targetLine = action.from - at;
+        const qint64 line = action.from - at;
+        if (line != positions.targetLine) {
+            // The line taken moves to the front; the one it was before moves out.
+            auto &earlier = positions.earlierTargetLines;
+            auto last = std::find(earlier.begin(), earlier.end(), line);
+            if (last == earlier.end())
+                last = earlier.end() - 1;
+            std::move_backward(earlier.begin(), last, last + 1);
+            earlier[0] = positions.targetLine;
+            positions.targetLine = line;
+        }
     }
     return positions;
 }

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -46,6 +47,9 @@ private:
         qint64 targetRelative = 0;
         qint64 sourceLine = 0; // 0 before any SourceCopy: the line of SourceRead
         qint64 targetLine = 0; // 0 before any TargetCopy: no copy lies on it
+        // The lines of the TargetCopies before the last, newest first (0: none): data
+        // made of rows or records copies the same distance back again and again.
+        std::array<qint64, 4> earlierTargetLines{};
     };
     struct Action
     {

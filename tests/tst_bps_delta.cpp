@@ -295,6 +295,7 @@ private slots:
     void neverLargerThanLinear_data();
     void neverLargerThanLinear();
     void cheapestTargetReadStart();
+    void earlierLineCopiedAgain();
     void writerChosenForThePair_data();
     void writerChosenForThePair();
     void refusedLikeAnyBpsPatch();
@@ -542,6 +543,27 @@ void TestBpsDelta::cheapestTargetReadStart()
             QCOMPARE(place->second + readCost(at - found.at), cheapest);
         }
     }
+}
+
+void TestBpsDelta::earlierLineCopiedAgain()
+{
+    // Rows and records copy the same distance back again after other copies: the
+    // writer goes on along the lines of earlier TargetCopies, not only the last one's.
+    // Searched with no hash chains, so the copies found are those along the lines:
+    // A is copied 40 back (from where TargetCopies read first), A's first 20 bytes 50
+    // back (from where that copy left off), and then A's last 10 40 back again, which
+    // neither the last copy's line (50 back) nor where it left off reaches.
+    const QByteArray a = RandomBytes(40, 50);
+    const QByteArray target = a + a + RandomBytes(10, 51) + a.left(20) + a.mid(30);
+    Bps::DeltaSearch search;
+    search.targetWalk = 0;
+    search.targetWalkLong = 0;
+    const QByteArray patch = Bps::ParseDelta(QByteArray(), target, search);
+    QCOMPARE(Actions(patch),
+             (QStringList{"TargetRead 40 bytes", "TargetCopy 40 +0", "TargetRead 10 bytes", "TargetCopy 20 +0",
+                          "TargetCopy 10 +10"}));
+    const QString fault = ApplyFault(QByteArray(), patch, target);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 void TestBpsDelta::writerChosenForThePair_data()
