@@ -18,6 +18,9 @@
 namespace {
 
 using ScratchFiles::ReadFile;
+// Every file of a folder with a digest of its contents: what a refused command must
+// leave exactly as it was (no output, no temporary file, no changed input).
+using ScratchFiles::Snapshot;
 using ScratchFiles::WriteFile;
 
 const QString kProgram = QStringLiteral(KVZ_CLI_PATH);
@@ -43,18 +46,6 @@ QByteArray RandomBytes(qsizetype size, quint32 seed)
     for (char &byte : bytes)
         byte = static_cast<char>(random.generate());
     return bytes;
-}
-
-// Every file of a folder with a digest of its contents: what a refused command must
-// leave exactly as it was (no output, no temporary file, no changed input).
-QMap<QString, QByteArray> Snapshot(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    const QDir dir(folder);
-    for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        files.insert(entry.fileName(),
-                     QCryptographicHash::hash(ReadFile(entry.filePath()), QCryptographicHash::Sha256));
-    return files;
 }
 
 // A raw ROM with a console header ("SEGA" at 0x100) in the writer tests' pattern

@@ -378,15 +378,7 @@ void TestCreatePatchWindow::asksBeforeReplacingATypedName()
     QVERIFY(ScratchFiles::WriteFile(patch, "an earlier patch"));
     QStringList said;
     InDialog([&](CreatePatchDialog *dialog) {
-        ModalDriver::WhenModal([&](QWidget *modal) {
-            ModalDriver::WhenModal([](QWidget *replace) {
-                auto *box = qobject_cast<QMessageBox *>(replace);
-                QVERIFY2(box, "the chooser did not ask before replacing the file");
-                QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
-            });
-            ModalDriver::AnswerFileDialog(modal, patch);
-        });
-        QTest::mouseClick(dialog->PatchBrowseButton, Qt::LeftButton);
+        BoxAnswers::ChooseFileToReplace(dialog->PatchBrowseButton, patch);
         said = BoxAnswers::ClickAndAnswer(dialog->ButtonBox->button(QDialogButtonBox::Ok));
     });
     QCOMPARE(said.size(), 1);

@@ -547,15 +547,7 @@ void TestSavePatchWindow::asksBeforeReplacingAFileNotChosenInBrowse()
     QVERIFY(ScratchFiles::WriteFile(patch, "an earlier patch"));
     PatchRun browsed;
     InDialog([&](SavePatchDialog *dialog) {
-        ModalDriver::WhenModal([&](QWidget *modal) {
-            ModalDriver::WhenModal([](QWidget *replace) {
-                auto *box = qobject_cast<QMessageBox *>(replace);
-                QVERIFY2(box, "the save dialog did not ask before replacing the file");
-                QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
-            });
-            ModalDriver::AnswerFileDialog(modal, patch);
-        });
-        QTest::mouseClick(dialog->PatchBrowseButton, Qt::LeftButton);
+        BoxAnswers::ChooseFileToReplace(dialog->PatchBrowseButton, patch);
         Save(dialog, browsed);
     });
     QCOMPARE(browsed.boxes,

@@ -46,16 +46,14 @@ ApplyPatchDialog::ApplyPatchDialog(QWidget *Owner) : FileWorkDialog(Owner)
     m_patchChooser = OpenChooser(QStringLiteral("Patch to apply"), kPatchFilter);
     m_outputChooser = SaveChooser(QStringLiteral("Save patched ROM as"), kRomFilter);
 
-    auto guarded = [this](void (ApplyPatchDialog::*handler)(QObject *), QObject *sender) {
-        return [this, handler, sender] { TApplication::Guard([&] { (this->*handler)(sender); }); };
-    };
-    connect(RomBrowseButton, &QPushButton::clicked, this, guarded(&ApplyPatchDialog::BrowseRomClick, RomBrowseButton));
+    connect(RomBrowseButton, &QPushButton::clicked, this,
+            TApplication::Guarded(this, &ApplyPatchDialog::BrowseRomClick, RomBrowseButton));
     connect(PatchBrowseButton, &QPushButton::clicked, this,
-            guarded(&ApplyPatchDialog::BrowsePatchClick, PatchBrowseButton));
+            TApplication::Guarded(this, &ApplyPatchDialog::BrowsePatchClick, PatchBrowseButton));
     connect(OutputBrowseButton, &QPushButton::clicked, this,
-            guarded(&ApplyPatchDialog::BrowseOutputClick, OutputBrowseButton));
+            TApplication::Guarded(this, &ApplyPatchDialog::BrowseOutputClick, OutputBrowseButton));
     QPushButton *apply = ButtonBox->button(QDialogButtonBox::Ok);
-    connect(apply, &QPushButton::clicked, this, guarded(&ApplyPatchDialog::ApplyClick, apply));
+    connect(apply, &QPushButton::clicked, this, TApplication::Guarded(this, &ApplyPatchDialog::ApplyClick, apply));
     connect(ButtonBox, &QDialogButtonBox::rejected, this, &ApplyPatchDialog::reject);
     // A ROM typed in gets its proposal too, once the user leaves the field.
     connect(RomPathEdit, &QLineEdit::editingFinished, this, [this] {

@@ -55,17 +55,14 @@ CreatePatchDialog::CreatePatchDialog(QWidget *Owner) : FileWorkDialog(Owner)
     m_patchChooser = SaveChooser(QStringLiteral("Save patch as"), kPatchFilter);
     m_patchChooser->DefaultExt = PatchExtension(PatchFormat::Ips);
 
-    auto guarded = [this](void (CreatePatchDialog::*handler)(QObject *), QObject *sender) {
-        return [this, handler, sender] { TApplication::Guard([&] { (this->*handler)(sender); }); };
-    };
     connect(OriginalRomBrowseButton, &QPushButton::clicked, this,
-            guarded(&CreatePatchDialog::BrowseOriginalClick, OriginalRomBrowseButton));
+            TApplication::Guarded(this, &CreatePatchDialog::BrowseOriginalClick, OriginalRomBrowseButton));
     connect(ModifiedRomBrowseButton, &QPushButton::clicked, this,
-            guarded(&CreatePatchDialog::BrowseModifiedClick, ModifiedRomBrowseButton));
+            TApplication::Guarded(this, &CreatePatchDialog::BrowseModifiedClick, ModifiedRomBrowseButton));
     connect(PatchBrowseButton, &QPushButton::clicked, this,
-            guarded(&CreatePatchDialog::BrowsePatchClick, PatchBrowseButton));
+            TApplication::Guarded(this, &CreatePatchDialog::BrowsePatchClick, PatchBrowseButton));
     QPushButton *create = ButtonBox->button(QDialogButtonBox::Ok);
-    connect(create, &QPushButton::clicked, this, guarded(&CreatePatchDialog::CreateClick, create));
+    connect(create, &QPushButton::clicked, this, TApplication::Guarded(this, &CreatePatchDialog::CreateClick, create));
     connect(ButtonBox, &QDialogButtonBox::rejected, this, &CreatePatchDialog::reject);
     // A modified ROM typed in gets its proposal too, once the user leaves the field.
     connect(ModifiedRomEdit, &QLineEdit::editingFinished, this, &CreatePatchDialog::ProposePatch);

@@ -51,14 +51,12 @@ SavePatchDialog::SavePatchDialog(QWidget *Owner) : QDialog(Owner)
     SlotCombo->setMaxVisibleItems(16);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    auto guarded = [this](void (SavePatchDialog::*handler)(QObject *), QObject *sender) {
-        return [this, handler, sender] { TApplication::Guard([&] { (this->*handler)(sender); }); };
-    };
-    connect(RomBrowseButton, &QPushButton::clicked, this, guarded(&SavePatchDialog::BrowseRomClick, RomBrowseButton));
+    connect(RomBrowseButton, &QPushButton::clicked, this,
+            TApplication::Guarded(this, &SavePatchDialog::BrowseRomClick, RomBrowseButton));
     connect(PatchBrowseButton, &QPushButton::clicked, this,
-            guarded(&SavePatchDialog::BrowsePatchClick, PatchBrowseButton));
+            TApplication::Guarded(this, &SavePatchDialog::BrowsePatchClick, PatchBrowseButton));
     QPushButton *save = ButtonBox->button(QDialogButtonBox::Save);
-    connect(save, &QPushButton::clicked, this, guarded(&SavePatchDialog::SaveClick, save));
+    connect(save, &QPushButton::clicked, this, TApplication::Guarded(this, &SavePatchDialog::SaveClick, save));
     connect(ButtonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 

@@ -150,7 +150,7 @@ void TForm1::WireEvents()
     // Each event calls its handler with the control as sender; an exception from a
     // handler ends in the error box, never in Qt's event loop.
     auto onClick = [this](auto *control, void (TForm1::*handler)(QObject *)) {
-        auto run = [this, control, handler] { TApplication::Guard([&] { (this->*handler)(control); }); };
+        auto run = TApplication::Guarded(this, handler, control);
         if constexpr (std::is_base_of_v<QAction, std::remove_pointer_t<decltype(control)>>)
             connect(control, &QAction::triggered, this, run);
         else if constexpr (std::is_base_of_v<QAbstractButton, std::remove_pointer_t<decltype(control)>>)

@@ -66,6 +66,13 @@ public:
         }
     }
 
+    // A slot that calls form's handler with sender, as an event calls it, under Guard.
+    template <class Form>
+    static auto Guarded(Form *form, void (Form::*handler)(QObject *), QObject *sender)
+    {
+        return [form, handler, sender] { Guard([&] { (form->*handler)(sender); }); };
+    }
+
     bool notify(QObject *receiver, QEvent *event) override;
 
     static QString Title();

@@ -87,4 +87,17 @@ QString ChooseFile(QAbstractButton *button, const QString &path, int filter, QSt
     return proposed;
 }
 
+void ChooseFileToReplace(QAbstractButton *button, const QString &path)
+{
+    ModalDriver::WhenModal([&](QWidget *modal) {
+        ModalDriver::WhenModal([](QWidget *replace) {
+            auto *box = qobject_cast<QMessageBox *>(replace);
+            QVERIFY2(box, "the file dialog did not ask before replacing the file");
+            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        });
+        ModalDriver::AnswerFileDialog(modal, path);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
 } // namespace BoxAnswers

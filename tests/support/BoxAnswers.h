@@ -23,5 +23,8 @@ QStringList EnterAndAnswer(QWidget *field, QList<QMessageBox::StandardButton> an
 // picked first when it is not negative. Returns the file name the dialog proposed;
 // filters, when given, receives the filters it offered.
 QString ChooseFile(QAbstractButton *button, const QString &path, int filter = -1, QStringList *filters = nullptr);
+// Chooses path, a file that exists, in the file dialog that clicking button opens, and
+// answers Yes when the dialog asks before replacing it; fails when it does not ask.
+void ChooseFileToReplace(QAbstractButton *button, const QString &path);
 
 } // namespace BoxAnswers
