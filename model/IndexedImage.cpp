@@ -220,10 +220,11 @@ const TBitmap &IndexedImage::Render()
         // than painting every pixel. With nothing changed it stays as it is.
         std::uint8_t *bits = changedEntries.empty() ? nullptr : bitmap.WritableScanLine(0);
         for (std::uint32_t entry : changedEntries) {
-            const RunPattern pattern(PixelWord(table.colors[entry]));
+            const std::uint32_t word = PixelWord(table.colors[entry]);
+            const RunPattern pattern(word);
             for (const PixelRun &run : RunsOf(entry)->runs) {
                 FillRun(bits + run.offset, run.length, pattern);
-                m_changes.runs.push_back({run.y, run.x, static_cast<std::int32_t>(run.length)});
+                m_changes.runs.push_back({run.y, run.x, static_cast<std::int32_t>(run.length), word});
             }
         }
         m_changes.everyPixel = false;

@@ -376,6 +376,15 @@ QImage RandomPicture(int width, int height, std::mt19937 &random)
     return picture;
 }
 
+// Paints each run's colour into a 24-bit picture, as a render does.
+void PaintRuns(QImage &picture, const std::vector<PictureChanges::Run> &runs)
+{
+    for (const PictureChanges::Run &run : runs)
+        for (int x = run.x; x < run.x + run.length; ++x)
+            for (int k = 0; k < 3; ++k)
+                picture.scanLine(run.y)[3 * x + k] = static_cast<std::uint8_t>(run.pixel >> (8 * k));
+}
+
 } // namespace
 
 // The window keeps one display picture and writes each new picture into it. Someone
@@ -402,36 +411,39 @@ void TestRenderRows::displayPictureIsWrittenInPlaceOnlyWhenUnshared()
     QCOMPARE(display, DisplayPicture(first));
     QCOMPARE(holder, holderBefore);
     QImage sharedDisplay = holder;
-    QVERIFY(!UpdateDisplayRuns(first, {{0, 0, 37}}, sharedDisplay));
+    QVERIFY(!UpdateDisplayRuns(first, {{0, 0, 37, 0}}, sharedDisplay));
     QCOMPARE(holder, holderBefore);
 
-    // Runs widen exactly their pixels.
+    // Runs paint exactly their pixels, in their own colour: the display then shows the
+    // picture the runs were painted into. A run's colour has no fourth byte to show.
+    const std::vector<PictureChanges::Run> painted{{2, 9, 21, 0x00C0FFEEu}, {4, 36, 1, 0xAB102030u}, {0, 0, 3, 0}};
     QImage changed = second.copy();
-    for (int x = 9; x < 30; ++x)
-        changed.scanLine(2)[3 * x] ^= 0x81;
-    changed.scanLine(4)[3 * 36 + 2] ^= 0x42;
+    PaintRuns(changed, painted);
     QImage patched = DisplayPicture(second);
-    QVERIFY(UpdateDisplayRuns(changed, {{2, 9, 21}, {4, 36, 1}}, patched));
+    QVERIFY(UpdateDisplayRuns(changed, painted, patched));
     QCOMPARE(patched, DisplayPicture(changed));
+    QCOMPARE(patched.pixel(9, 2), 0xFFC0FFEEu);
+    QCOMPARE(patched.pixel(36, 4), 0xFF102030u);
     // A picture narrower than the four pixels widened at a time.
     const QImage narrow = RandomPicture(3, 2, random);
+    const std::vector<PictureChanges::Run> narrowRuns{{1, 2, 1, 0x00345678u}};
     QImage narrowChanged = narrow.copy();
-    narrowChanged.scanLine(1)[3 * 2] ^= 0x18;
+    PaintRuns(narrowChanged, narrowRuns);
     QImage narrowPatched = DisplayPicture(narrow);
-    QVERIFY(UpdateDisplayRuns(narrowChanged, {{1, 2, 1}}, narrowPatched));
+    QVERIFY(UpdateDisplayRuns(narrowChanged, narrowRuns, narrowPatched));
     QCOMPARE(narrowPatched, DisplayPicture(narrowChanged));
 
     // What cannot be patched: runs outside the picture, another size, another format.
-    const std::vector<std::vector<PictureChanges::Run>> outside{{{5, 0, 1}},  {{-1, 0, 1}}, {{0, -1, 2}},
-                                                                {{0, 30, 8}}, {{0, 0, 0}},  {{0, 36, 2}}};
+    const std::vector<std::vector<PictureChanges::Run>> outside{{{5, 0, 1, 0}},  {{-1, 0, 1, 0}}, {{0, -1, 2, 0}},
+                                                                {{0, 30, 8, 0}}, {{0, 0, 0, 0}},  {{0, 36, 2, 0}}};
     for (const auto &runs : outside) {
         QImage target = DisplayPicture(second);
         QVERIFY(!UpdateDisplayRuns(changed, runs, target));
     }
     QImage otherSize = DisplayPicture(RandomPicture(36, 5, random));
-    QVERIFY(!UpdateDisplayRuns(changed, {{0, 0, 1}}, otherSize));
+    QVERIFY(!UpdateDisplayRuns(changed, {{0, 0, 1, 0}}, otherSize));
     QImage target = DisplayPicture(second);
-    QVERIFY(!UpdateDisplayRuns(changed.convertToFormat(QImage::Format_RGB32), {{0, 0, 1}}, target));
+    QVERIFY(!UpdateDisplayRuns(changed.convertToFormat(QImage::Format_RGB32), {{0, 0, 1, 0}}, target));
 }
 
 QTEST_APPLESS_MAIN(TestRenderRows)

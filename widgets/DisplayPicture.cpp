@@ -2,27 +2,29 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
+
+constexpr std::uint32_t kOpaque = 0xFF000000u;
 
 // Blue, green, red in, the same three bytes and an opaque fourth out. Four pixels are
 // read as three words: a quarter of the loads of reading them byte by byte.
 void WidenRow(const std::uint8_t *in, std::uint32_t *out, int count)
 {
-    constexpr std::uint32_t opaque = 0xFF000000u;
     int x = 0;
     for (; x + 4 <= count; x += 4, in += 12, out += 4) {
         const std::uint32_t a = qFromLittleEndian<quint32>(in);
         const std::uint32_t b = qFromLittleEndian<quint32>(in + 4);
         const std::uint32_t c = qFromLittleEndian<quint32>(in + 8);
-        out[0] = opaque | a;
-        out[1] = opaque | a >> 24 | b << 8;
-        out[2] = opaque | b >> 16 | c << 16;
-        out[3] = opaque | c >> 8;
+        out[0] = kOpaque | a;
+        out[1] = kOpaque | a >> 24 | b << 8;
+        out[2] = kOpaque | b >> 16 | c << 16;
+        out[3] = kOpaque | c >> 8;
     }
     for (; x < count; ++x, in += 3, ++out)
-        *out = opaque | std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8 | std::uint32_t{in[2]} << 16;
+        *out = kOpaque | std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8 | std::uint32_t{in[2]} << 16;
 }
 
 } // namespace
@@ -53,16 +55,14 @@ bool UpdateDisplayRuns(const QImage &picture, const std::vector<PictureChanges::
         return false;
     const int width = picture.width();
     const int height = picture.height();
-    const std::uint8_t *in = picture.constBits();
     std::uint8_t *out = display.bits();
-    const qsizetype inStride = picture.bytesPerLine();
     const qsizetype outStride = display.bytesPerLine();
     for (const PictureChanges::Run &run : runs) {
         if (run.y < 0 || run.y >= height || run.x < 0 || run.length <= 0 || run.length > width - run.x)
             return false; // not runs of this picture: widen all of it
-        const std::uint8_t *from = in + run.y * inStride + 3 * qsizetype{run.x};
+        // Each run is one colour: filled, the picture's own bytes need not be read back.
         auto *to = reinterpret_cast<std::uint32_t *>(out + run.y * outStride + 4 * qsizetype{run.x});
-        WidenRow(from, to, run.length);
+        std::fill_n(to, run.length, kOpaque | (run.pixel & 0x00FFFFFFu));
     }
     return true;
 }

@@ -17,7 +17,8 @@ QImage DisplayPicture(const QImage &picture);
 // into memory that stays warm instead of into a fresh allocation each time.
 void UpdateDisplayPicture(const QImage &picture, QImage &display);
 
-// Widens only the runs of picture into display, which shows the picture before it.
-// False when display cannot be written in place (another size or format, or shared),
-// picture is not a 24-bit picture or a run lies outside it: widen all of it then.
+// Paints only the runs of picture into display, which shows the picture before it. Each
+// run says its colour, so the picture's bytes are not read. False when display cannot be
+// written in place (another size or format, or shared), picture is not a 24-bit picture
+// or a run lies outside it: widen all of it then.
 bool UpdateDisplayRuns(const QImage &picture, const std::vector<PictureChanges::Run> &runs, QImage &display);
