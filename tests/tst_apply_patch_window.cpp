@@ -110,7 +110,7 @@ private slots:
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
     // Opens the dialog from the Tools menu (or with opener) and runs steps inside it.
-    void InDialog(const std::function<void(ApplyPatchDialog *)> &steps, const std::function<void()> &opener = {});
+    void InDialog(const std::function<void(ApplyPatchDialog &)> &steps, const std::function<void()> &opener = {});
     // rom.bin (raw, 256 KiB), red.ips and red.bps giving it the red palette at 0x67B8.
     void WriteRomAndPatches();
 
@@ -144,27 +144,13 @@ void TestApplyPatchWindow::WriteRomAndPatches()
     QVERIFY(ScratchFiles::WriteFile(path(QStringLiteral("red.bps")), Bps::Make(m_rom, red)));
 }
 
-void TestApplyPatchWindow::InDialog(const std::function<void(ApplyPatchDialog *)> &steps,
+void TestApplyPatchWindow::InDialog(const std::function<void(ApplyPatchDialog &)> &steps,
                                     const std::function<void()> &opener)
 {
-    bool opened = false;
-    ModalDriver::WhenModal([&](QWidget *modal) {
-        auto *dialog = qobject_cast<ApplyPatchDialog *>(modal);
-        QVERIFY2(dialog, "the Apply patch dialog did not open");
-        opened = true;
-        // Active, as under the user's hands: keys go where its focus is.
-        QApplication::setActiveWindow(dialog);
-        QVERIFY(QTest::qWaitForWindowActive(dialog));
-        steps(dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    if (opener)
-        opener();
-    else
-        m_window->Form().Applypatch1->trigger();
-    QTRY_VERIFY(opened);
-    ModalDriver::DropPendingAnswers();
+    std::function<void()> open = opener;
+    if (!open)
+        open = [this] { m_window->Form().Applypatch1->trigger(); };
+    QVERIFY2(ModalDriver::InDialog(steps, open), "the Apply patch dialog did not open");
 }
 
 void TestApplyPatchWindow::menuItemAndProposal_data()
@@ -189,24 +175,24 @@ void TestApplyPatchWindow::menuItemAndProposal()
     QCOMPARE(form.Applypatch1->objectName(), QStringLiteral("Applypatch1"));
     QVERIFY(ScratchFiles::WriteFile(path(rom), m_rom));
     QVERIFY(ScratchFiles::WriteFile(path(QStringLiteral("typed.bin")), m_rom));
-    InDialog([&](ApplyPatchDialog *dialog) {
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("Apply patch"));
-        QCOMPARE(dialog->ButtonBox->button(QDialogButtonBox::Ok)->text(), QStringLiteral("&Apply"));
-        QCOMPARE(dialog->focusWidget(), dialog->RomPathEdit);
-        BoxAnswers::ChooseFile(dialog->RomBrowseButton, path(rom));
-        QCOMPARE(dialog->OutputPathEdit->text(), Native(path(proposed)));
+    InDialog([&](ApplyPatchDialog &dialog) {
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Apply patch"));
+        QCOMPARE(dialog.ButtonBox->button(QDialogButtonBox::Ok)->text(), QStringLiteral("&Apply"));
+        QCOMPARE(dialog.focusWidget(), dialog.RomPathEdit);
+        BoxAnswers::ChooseFile(dialog.RomBrowseButton, path(rom));
+        QCOMPARE(dialog.OutputPathEdit->text(), Native(path(proposed)));
         // The chooser of the result opens on the proposal.
         QString offered;
         ModalDriver::WhenModal([&](QWidget *modal) {
             offered = modal->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
             ModalDriver::CancelDialog(modal);
         });
-        QTest::mouseClick(dialog->OutputBrowseButton, Qt::LeftButton);
+        QTest::mouseClick(dialog.OutputBrowseButton, Qt::LeftButton);
         QCOMPARE(offered, proposed);
         // A name typed stays when another ROM is chosen.
-        dialog->OutputPathEdit->setText(Native(path(QStringLiteral("mine.bin"))));
-        BoxAnswers::ChooseFile(dialog->RomBrowseButton, path(QStringLiteral("typed.bin")));
-        QCOMPARE(dialog->OutputPathEdit->text(), Native(path(QStringLiteral("mine.bin"))));
+        dialog.OutputPathEdit->setText(Native(path(QStringLiteral("mine.bin"))));
+        BoxAnswers::ChooseFile(dialog.RomBrowseButton, path(QStringLiteral("typed.bin")));
+        QCOMPARE(dialog.OutputPathEdit->text(), Native(path(QStringLiteral("mine.bin"))));
     });
 }
 
@@ -257,11 +243,11 @@ void TestApplyPatchWindow::resultIsKvzColorsApply()
     QVERIFY(QFile::setPermissions(rom, QFile::ReadOwner));
     const QString output = path(QStringLiteral("Kavazor-patched.bin"));
     QStringList said;
-    InDialog([&](ApplyPatchDialog *dialog) {
-        BoxAnswers::ChooseFile(dialog->RomBrowseButton, rom);
-        BoxAnswers::ChooseFile(dialog->PatchBrowseButton, path(patch));
-        said = BoxAnswers::ClickAndAnswer(dialog->ButtonBox->button(QDialogButtonBox::Ok));
-        QVERIFY(!dialog->isVisible());
+    InDialog([&](ApplyPatchDialog &dialog) {
+        BoxAnswers::ChooseFile(dialog.RomBrowseButton, rom);
+        BoxAnswers::ChooseFile(dialog.PatchBrowseButton, path(patch));
+        said = BoxAnswers::ClickAndAnswer(dialog.ButtonBox->button(QDialogButtonBox::Ok));
+        QVERIFY(!dialog.isVisible());
     });
     const QByteArray result = ScratchFiles::ReadFile(output);
     QCOMPARE(said,
@@ -340,12 +326,12 @@ void TestApplyPatchWindow::refusalsAreKvzColorsWords()
     const QMap<QString, QByteArray> before = ScratchFiles::Snapshot(m_dir->path());
     QStringList said;
     bool openAfter = false;
-    InDialog([&](ApplyPatchDialog *dialog) {
-        dialog->RomPathEdit->setText(Native(path(rom)));
-        dialog->PatchPathEdit->setText(Native(path(patch)));
-        dialog->OutputPathEdit->setText(Native(path(QStringLiteral("out.bin"))));
-        said = BoxAnswers::ClickAndAnswer(dialog->ButtonBox->button(QDialogButtonBox::Ok));
-        openAfter = dialog->isVisible();
+    InDialog([&](ApplyPatchDialog &dialog) {
+        dialog.RomPathEdit->setText(Native(path(rom)));
+        dialog.PatchPathEdit->setText(Native(path(patch)));
+        dialog.OutputPathEdit->setText(Native(path(QStringLiteral("out.bin"))));
+        said = BoxAnswers::ClickAndAnswer(dialog.ButtonBox->button(QDialogButtonBox::Ok));
+        openAfter = dialog.isVisible();
     });
     // kvz-color's words, to the letter, each in its program's style: the line reads
     // "cannot apply ...: <why>", the box "Cannot apply .... <why>".
@@ -388,15 +374,15 @@ void TestApplyPatchWindow::outputThatIsAnInputIsRefused()
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
     const QMap<QString, QByteArray> before = ScratchFiles::Snapshot(m_dir->path());
     QStringList said;
-    InDialog([&](ApplyPatchDialog *dialog) {
+    InDialog([&](ApplyPatchDialog &dialog) {
         // Filled in from another field: leaving the ROM's would propose an output.
-        dialog->OutputPathEdit->setFocus();
-        dialog->RomPathEdit->setText(Native(path(QStringLiteral("rom.bin"))));
-        dialog->PatchPathEdit->setText(Native(path(QStringLiteral("red.bps"))));
-        dialog->OutputPathEdit->setText(output.isEmpty() ? output : Native(path(output)));
+        dialog.OutputPathEdit->setFocus();
+        dialog.RomPathEdit->setText(Native(path(QStringLiteral("rom.bin"))));
+        dialog.PatchPathEdit->setText(Native(path(QStringLiteral("red.bps"))));
+        dialog.OutputPathEdit->setText(output.isEmpty() ? output : Native(path(output)));
         // No question about replacing an input: it is refused.
-        said = BoxAnswers::ClickAndAnswer(dialog->ButtonBox->button(QDialogButtonBox::Ok), {QMessageBox::Yes});
-        QVERIFY(dialog->isVisible());
+        said = BoxAnswers::ClickAndAnswer(dialog.ButtonBox->button(QDialogButtonBox::Ok), {QMessageBox::Yes});
+        QVERIFY(dialog.isVisible());
     });
     QCOMPARE(said,
              QStringList{QStringLiteral("error: ") + Native(error.replace(QLatin1String("%DIR%"), m_dir->path()))});
@@ -410,14 +396,14 @@ void TestApplyPatchWindow::asksBeforeReplacingATypedName()
     QVERIFY(ScratchFiles::WriteFile(output, "an earlier result"));
     const QString question =
         QStringLiteral("question: \"%1\" already exists.\n\nDo you want to replace it?").arg(Native(output));
-    InDialog([&](ApplyPatchDialog *dialog) {
-        dialog->RomPathEdit->setText(Native(path(QStringLiteral("rom.bin"))));
-        dialog->PatchPathEdit->setText(Native(path(QStringLiteral("red.ips"))));
-        dialog->OutputPathEdit->setText(Native(output));
-        QCOMPARE(BoxAnswers::ClickAndAnswer(dialog->ButtonBox->button(QDialogButtonBox::Ok), {QMessageBox::No}),
+    InDialog([&](ApplyPatchDialog &dialog) {
+        dialog.RomPathEdit->setText(Native(path(QStringLiteral("rom.bin"))));
+        dialog.PatchPathEdit->setText(Native(path(QStringLiteral("red.ips"))));
+        dialog.OutputPathEdit->setText(Native(output));
+        QCOMPARE(BoxAnswers::ClickAndAnswer(dialog.ButtonBox->button(QDialogButtonBox::Ok), {QMessageBox::No}),
                  QStringList{question});
         QCOMPARE(ScratchFiles::ReadFile(output), QByteArray("an earlier result"));
-        const QStringList said = BoxAnswers::EnterAndAnswer(dialog->OutputPathEdit, {QMessageBox::Yes});
+        const QStringList said = BoxAnswers::EnterAndAnswer(dialog.OutputPathEdit, {QMessageBox::Yes});
         QCOMPARE(said.size(), 2);
         QCOMPARE(said.first(), question);
     });
@@ -441,17 +427,17 @@ void TestApplyPatchWindow::droppedPatchOpensApplyFilledIn()
     const QString patch = path(QStringLiteral("red.bps"));
     QStringList said;
     InDialog(
-        [&](ApplyPatchDialog *dialog) {
-            QCOMPARE(dialog->PatchPathEdit->text(), Native(patch));
-            QCOMPARE(dialog->RomPathEdit->text(), withRom ? Native(rom) : QString());
-            QCOMPARE(dialog->OutputPathEdit->text(),
+        [&](ApplyPatchDialog &dialog) {
+            QCOMPARE(dialog.PatchPathEdit->text(), Native(patch));
+            QCOMPARE(dialog.RomPathEdit->text(), withRom ? Native(rom) : QString());
+            QCOMPARE(dialog.OutputPathEdit->text(),
                      withRom ? Native(path(QStringLiteral("rom-patched.bin"))) : QString());
             if (!withRom) {
-                QCOMPARE(dialog->focusWidget(), dialog->RomPathEdit);
+                QCOMPARE(dialog.focusWidget(), dialog.RomPathEdit);
                 return;
             }
             // All filled in: Enter applies.
-            QCOMPARE(dialog->focusWidget(), dialog->ButtonBox->button(QDialogButtonBox::Ok));
+            QCOMPARE(dialog.focusWidget(), dialog.ButtonBox->button(QDialogButtonBox::Ok));
             said = BoxAnswers::EnterAndAnswer(QApplication::focusWidget());
         },
         [&] {
@@ -542,11 +528,11 @@ void TestApplyPatchWindow::dialogFitsTheScreen()
     // (tst_apply_patch_window_small_screen): every field and button on the screen.
     QStringList off;
     int checked = 0;
-    InDialog([&](ApplyPatchDialog *dialog) {
-        QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        const QList<const QWidget *> parts = ScreenChecks::PartsToReach(dialog);
+    InDialog([&](ApplyPatchDialog &dialog) {
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QList<const QWidget *> parts = ScreenChecks::PartsToReach(&dialog);
         checked = static_cast<int>(parts.size());
-        off = ScreenChecks::OffTheScreen(dialog, parts);
+        off = ScreenChecks::OffTheScreen(&dialog, parts);
     });
     QVERIFY(checked > 0);
     QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1Char('\n'))));

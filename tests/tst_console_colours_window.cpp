@@ -157,21 +157,7 @@ void TestConsoleColoursWindow::cleanup()
 
 bool TestConsoleColoursWindow::RunDialog(const std::function<void(ConsoleColorsDialog &)> &action)
 {
-    bool came = false;
-    ModalDriver::WhenModal([&](QWidget *modal) {
-        auto *dialog = qobject_cast<ConsoleColorsDialog *>(modal);
-        if (!dialog) {
-            ModalDriver::CancelDialog(modal);
-            return;
-        }
-        came = true;
-        action(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    form().Consolecolors1->trigger();
-    ModalDriver::DropPendingAnswers();
-    return came;
+    return ModalDriver::InDialog(action, [this] { form().Consolecolors1->trigger(); });
 }
 
 void TestConsoleColoursWindow::toolsMenuItems()

@@ -73,7 +73,7 @@ private slots:
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
     // Opens the dialog from the Tools menu and runs steps inside it.
-    void InDialog(const std::function<void(CreatePatchDialog *)> &steps);
+    void InDialog(const std::function<void(CreatePatchDialog &)> &steps);
     void Fill(CreatePatchDialog *dialog, const QString &original, const QString &modified, const QString &patch);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -96,23 +96,10 @@ void TestCreatePatchWindow::cleanup()
     m_dir.reset();
 }
 
-void TestCreatePatchWindow::InDialog(const std::function<void(CreatePatchDialog *)> &steps)
+void TestCreatePatchWindow::InDialog(const std::function<void(CreatePatchDialog &)> &steps)
 {
-    bool opened = false;
-    ModalDriver::WhenModal([&](QWidget *modal) {
-        auto *dialog = qobject_cast<CreatePatchDialog *>(modal);
-        QVERIFY2(dialog, "the Create patch dialog did not open");
-        opened = true;
-        // Active, as under the user's hands: keys go where its focus is.
-        QApplication::setActiveWindow(dialog);
-        QVERIFY(QTest::qWaitForWindowActive(dialog));
-        steps(dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    m_window->Form().Createpatch1->trigger();
-    ModalDriver::DropPendingAnswers();
-    QVERIFY(opened);
+    QVERIFY2(ModalDriver::InDialog(steps, [this] { m_window->Form().Createpatch1->trigger(); }),
+             "the Create patch dialog did not open");
 }
 
 void TestCreatePatchWindow::Fill(CreatePatchDialog *dialog, const QString &original, const QString &modified,
@@ -135,13 +122,13 @@ void TestCreatePatchWindow::menuItemAndDialog()
                           "Apply patch...", "-"}));
     QCOMPARE(form.Tools1->actions().at(3), form.Createpatch1);
     QCOMPARE(form.Createpatch1->objectName(), QStringLiteral("Createpatch1"));
-    InDialog([](CreatePatchDialog *dialog) {
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("Create patch"));
-        QCOMPARE(dialog->ButtonBox->button(QDialogButtonBox::Ok)->text(), QStringLiteral("&Create"));
+    InDialog([](CreatePatchDialog &dialog) {
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Create patch"));
+        QCOMPARE(dialog.ButtonBox->button(QDialogButtonBox::Ok)->text(), QStringLiteral("&Create"));
         // Nothing proposed at the first opening; the focus on the first field.
-        for (QLineEdit *field : {dialog->OriginalRomEdit, dialog->ModifiedRomEdit, dialog->PatchPathEdit})
+        for (QLineEdit *field : {dialog.OriginalRomEdit, dialog.ModifiedRomEdit, dialog.PatchPathEdit})
             QVERIFY(field->text().isEmpty());
-        QCOMPARE(dialog->focusWidget(), dialog->OriginalRomEdit);
+        QCOMPARE(dialog.focusWidget(), dialog.OriginalRomEdit);
         // Tab runs through the fields and their buttons in reading order.
         QList<QWidget *> order;
         for (int i = 0; i < 6; ++i) {
@@ -149,8 +136,8 @@ void TestCreatePatchWindow::menuItemAndDialog()
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
         QCOMPARE(order,
-                 (QList<QWidget *>{dialog->OriginalRomEdit, dialog->OriginalRomBrowseButton, dialog->ModifiedRomEdit,
-                                   dialog->ModifiedRomBrowseButton, dialog->PatchPathEdit, dialog->PatchBrowseButton}));
+                 (QList<QWidget *>{dialog.OriginalRomEdit, dialog.OriginalRomBrowseButton, dialog.ModifiedRomEdit,
+                                   dialog.ModifiedRomBrowseButton, dialog.PatchPathEdit, dialog.PatchBrowseButton}));
     });
 }
 
@@ -198,16 +185,16 @@ void TestCreatePatchWindow::patchIsKvzColorsDiff()
     QString chooserProposed;
     QStringList filters;
     QStringList said;
-    InDialog([&](CreatePatchDialog *dialog) {
-        BoxAnswers::ChooseFile(dialog->OriginalRomBrowseButton, originalPath);
-        BoxAnswers::ChooseFile(dialog->ModifiedRomBrowseButton, modifiedPath);
-        proposed = dialog->PatchPathEdit->text();
+    InDialog([&](CreatePatchDialog &dialog) {
+        BoxAnswers::ChooseFile(dialog.OriginalRomBrowseButton, originalPath);
+        BoxAnswers::ChooseFile(dialog.ModifiedRomBrowseButton, modifiedPath);
+        proposed = dialog.PatchPathEdit->text();
         // Typed without an extension: the filter chosen gives it, and with it the format.
-        chooserProposed = BoxAnswers::ChooseFile(dialog->PatchBrowseButton, path(QStringLiteral("MyHack")), filter,
+        chooserProposed = BoxAnswers::ChooseFile(dialog.PatchBrowseButton, path(QStringLiteral("MyHack")), filter,
                                                  &filters);
-        QCOMPARE(dialog->PatchPathEdit->text(), Native(patch));
-        said = BoxAnswers::ClickAndAnswer(dialog->ButtonBox->button(QDialogButtonBox::Ok));
-        QVERIFY(!dialog->isVisible());
+        QCOMPARE(dialog.PatchPathEdit->text(), Native(patch));
+        said = BoxAnswers::ClickAndAnswer(dialog.ButtonBox->button(QDialogButtonBox::Ok));
+        QVERIFY(!dialog.isVisible());
     });
     // The patch is proposed beside the modified ROM, under its name.
     QCOMPARE(proposed, Native(path(QStringLiteral("MyHack.ips"))));
@@ -244,16 +231,16 @@ void TestCreatePatchWindow::keyboardAlone()
     QVERIFY(ScratchFiles::WriteFile(path(QStringLiteral("a.bin")), rom));
     QVERIFY(ScratchFiles::WriteFile(path(QStringLiteral("b.bin")), ScratchFiles::Overlaid(rom, 0x67B8, kRedRecord)));
     QStringList said;
-    InDialog([&](CreatePatchDialog *dialog) {
+    InDialog([&](CreatePatchDialog &dialog) {
         for (const auto &[key, name] :
              {std::pair{Qt::Key_O, "a.bin"}, std::pair{Qt::Key_M, "b.bin"}, std::pair{Qt::Key_P, "a-to-b.bps"}}) {
-            QTest::keyClick(dialog, key, Qt::AltModifier);
+            QTest::keyClick(&dialog, key, Qt::AltModifier);
             if (key == Qt::Key_P)
-                QCOMPARE(dialog->PatchPathEdit->text(), Native(path(QStringLiteral("b.ips"))));
+                QCOMPARE(dialog.PatchPathEdit->text(), Native(path(QStringLiteral("b.ips"))));
             QTest::keyClicks(QApplication::focusWidget(), Native(path(QLatin1String(name))));
         }
-        QCOMPARE(dialog->PatchPathEdit->text(), Native(path(QStringLiteral("a-to-b.bps"))));
-        said = BoxAnswers::EnterAndAnswer(dialog->PatchPathEdit);
+        QCOMPARE(dialog.PatchPathEdit->text(), Native(path(QStringLiteral("a-to-b.bps"))));
+        said = BoxAnswers::EnterAndAnswer(dialog.PatchPathEdit);
     });
     QCOMPARE(said.size(), 1);
     QVERIFY2(said.first().startsWith(QStringLiteral("message: Patch saved as \"%1\": BPS, ")
@@ -261,11 +248,11 @@ void TestCreatePatchWindow::keyboardAlone()
              qPrintable(said.first()));
     QVERIFY(ScratchFiles::ReadFile(path(QStringLiteral("a-to-b.bps"))).startsWith("BPS1"));
     bool closed = false;
-    InDialog([&](CreatePatchDialog *dialog) {
-        QCOMPARE(dialog->OriginalRomEdit->text(), Native(path(QStringLiteral("a.bin"))));
-        QCOMPARE(dialog->focusWidget(), dialog->ButtonBox->button(QDialogButtonBox::Ok));
+    InDialog([&](CreatePatchDialog &dialog) {
+        QCOMPARE(dialog.OriginalRomEdit->text(), Native(path(QStringLiteral("a.bin"))));
+        QCOMPARE(dialog.focusWidget(), dialog.ButtonBox->button(QDialogButtonBox::Ok));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        closed = !dialog->isVisible();
+        closed = !dialog.isVisible();
     });
     QVERIFY(closed);
 }
@@ -338,11 +325,11 @@ void TestCreatePatchWindow::refusals()
     const QMap<QString, QByteArray> before = ScratchFiles::Snapshot(m_dir->path());
     QStringList said;
     bool openAfter = false;
-    InDialog([&](CreatePatchDialog *dialog) {
-        Fill(dialog, original.isEmpty() ? original : path(original), modified.isEmpty() ? modified : path(modified),
+    InDialog([&](CreatePatchDialog &dialog) {
+        Fill(&dialog, original.isEmpty() ? original : path(original), modified.isEmpty() ? modified : path(modified),
              patch.isEmpty() ? patch : path(patch));
-        said = BoxAnswers::ClickAndAnswer(dialog->ButtonBox->button(QDialogButtonBox::Ok), {QMessageBox::Yes});
-        openAfter = dialog->isVisible();
+        said = BoxAnswers::ClickAndAnswer(dialog.ButtonBox->button(QDialogButtonBox::Ok), {QMessageBox::Yes});
+        openAfter = dialog.isVisible();
     });
     QCOMPARE(said.size(), 1);
     QCOMPARE(said.first(), QStringLiteral("error: ") + expand(error));
@@ -361,13 +348,13 @@ void TestCreatePatchWindow::asksBeforeReplacingATypedName()
     QVERIFY(ScratchFiles::WriteFile(patch, "an earlier patch"));
     const QString question =
         QStringLiteral("question: \"%1\" already exists.\n\nDo you want to replace it?").arg(Native(patch));
-    InDialog([&](CreatePatchDialog *dialog) {
-        Fill(dialog, path(QStringLiteral("a.bin")), path(QStringLiteral("b.bin")), patch);
-        QCOMPARE(BoxAnswers::ClickAndAnswer(dialog->ButtonBox->button(QDialogButtonBox::Ok), {QMessageBox::No}),
+    InDialog([&](CreatePatchDialog &dialog) {
+        Fill(&dialog, path(QStringLiteral("a.bin")), path(QStringLiteral("b.bin")), patch);
+        QCOMPARE(BoxAnswers::ClickAndAnswer(dialog.ButtonBox->button(QDialogButtonBox::Ok), {QMessageBox::No}),
                  QStringList{question});
-        QVERIFY(dialog->isVisible());
+        QVERIFY(dialog.isVisible());
         QCOMPARE(ScratchFiles::ReadFile(patch), QByteArray("an earlier patch"));
-        const QStringList said = BoxAnswers::ClickAndAnswer(dialog->ButtonBox->button(QDialogButtonBox::Ok),
+        const QStringList said = BoxAnswers::ClickAndAnswer(dialog.ButtonBox->button(QDialogButtonBox::Ok),
                                                             {QMessageBox::Yes});
         QCOMPARE(said.size(), 2);
         QCOMPARE(said.first(), question);
@@ -377,9 +364,9 @@ void TestCreatePatchWindow::asksBeforeReplacingATypedName()
 
     QVERIFY(ScratchFiles::WriteFile(patch, "an earlier patch"));
     QStringList said;
-    InDialog([&](CreatePatchDialog *dialog) {
-        BoxAnswers::ChooseFileToReplace(dialog->PatchBrowseButton, patch);
-        said = BoxAnswers::ClickAndAnswer(dialog->ButtonBox->button(QDialogButtonBox::Ok));
+    InDialog([&](CreatePatchDialog &dialog) {
+        BoxAnswers::ChooseFileToReplace(dialog.PatchBrowseButton, patch);
+        said = BoxAnswers::ClickAndAnswer(dialog.ButtonBox->button(QDialogButtonBox::Ok));
     });
     QCOMPARE(said.size(), 1);
     QVERIFY2(said.first().startsWith(QLatin1String("message: ")), qPrintable(said.first()));
@@ -412,8 +399,8 @@ void TestCreatePatchWindow::longWorkShowsProgressAndCancelLeavesNothing()
     int ticksAtCancel = -1;
     QStringList said;
     bool openAfter = false;
-    InDialog([&](CreatePatchDialog *dialog) {
-        Fill(dialog, path(QStringLiteral("a.bin")), path(QStringLiteral("b.bin")), path(QStringLiteral("out.bps")));
+    InDialog([&](CreatePatchDialog &dialog) {
+        Fill(&dialog, path(QStringLiteral("a.bin")), path(QStringLiteral("b.bin")), path(QStringLiteral("out.bps")));
         ModalDriver::WhenModal(
             [&](QWidget *modal) {
                 auto *progress = qobject_cast<WorkProgressDialog *>(modal);
@@ -433,11 +420,11 @@ void TestCreatePatchWindow::longWorkShowsProgressAndCancelLeavesNothing()
             },
             120000);
         ticker.start(10);
-        QTest::mouseClick(dialog->ButtonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QTest::mouseClick(dialog.ButtonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
         ticker.stop();
         ModalDriver::DropPendingAnswers();
-        openAfter = dialog->isVisible();
-        QCOMPARE(dialog->PatchPathEdit->text(), Native(path(QStringLiteral("out.bps"))));
+        openAfter = dialog.isVisible();
+        QCOMPARE(dialog.PatchPathEdit->text(), Native(path(QStringLiteral("out.bps"))));
     });
     QVERIFY2(ticksWhenShown >= 0, "no progress dialog came");
     QVERIFY2(stage.endsWith(QLatin1String("...")), qPrintable(stage));
@@ -454,9 +441,9 @@ void TestCreatePatchWindow::dialogFitsTheScreen()
     // the dialog's and its file chooser's.
     QStringList off;
     bool chooserSeen = false;
-    InDialog([&](CreatePatchDialog *dialog) {
-        QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        off << ScreenChecks::OffTheScreen(dialog, ScreenChecks::PartsToReach(dialog));
+    InDialog([&](CreatePatchDialog &dialog) {
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        off << ScreenChecks::OffTheScreen(&dialog, ScreenChecks::PartsToReach(&dialog));
         ModalDriver::WhenModal([&](QWidget *modal) {
             auto *chooser = qobject_cast<QFileDialog *>(modal);
             QVERIFY(chooser && QTest::qWaitForWindowExposed(chooser));
@@ -464,7 +451,7 @@ void TestCreatePatchWindow::dialogFitsTheScreen()
             off << ScreenChecks::OffTheScreen(chooser, ScreenChecks::PartsToReach(chooser));
             ModalDriver::CancelDialog(chooser);
         });
-        QTest::mouseClick(dialog->PatchBrowseButton, Qt::LeftButton);
+        QTest::mouseClick(dialog.PatchBrowseButton, Qt::LeftButton);
     });
     QVERIFY(chooserSeen);
     QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1Char('\n'))));

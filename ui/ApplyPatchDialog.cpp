@@ -3,6 +3,7 @@
 #include "platform/Messages.h"
 #include "platform/ShownPath.h"
 #include "platform/WholeFile.h"
+#include "ui/RomFilter.h"
 #include "widgets/Fonts.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/TApplication.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-const QString kRomFilter = QStringLiteral(
-    "ROM images (*.bin *.gen *.md *.smd)|*.bin;*.gen;*.md;*.smd|All files (*)|*.*");
 const QString kPatchFilter = QStringLiteral("Patches (*.ips *.bps)|*.ips;*.bps|All files (*)|*.*");
 
 QString StageText(WorkProgress::Stage stage)

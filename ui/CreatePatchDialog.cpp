@@ -4,6 +4,7 @@
 #include "platform/ShownPath.h"
 #include "platform/WholeFile.h"
 #include "rom/PatchFormat.h"
+#include "ui/RomFilter.h"
 #include "widgets/Fonts.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/TApplication.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-const QString kRomFilter = QStringLiteral(
-    "ROM images (*.bin *.gen *.md *.smd)|*.bin;*.gen;*.md;*.smd|All files (*)|*.*");
 // In the order of PatchFormat: the filter chosen names the patch's format.
 const QString kPatchFilter = QStringLiteral("IPS patch (*.ips)|*.ips|BPS patch, checks the ROM (*.bps)|*.bps");
 

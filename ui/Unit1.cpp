@@ -11,6 +11,7 @@
 #include "ui/ConsoleColorsDialog.h"
 #include "ui/CreatePatchDialog.h"
 #include "ui/LevelsSign.h"
+#include "ui/RomFilter.h"
 #include "ui/RomPalettesDialog.h"
 #include "ui/SavePatchDialog.h"
 #include "ui/Unit2.h"
@@ -118,9 +119,7 @@ void TForm1::CreateDialogs()
     RomOpenDialog1 = new TSaveDialog(this);
     RomOpenDialog1->setObjectName(QStringLiteral("RomOpenDialog1"));
     RomOpenDialog1->DefaultExt = SaveDialog1->DefaultExt;
-    // Colours come from a ROM in any of its layouts, under any of its usual names.
-    RomOpenDialog1->Filter = QStringLiteral("ROM images (*.bin *.gen *.md *.smd)|*.bin;*.gen;*.md;*.smd|"
-                                            "All files (*)|*.*");
+    RomOpenDialog1->Filter = kRomFilter;
     RomOpenDialog1->Options = SaveDialog1->Options;
     RomOpenDialog1->Title = QStringLiteral("Load colours from ROM");
     RomOpenDialog1->AcceptLabel = QStringLiteral("Open");

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QApplication>
 #include <QColor>
 #include <QString>
+#include <QTest>
 #include <QWidget>
 
 #include <functional>
@@ -40,6 +42,34 @@ void CancelDialog(QWidget *modal);
 // the click or trigger that started them returns, so once it has returned, answers
 // still waiting were for dialogs that did not come.
 void DropPendingAnswers();
+
+// Opens a dialog of class Dialog with `open` (a menu item triggered, files dropped: the
+// window may open it from a queued call), makes it the active window, as under the
+// user's hands, so that keys go where its focus is, and runs steps on it. The dialog is
+// closed if steps leave it open; any other modal window that comes instead is cancelled.
+// True when the dialog came.
+template <class Dialog>
+bool InDialog(const std::function<void(Dialog &)> &steps, const std::function<void()> &open)
+{
+    bool came = false;
+    WhenModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<Dialog *>(modal);
+        if (!dialog) {
+            CancelDialog(modal);
+            return;
+        }
+        came = true;
+        QApplication::setActiveWindow(dialog);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        steps(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    open();
+    const bool cameInTime = QTest::qWaitFor([&] { return came; });
+    DropPendingAnswers();
+    return cameInTime;
+}
 
 // Between tests: drops the answers still waiting and closes every modal window
 // left open, so that neither can act in the next test.
