@@ -8,17 +8,6 @@ namespace Bps {
 
 namespace {
 
-std::uint64_t ActionNumber(Command command, qint64 length)
-{
-    return (static_cast<std::uint64_t>(length - 1) << 2) | command;
-}
-
-std::uint64_t OffsetNumber(qint64 delta)
-{
-    const auto magnitude = static_cast<std::uint64_t>(delta < 0 ? -delta : delta);
-    return (magnitude << 1) | (delta < 0 ? 1u : 0u);
-}
-
 void AppendLittleEndian(QByteArray &out, std::uint32_t value)
 {
     char bytes[4];

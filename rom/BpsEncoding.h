@@ -27,6 +27,18 @@ void AppendOffset(QByteArray &out, qint64 delta);
 // The CRC-32s of source, target and everything written so far, little-endian.
 void AppendFooter(QByteArray &out, const QByteArray &source, const QByteArray &target);
 
+// The numbers AppendAction and AppendOffset write: the length less one above the
+// command's two bits; the offset's magnitude above its sign's bit.
+constexpr std::uint64_t ActionNumber(Command command, qint64 length)
+{
+    return (static_cast<std::uint64_t>(length - 1) << 2) | command;
+}
+constexpr std::uint64_t OffsetNumber(qint64 delta)
+{
+    const auto magnitude = static_cast<std::uint64_t>(delta < 0 ? -delta : delta);
+    return (magnitude << 1) | (delta < 0 ? 1u : 0u);
+}
+
 // How many bytes a number of the format takes.
 constexpr qint64 NumberSize(std::uint64_t value)
 {
@@ -39,13 +51,12 @@ constexpr qint64 NumberSize(std::uint64_t value)
 // that weighs every position asks for them many times at each.
 constexpr qint64 ActionSize(qint64 length)
 {
-    // The length less one sits above the command's two bits, which do not change the size.
-    return NumberSize(static_cast<std::uint64_t>(length - 1) << 2);
+    // The command's two bits do not change the size.
+    return NumberSize(ActionNumber(SourceRead, length));
 }
 constexpr qint64 OffsetSize(qint64 delta)
 {
-    // The magnitude sits above the sign's bit.
-    return NumberSize(static_cast<std::uint64_t>(delta < 0 ? -delta : delta) << 1 | (delta < 0 ? 1u : 0u));
+    return NumberSize(OffsetNumber(delta));
 }
 // The longest action whose number takes `size` bytes (1 to 4): 32, 4,128, 528,416 and
 // 67,637,280. One byte longer costs a byte more.

@@ -66,11 +66,11 @@ using BoxAnswers::ChooseFile;
 
 // Presses Save and answers the boxes that follow, in turn: a question ("question: ...")
 // with the next of answers (No once they run out), any other box with OK.
-void Save(SavePatchDialog *dialog, PatchRun &run, QList<QMessageBox::StandardButton> answers = {})
+void Save(SavePatchDialog &dialog, PatchRun &run, QList<QMessageBox::StandardButton> answers = {})
 {
     std::function<void(QWidget *)> answer;
     answer = [&](QWidget *modal) {
-        if (modal == dialog)
+        if (modal == &dialog)
             return; // a question was answered and nothing followed
         auto *box = qobject_cast<QMessageBox *>(modal);
         if (box && box->button(QMessageBox::Yes)) {
@@ -83,9 +83,9 @@ void Save(SavePatchDialog *dialog, PatchRun &run, QList<QMessageBox::StandardBut
         run.boxes << Describe(modal);
     };
     ModalDriver::WhenModal(answer, 5000, ModalDriver::Expect::Optional);
-    QTest::mouseClick(dialog->ButtonBox->button(QDialogButtonBox::Save), Qt::LeftButton);
+    QTest::mouseClick(dialog.ButtonBox->button(QDialogButtonBox::Save), Qt::LeftButton);
     ModalDriver::DropPendingAnswers();
-    run.dialogOpenAfterSave = dialog->isVisible();
+    run.dialogOpenAfterSave = dialog.isVisible();
 }
 
 // A ROM with a console header, in the pattern the writer tests use.
@@ -129,7 +129,7 @@ private:
     // "Load colours from ROM...": rom chosen, its first palette taken with OK.
     void LoadColoursFrom(const QString &rom);
     // Opens the dialog from the Tools menu and runs steps inside it.
-    void InDialog(const std::function<void(SavePatchDialog *)> &steps);
+    void InDialog(const std::function<void(SavePatchDialog &)> &steps);
 
     QTemporaryDir m_dir;
     QByteArray m_rom;
@@ -153,20 +153,10 @@ void TestSavePatchWindow::cleanup()
         QFile::remove(path(name));
 }
 
-void TestSavePatchWindow::InDialog(const std::function<void(SavePatchDialog *)> &steps)
+void TestSavePatchWindow::InDialog(const std::function<void(SavePatchDialog &)> &steps)
 {
-    bool opened = false;
-    ModalDriver::WhenModal([&](QWidget *modal) {
-        auto *dialog = qobject_cast<SavePatchDialog *>(modal);
-        QVERIFY2(dialog, "the patch dialog did not open");
-        opened = true;
-        steps(dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    m_window->Form().Savecoloursaspatch1->trigger();
-    ModalDriver::DropPendingAnswers();
-    QVERIFY(opened);
+    QVERIFY2(ModalDriver::InDialog(steps, [this] { m_window->Form().Savecoloursaspatch1->trigger(); }),
+             "the patch dialog did not open");
 }
 
 void TestSavePatchWindow::menuItemAndDialog()
@@ -177,16 +167,16 @@ void TestSavePatchWindow::menuItemAndDialog()
     QCOMPARE(tools.indexOf(form.Savecoloursaspatch1), 1);
     QCOMPARE(tools.at(0), form.LoadcoloursfromROM1);
     QCOMPARE(form.Savecoloursaspatch1->text(), QStringLiteral("Save colours as patch..."));
-    InDialog([](SavePatchDialog *dialog) {
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("Save colours as patch"));
-        QCOMPARE(dialog->SlotCombo->count(), 32);
-        QCOMPARE(dialog->SlotCombo->itemText(0), QStringLiteral("Black palette"));
-        QCOMPARE(dialog->SlotCombo->itemText(7), QStringLiteral("Opponent 3 palette"));
-        QCOMPARE(dialog->SlotCombo->itemText(8), QStringLiteral("Hack by Qe_ palette 1"));
-        QCOMPARE(dialog->SlotCombo->itemText(31), QStringLiteral("Hack by Qe_ palette 24"));
+    InDialog([](SavePatchDialog &dialog) {
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Save colours as patch"));
+        QCOMPARE(dialog.SlotCombo->count(), 32);
+        QCOMPARE(dialog.SlotCombo->itemText(0), QStringLiteral("Black palette"));
+        QCOMPARE(dialog.SlotCombo->itemText(7), QStringLiteral("Opponent 3 palette"));
+        QCOMPARE(dialog.SlotCombo->itemText(8), QStringLiteral("Hack by Qe_ palette 1"));
+        QCOMPARE(dialog.SlotCombo->itemText(31), QStringLiteral("Hack by Qe_ palette 24"));
         // No ROM was chosen in this run yet: nothing is proposed.
-        QVERIFY(dialog->RomPathEdit->text().isEmpty());
-        QVERIFY(dialog->PatchPathEdit->text().isEmpty());
+        QVERIFY(dialog.RomPathEdit->text().isEmpty());
+        QVERIFY(dialog.PatchPathEdit->text().isEmpty());
     });
 }
 
@@ -220,16 +210,16 @@ void TestSavePatchWindow::patchGivesTheInPlaceResult()
     const QString extension = filter == 0 ? QStringLiteral("ips") : QStringLiteral("bps");
     const QString patch = path(QStringLiteral("Kavazor.") + extension);
     PatchRun run;
-    InDialog([&](SavePatchDialog *dialog) {
-        dialog->SlotCombo->setFocus();
-        while (dialog->SlotCombo->currentIndex() < palette)
-            QTest::keyClick(dialog->SlotCombo, Qt::Key_Down);
-        ChooseFile(dialog->RomBrowseButton, rom);
-        run.proposedPatch = dialog->PatchPathEdit->text();
+    InDialog([&](SavePatchDialog &dialog) {
+        dialog.SlotCombo->setFocus();
+        while (dialog.SlotCombo->currentIndex() < palette)
+            QTest::keyClick(dialog.SlotCombo, Qt::Key_Down);
+        ChooseFile(dialog.RomBrowseButton, rom);
+        run.proposedPatch = dialog.PatchPathEdit->text();
         // The name is typed without an extension: the filter chosen gives it.
-        run.saveDialogName = ChooseFile(dialog->PatchBrowseButton, path(QStringLiteral("Kavazor")), filter,
+        run.saveDialogName = ChooseFile(dialog.PatchBrowseButton, path(QStringLiteral("Kavazor")), filter,
                                         &run.saveFilters);
-        QCOMPARE(dialog->PatchPathEdit->text(), QDir::toNativeSeparators(patch));
+        QCOMPARE(dialog.PatchPathEdit->text(), QDir::toNativeSeparators(patch));
         Save(dialog, run);
     });
     QCOMPARE(run.proposedPatch, QDir::toNativeSeparators(path(QStringLiteral("Kavazor.ips"))));
@@ -257,8 +247,8 @@ void TestSavePatchWindow::filterNamesTheFormat()
     // Switching the filter renames the proposed file; the next opening proposes it again.
     const QString rom = path(QStringLiteral("Kavazor.bin"));
     QString second;
-    InDialog([&](SavePatchDialog *dialog) {
-        ChooseFile(dialog->RomBrowseButton, rom);
+    InDialog([&](SavePatchDialog &dialog) {
+        ChooseFile(dialog.RomBrowseButton, rom);
         ModalDriver::WhenModal([&](QWidget *modal) {
             auto *fileDialog = qobject_cast<QFileDialog *>(modal);
             QVERIFY(fileDialog);
@@ -267,9 +257,9 @@ void TestSavePatchWindow::filterNamesTheFormat()
             QCOMPARE(name->text(), QStringLiteral("Kavazor.bps"));
             ModalDriver::AnswerFileDialog(fileDialog, name->text());
         });
-        QTest::mouseClick(dialog->PatchBrowseButton, Qt::LeftButton);
-        QCOMPARE(dialog->PatchPathEdit->text(), QDir::toNativeSeparators(path(QStringLiteral("Kavazor.bps"))));
-        second = ChooseFile(dialog->PatchBrowseButton, path(QStringLiteral("other.bps")));
+        QTest::mouseClick(dialog.PatchBrowseButton, Qt::LeftButton);
+        QCOMPARE(dialog.PatchPathEdit->text(), QDir::toNativeSeparators(path(QStringLiteral("Kavazor.bps"))));
+        second = ChooseFile(dialog.PatchBrowseButton, path(QStringLiteral("other.bps")));
         PatchRun run;
         Save(dialog, run);
         QCOMPARE(run.boxes.size(), 1);
@@ -277,9 +267,9 @@ void TestSavePatchWindow::filterNamesTheFormat()
     QCOMPARE(second, QStringLiteral("Kavazor.bps"));
     QVERIFY(ScratchFiles::ReadFile(path(QStringLiteral("other.bps"))).startsWith("BPS1"));
     // The fields keep their values for the next opening in this run.
-    InDialog([&](SavePatchDialog *dialog) {
-        QCOMPARE(dialog->RomPathEdit->text(), QDir::toNativeSeparators(rom));
-        QCOMPARE(dialog->PatchPathEdit->text(), QDir::toNativeSeparators(path(QStringLiteral("other.bps"))));
+    InDialog([&](SavePatchDialog &dialog) {
+        QCOMPARE(dialog.RomPathEdit->text(), QDir::toNativeSeparators(rom));
+        QCOMPARE(dialog.PatchPathEdit->text(), QDir::toNativeSeparators(path(QStringLiteral("other.bps"))));
     });
 }
 
@@ -302,9 +292,9 @@ void TestSavePatchWindow::proposesTheRomTheColoursCameFrom()
     // The ROM patched in place holds the colours already: it is not proposed.
     TForm1 &form = m_window->Form();
     form.SaveDialog1->FileName = path(QStringLiteral("Kavazor.bin"));
-    InDialog([](SavePatchDialog *dialog) {
-        QCOMPARE(dialog->RomPathEdit->text(), QString());
-        QCOMPARE(dialog->PatchPathEdit->text(), QString());
+    InDialog([](SavePatchDialog &dialog) {
+        QCOMPARE(dialog.RomPathEdit->text(), QString());
+        QCOMPARE(dialog.PatchPathEdit->text(), QString());
     });
     // Colours loaded from a ROM: that ROM is proposed, the patch beside it; Enter saves.
     const QString first = path(QStringLiteral("first.bin"));
@@ -314,13 +304,13 @@ void TestSavePatchWindow::proposesTheRomTheColoursCameFrom()
     LoadColoursFrom(first);
     QCOMPARE(form.Label4->text(), QStringLiteral("0C86")); // the first palette of the ROM, taken
     PatchRun run;
-    InDialog([&](SavePatchDialog *dialog) {
-        QCOMPARE(dialog->RomPathEdit->text(), QDir::toNativeSeparators(first));
-        QCOMPARE(dialog->PatchPathEdit->text(), QDir::toNativeSeparators(path(QStringLiteral("first.ips"))));
+    InDialog([&](SavePatchDialog &dialog) {
+        QCOMPARE(dialog.RomPathEdit->text(), QDir::toNativeSeparators(first));
+        QCOMPARE(dialog.PatchPathEdit->text(), QDir::toNativeSeparators(path(QStringLiteral("first.ips"))));
         ModalDriver::WhenModal([&run](QWidget *modal) { run.boxes << Describe(modal); });
-        QTest::keyClick(dialog->PatchPathEdit, Qt::Key_Return);
+        QTest::keyClick(dialog.PatchPathEdit, Qt::Key_Return);
         ModalDriver::DropPendingAnswers();
-        run.dialogOpenAfterSave = dialog->isVisible();
+        run.dialogOpenAfterSave = dialog.isVisible();
     });
     QCOMPARE(run.boxes,
              QStringList{QStringLiteral("message: Black palette saved as patch %1")
@@ -328,20 +318,20 @@ void TestSavePatchWindow::proposesTheRomTheColoursCameFrom()
     QVERIFY(!run.dialogOpenAfterSave);
     QVERIFY(ScratchFiles::ReadFile(path(QStringLiteral("first.ips"))).startsWith("PATCH"));
     // Colours from another ROM: the proposal follows them, the patch's format kept.
-    InDialog([&](SavePatchDialog *dialog) {
-        dialog->PatchPathEdit->setText(QDir::toNativeSeparators(path(QStringLiteral("first.bps"))));
+    InDialog([&](SavePatchDialog &dialog) {
+        dialog.PatchPathEdit->setText(QDir::toNativeSeparators(path(QStringLiteral("first.bps"))));
     });
     LoadColoursFrom(second);
-    InDialog([&](SavePatchDialog *dialog) {
-        QCOMPARE(dialog->RomPathEdit->text(), QDir::toNativeSeparators(second));
+    InDialog([&](SavePatchDialog &dialog) {
+        QCOMPARE(dialog.RomPathEdit->text(), QDir::toNativeSeparators(second));
         // A patch name the user typed stays.
-        QCOMPARE(dialog->PatchPathEdit->text(), QDir::toNativeSeparators(path(QStringLiteral("first.bps"))));
+        QCOMPARE(dialog.PatchPathEdit->text(), QDir::toNativeSeparators(path(QStringLiteral("first.bps"))));
         // So does a ROM typed.
-        dialog->RomPathEdit->setText(QDir::toNativeSeparators(path(QStringLiteral("Kavazor.bin"))));
+        dialog.RomPathEdit->setText(QDir::toNativeSeparators(path(QStringLiteral("Kavazor.bin"))));
     });
     LoadColoursFrom(first);
-    InDialog([&](SavePatchDialog *dialog) {
-        QCOMPARE(dialog->RomPathEdit->text(), QDir::toNativeSeparators(path(QStringLiteral("Kavazor.bin"))));
+    InDialog([&](SavePatchDialog &dialog) {
+        QCOMPARE(dialog.RomPathEdit->text(), QDir::toNativeSeparators(path(QStringLiteral("Kavazor.bin"))));
     });
 }
 
@@ -379,9 +369,9 @@ void TestSavePatchWindow::asksBeforeAPatchFromARomThatHoldsTheColours()
     QVERIFY(WritePalette(rom, AllSlots().at(0), colors, fixChecksum));
     const QByteArray patchedInPlace = ScratchFiles::ReadFile(rom);
 
-    InDialog([&](SavePatchDialog *dialog) {
-        dialog->RomPathEdit->setText(QDir::toNativeSeparators(rom));
-        dialog->PatchPathEdit->setText(QDir::toNativeSeparators(patch));
+    InDialog([&](SavePatchDialog &dialog) {
+        dialog.RomPathEdit->setText(QDir::toNativeSeparators(rom));
+        dialog.PatchPathEdit->setText(QDir::toNativeSeparators(patch));
         // Said before anything is written: No writes nothing and keeps the dialog open.
         PatchRun declined;
         Save(dialog, declined, {QMessageBox::No});
@@ -437,9 +427,9 @@ void TestSavePatchWindow::layoutIsSaidAndPatchIsInGameOrder()
     const RomLayout layout = RomImage(rom).Layout();
     const QByteArray game = SyntheticRom::FromLayout(rom, layout);
     PatchRun run;
-    InDialog([&](SavePatchDialog *dialog) {
-        dialog->RomPathEdit->setText(QDir::toNativeSeparators(romPath));
-        dialog->PatchPathEdit->setText(QDir::toNativeSeparators(patch));
+    InDialog([&](SavePatchDialog &dialog) {
+        dialog.RomPathEdit->setText(QDir::toNativeSeparators(romPath));
+        dialog.PatchPathEdit->setText(QDir::toNativeSeparators(patch));
         Save(dialog, run);
     });
     note.replace(QLatin1String("%ROM%"), QDir::toNativeSeparators(romPath));
@@ -460,9 +450,9 @@ void TestSavePatchWindow::commandInTheLayoutNoteIsNeverBroken()
     QVERIFY(ScratchFiles::WriteFile(rom, SyntheticRom::ToLayout(RomWithHeader(kRomSize), RomLayout::Smd)));
     QStringList overflowing;
     bool found = false;
-    InDialog([&](SavePatchDialog *dialog) {
-        dialog->RomPathEdit->setText(QDir::toNativeSeparators(rom));
-        dialog->PatchPathEdit->setText(QDir::toNativeSeparators(path(QStringLiteral("game.ips"))));
+    InDialog([&](SavePatchDialog &dialog) {
+        dialog.RomPathEdit->setText(QDir::toNativeSeparators(rom));
+        dialog.PatchPathEdit->setText(QDir::toNativeSeparators(path(QStringLiteral("game.ips"))));
         ModalDriver::WhenModal([&](QWidget *modal) {
             QVERIFY(QTest::qWaitForWindowExposed(modal));
             auto *label = modal->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
@@ -475,7 +465,7 @@ void TestSavePatchWindow::commandInTheLayoutNoteIsNeverBroken()
                 }
             ModalDriver::AcceptMessageBox(modal);
         });
-        QTest::mouseClick(dialog->ButtonBox->button(QDialogButtonBox::Save), Qt::LeftButton);
+        QTest::mouseClick(dialog.ButtonBox->button(QDialogButtonBox::Save), Qt::LeftButton);
         ModalDriver::DropPendingAnswers();
     });
     QVERIFY(found);
@@ -504,12 +494,12 @@ void TestSavePatchWindow::fileChoosersFitTheScreen()
         command->trigger();
         ModalDriver::DropPendingAnswers();
     }
-    InDialog([&](SavePatchDialog *dialog) {
-        QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        wrong << ScreenChecks::OffTheScreen(dialog,
-                                            {dialog->ButtonBox->button(QDialogButtonBox::Save),
-                                             dialog->ButtonBox->button(QDialogButtonBox::Cancel)});
-        for (QPushButton *browse : {dialog->RomBrowseButton, dialog->PatchBrowseButton}) {
+    InDialog([&](SavePatchDialog &dialog) {
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        wrong << ScreenChecks::OffTheScreen(&dialog,
+                                            {dialog.ButtonBox->button(QDialogButtonBox::Save),
+                                             dialog.ButtonBox->button(QDialogButtonBox::Cancel)});
+        for (QPushButton *browse : {dialog.RomBrowseButton, dialog.PatchBrowseButton}) {
             ModalDriver::WhenModal(check);
             QTest::mouseClick(browse, Qt::LeftButton);
             ModalDriver::DropPendingAnswers();
@@ -525,9 +515,9 @@ void TestSavePatchWindow::asksBeforeReplacingAFileNotChosenInBrowse()
     QVERIFY(ScratchFiles::WriteFile(patch, "an earlier patch"));
     const QString question = QStringLiteral("question: \"%1\" already exists.\n\nDo you want to replace it?")
                                  .arg(QDir::toNativeSeparators(patch));
-    InDialog([&](SavePatchDialog *dialog) {
-        dialog->RomPathEdit->setText(QDir::toNativeSeparators(rom));
-        dialog->PatchPathEdit->setText(QDir::toNativeSeparators(patch));
+    InDialog([&](SavePatchDialog &dialog) {
+        dialog.RomPathEdit->setText(QDir::toNativeSeparators(rom));
+        dialog.PatchPathEdit->setText(QDir::toNativeSeparators(patch));
         // No: nothing written, the dialog stays open.
         PatchRun declined;
         Save(dialog, declined, {QMessageBox::No});
@@ -546,8 +536,8 @@ void TestSavePatchWindow::asksBeforeReplacingAFileNotChosenInBrowse()
     // Chosen in Browse..., whose save dialog asked already: no second question.
     QVERIFY(ScratchFiles::WriteFile(patch, "an earlier patch"));
     PatchRun browsed;
-    InDialog([&](SavePatchDialog *dialog) {
-        BoxAnswers::ChooseFileToReplace(dialog->PatchBrowseButton, patch);
+    InDialog([&](SavePatchDialog &dialog) {
+        BoxAnswers::ChooseFileToReplace(dialog.PatchBrowseButton, patch);
         Save(dialog, browsed);
     });
     QCOMPARE(browsed.boxes,
@@ -578,10 +568,10 @@ void TestSavePatchWindow::warnsBeforeLengtheningTheRom()
                        "patch lengthens the ROM to 1110040 bytes, the gap filled with zero bytes.\n\nSave it all "
                        "the same?")
             .arg(QDir::toNativeSeparators(rom));
-    InDialog([&](SavePatchDialog *dialog) {
-        dialog->SlotCombo->setCurrentIndex(8);
-        dialog->RomPathEdit->setText(QDir::toNativeSeparators(rom));
-        dialog->PatchPathEdit->setText(QDir::toNativeSeparators(patch));
+    InDialog([&](SavePatchDialog &dialog) {
+        dialog.SlotCombo->setCurrentIndex(8);
+        dialog.RomPathEdit->setText(QDir::toNativeSeparators(rom));
+        dialog.PatchPathEdit->setText(QDir::toNativeSeparators(patch));
         PatchRun declined;
         Save(dialog, declined, {QMessageBox::No});
         QCOMPARE(declined.boxes, QStringList{question});
@@ -636,9 +626,9 @@ void TestSavePatchWindow::failuresShowPathAndReason()
     };
     const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     PatchRun run;
-    InDialog([&](SavePatchDialog *dialog) {
-        dialog->RomPathEdit->setText(expand(rom));
-        dialog->PatchPathEdit->setText(expand(patch));
+    InDialog([&](SavePatchDialog &dialog) {
+        dialog.RomPathEdit->setText(expand(rom));
+        dialog.PatchPathEdit->setText(expand(patch));
         Save(dialog, run);
     });
     QCOMPARE(run.boxes.size(), 1);
@@ -654,11 +644,11 @@ void TestSavePatchWindow::failuresShowPathAndReason()
 void TestSavePatchWindow::cancelWritesNothing()
 {
     const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    InDialog([&](SavePatchDialog *dialog) {
-        dialog->RomPathEdit->setText(path(QStringLiteral("Kavazor.bin")));
-        dialog->PatchPathEdit->setText(path(QStringLiteral("out.ips")));
-        QTest::mouseClick(dialog->ButtonBox->button(QDialogButtonBox::Cancel), Qt::LeftButton);
-        QVERIFY(!dialog->isVisible());
+    InDialog([&](SavePatchDialog &dialog) {
+        dialog.RomPathEdit->setText(path(QStringLiteral("Kavazor.bin")));
+        dialog.PatchPathEdit->setText(path(QStringLiteral("out.ips")));
+        QTest::mouseClick(dialog.ButtonBox->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
     });
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
@@ -681,9 +671,9 @@ void TestSavePatchWindow::replacesTheLinkedFileByItsBytes()
     QVERIFY(ScratchFiles::WriteNative(twin, "an unrelated file"));
     QVERIFY(::symlink("mine\xFF.ips", (folder + "/link.ips").constData()) == 0);
     PatchRun run;
-    InDialog([&](SavePatchDialog *dialog) {
-        dialog->RomPathEdit->setText(path(QStringLiteral("Kavazor.bin")));
-        dialog->PatchPathEdit->setText(path(QStringLiteral("link.ips")));
+    InDialog([&](SavePatchDialog &dialog) {
+        dialog.RomPathEdit->setText(path(QStringLiteral("Kavazor.bin")));
+        dialog.PatchPathEdit->setText(path(QStringLiteral("link.ips")));
         Save(dialog, run, {QMessageBox::Yes}); // the typed name exists: replace it
     });
     QCOMPARE(run.boxes.size(), 2);
@@ -709,9 +699,9 @@ void TestSavePatchWindow::kernelFileRefused()
     QVERIFY(QFile::link(kernel.Path(), link));
     const auto removeLink = qScopeGuard([&link] { QFile::remove(link); });
     PatchRun run;
-    InDialog([&](SavePatchDialog *dialog) {
-        dialog->RomPathEdit->setText(path(QStringLiteral("Kavazor.bin")));
-        dialog->PatchPathEdit->setText(link);
+    InDialog([&](SavePatchDialog &dialog) {
+        dialog.RomPathEdit->setText(path(QStringLiteral("Kavazor.bin")));
+        dialog.PatchPathEdit->setText(link);
         Save(dialog, run, {QMessageBox::Yes}); // the typed name exists: replace it
     });
     QCOMPARE(run.boxes.size(), 2);
