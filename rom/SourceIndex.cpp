@@ -21,6 +21,9 @@ constexpr int kSmallestFilterBits = 10;
 // Buckets of suffixes with the same first two bytes at least this large are split by
 // the third byte as well: at most 1 KiB of tables for each 4,096 bytes of file.
 constexpr qint64 kLargeBucket = 4096;
+// Every this many suffixes in sorted order, one has its leading bytes kept in m_samples,
+// which take a thirty-second of the suffix array's memory.
+constexpr qint64 kSampleStep = 64;
 
 } // namespace
 
@@ -73,6 +76,10 @@ SourceIndex::SourceIndex(const QByteArray &file)
         m_thirdOf.insert(m_thirdOf.end(), starts.begin(), starts.end());
     }
 
+    m_samples.resize(static_cast<std::size_t>((m_size + kSampleStep - 1) / kSampleStep));
+    for (std::size_t sample = 0; sample < m_samples.size(); ++sample)
+        m_samples[sample] = SortKey(m_suffixes[sample * kSampleStep]);
+
     int bits = kSmallestFilterBits;
     while (bits < kLargestFilterBits && (qint64{1} << bits) < m_size * kFilterBitsPerString)
         ++bits;
@@ -89,6 +96,14 @@ std::uint64_t SourceIndex::Key(const std::uint8_t *bytes)
     std::uint64_t word = 0;
     std::memcpy(&word, bytes, 8);
     return word * 0x9E3779B97F4A7C15u;
+}
+
+std::uint64_t SourceIndex::SortKey(qint64 at) const
+{
+    std::uint64_t key = 0;
+    for (qint64 byte = 0; byte < 8; ++byte)
+        key = key << 8 | (at + byte < m_size ? m_file[at + byte] : 0);
+    return key;
 }
 
 std::uint64_t SourceIndex::FilterBits(std::uint64_t key)
@@ -132,6 +147,23 @@ void SourceIndex::Matches(const std::uint8_t *bytes, qint64 size, int neighbours
         const std::int32_t *third = &m_thirdOf[static_cast<std::size_t>(table) + bytes[2]];
         below = third[0] - 1;
         above = third[1];
+    }
+    // The samples between the bounds narrow them first, by their first eight bytes alone:
+    // a sample less than bytes there sorts before it, and one greater after it (one
+    // shorter than eight bytes is padded with zeros, which never makes it greater).
+    // Samples equal to bytes there are left to the bisection in the array.
+    if (above - below > kSampleStep) {
+        std::uint64_t key = 0;
+        for (int byte = 0; byte < 8; ++byte)
+            key = key << 8 | bytes[byte];
+        const auto firstSample = m_samples.cbegin() + (below + kSampleStep) / kSampleStep;
+        const auto endSample = m_samples.cbegin() + (above - 1) / kSampleStep + 1;
+        const auto notBelow = std::lower_bound(firstSample, endSample, key);
+        if (notBelow != firstSample)
+            below = (notBelow - m_samples.cbegin() - 1) * kSampleStep;
+        const auto afterBytes = std::upper_bound(notBelow, endSample, key);
+        if (afterBytes != endSample)
+            above = (afterBytes - m_samples.cbegin()) * kSampleStep;
     }
     qint64 belowCommon = 0;
     qint64 aboveCommon = 0;

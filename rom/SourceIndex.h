@@ -8,8 +8,9 @@
 // Finds where a file holds runs of bytes equal to the start of some other bytes, the
 // longest and those next to it in sorted order: a suffix array of the file
 // (libdivsufsort), searched by bisection within the suffixes that start with the same
-// two bytes (three, where many do). A bit filter of the file's 8-byte strings answers most searches for bytes
-// the file does not hold without touching the array.
+// two bytes (three, where many do), first over the leading bytes of every 64th suffix,
+// kept together, and then in the array. A bit filter of the file's 8-byte strings
+// answers most searches for bytes the file does not hold without touching the array.
 class SourceIndex
 {
 public:
@@ -48,6 +49,8 @@ private:
     void Walk(const std::uint8_t *bytes, qint64 size, qint64 from, qint64 step, qint64 stop, int most,
               std::vector<Match> &found) const;
     bool MayHold(const std::uint8_t *bytes) const;
+    // The first eight bytes from `at` as a number that sorts as they do, zeros past the end.
+    std::uint64_t SortKey(qint64 at) const;
     static std::uint64_t Key(const std::uint8_t *bytes);
     static std::uint64_t FilterBits(std::uint64_t key);
 
@@ -60,6 +63,9 @@ private:
     // m_thirdOf (257 starts, as m_firstOf's), or -1 for buckets not split.
     std::vector<std::int32_t> m_thirdTable;
     std::vector<std::int32_t> m_thirdOf;
+    // SortKey of every 64th suffix in sorted order: most of a bisection's steps read only
+    // these, one small array, and not the suffix array and the file, far apart.
+    std::vector<std::uint64_t> m_samples;
     std::vector<std::uint64_t> m_filter;
     int m_filterShift = 64; // the key's bits above this pick the filter's word
 };
