@@ -3,6 +3,8 @@
 #include "rom/CommonLength.h"
 #include "rom/PatchError.h"
 
+#include <QtEndian>
+
 #include <divsufsort.h>
 
 #include <algorithm>
@@ -100,10 +102,9 @@ std::uint64_t SourceIndex::Key(const std::uint8_t *bytes)
 
 std::uint64_t SourceIndex::SortKey(qint64 at) const
 {
-    std::uint64_t key = 0;
-    for (qint64 byte = 0; byte < 8; ++byte)
-        key = key << 8 | (at + byte < m_size ? m_file[at + byte] : 0);
-    return key;
+    std::uint8_t bytes[8] = {};
+    std::memcpy(bytes, m_file + at, static_cast<std::size_t>(std::min<qint64>(8, m_size - at)));
+    return qFromBigEndian<quint64>(bytes);
 }
 
 std::uint64_t SourceIndex::FilterBits(std::uint64_t key)
@@ -153,9 +154,7 @@ void SourceIndex::Matches(const std::uint8_t *bytes, qint64 size, int neighbours
     // shorter than eight bytes is padded with zeros, which never makes it greater).
     // Samples equal to bytes there are left to the bisection in the array.
     if (above - below > kSampleStep) {
-        std::uint64_t key = 0;
-        for (int byte = 0; byte < 8; ++byte)
-            key = key << 8 | bytes[byte];
+        const std::uint64_t key = qFromBigEndian<quint64>(bytes);
         const auto firstSample = m_samples.cbegin() + (below + kSampleStep) / kSampleStep;
         const auto endSample = m_samples.cbegin() + (above - 1) / kSampleStep + 1;
         const auto notBelow = std::lower_bound(firstSample, endSample, key);
